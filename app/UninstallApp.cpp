@@ -1,0 +1,59 @@
+#include "app/UninstallApp.h"
+
+#include "app/CleanupStage.h"
+#include "platform/CCommandLineInfo.h"
+#include "platform/PathParts.h"
+#include "removal/FileRemoval.h"
+#include "res/resource.h"
+
+namespace {
+
+CString ModulePath() {
+  char path[MAX_PATH] = "";
+  DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (length >= MAX_PATH) length = 0;  // cut off: no usable path
+  return CString(path, static_cast<int>(length));
+}
+
+// The first argument that is not a switch, without its quotes, unless a
+// switch chose another shell command.
+CString StageArgument(CWinApp& app) {
+  CCommandLineInfo info;
+  app.ParseCommandLine(info);
+  if (info.m_nShellCommand == CCommandLineInfo::FileOpen) return info.m_strFileName;
+  return CString();
+}
+
+}  // namespace
+
+CString GetModuleDir() { return PathDirPart(ModulePath()); }
+
+CString GetModuleName() { return PathNamePart(ModulePath()); }
+
+BOOL CUninstallApp::InitInstance() {
+  AfxEnableControlContainer();
+  Enable3dControlsStatic();
+
+  CString argument = StageArgument(*this);
+  m_strModuleDir = GetModuleDir();
+  CString name = GetModuleName();
+
+  if (name.CompareNoCase("UnInstall.exe") == 0) {
+    m_strSetupFile.Format("%s\\Setup.Qxf", static_cast<LPCSTR>(m_strModuleDir));
+    if (!FileExists(m_strSetupFile)) {
+      AfxMessageBox(IDS_NO_UNINSTALL_INFO, MB_OK);
+      return FALSE;
+    }
+    char appName[200] = "";
+    ::GetPrivateProfileStringA("Comm", "AppName", "", appName, sizeof appName, m_strSetupFile);
+    CString question, format;
+    format.LoadString(IDS_CONFIRM_UNINSTALL);
+    question.Format(format, appName);
+    if (::MessageBoxA(nullptr, question, appName, MB_ICONQUESTION | MB_YESNO) == IDYES) {
+      RunUninstall();
+    }
+  } else if (name.CompareNoCase("strQXTemp.exe") == 0) {
+    RemoveUninstallFolder(argument);
+  }
+  return FALSE;
+}

@@ -1,0 +1,29 @@
+// The application object. One executable serves two stages, chosen by its
+// own file name: as UnInstall.exe it removes the installation recorded in
+// Setup.qxf beside it; as strQXTemp.exe (the copy it leaves in the
+// temporary folder) it deletes the uninstall folder named on its command
+// line. All work happens in InitInstance, which always returns FALSE.
+#pragma once
+
+#include "app/UninstallInfo.h"
+#include "platform/CWinApp.h"
+
+class CUninstallApp : public CWinApp {
+ public:
+  CUninstallApp() = default;
+
+  BOOL InitInstance() override;
+  // The run sequence after a confirmed uninstall; TRUE when the progress
+  // dialog ended with IDOK.
+  BOOL RunUninstall();
+
+  CString m_strModuleDir;
+  CString m_strSetupFile;
+  CUninstallInfo m_info;
+  CString m_strTopBarPath;
+  CString m_strLeftBarPath;
+};
+
+// The folder and the file name of the running executable.
+CString GetModuleDir();
+CString GetModuleName();

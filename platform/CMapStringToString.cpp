@@ -1,0 +1,33 @@
+#include "platform/CMapStringToString.h"
+
+#include <cstring>
+
+BOOL CMapStringToString::Lookup(LPCSTR key, CString& value) const {
+  for (const auto& entry : m_entries) {
+    if (std::strcmp(entry.first, key) == 0) {
+      value = entry.second;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+void CMapStringToString::SetAt(LPCSTR key, LPCSTR value) {
+  for (auto& entry : m_entries) {
+    if (std::strcmp(entry.first, key) == 0) {
+      entry.second = value;
+      return;
+    }
+  }
+  m_entries.emplace_back(CString(key), CString(value));
+}
+
+BOOL CMapStringToString::RemoveKey(LPCSTR key) {
+  for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+    if (std::strcmp(it->first, key) == 0) {
+      m_entries.erase(it);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}

@@ -1,0 +1,102 @@
+// One move-only owner for every kind of Win32 handle the program holds.
+#pragma once
+
+#include "platform/Afx.h"
+
+template <typename Traits>
+class UniqueHandle {
+ public:
+  using Handle = typename Traits::Handle;
+
+  UniqueHandle() noexcept : m_h(Traits::Invalid()) {}
+  explicit UniqueHandle(Handle h) noexcept : m_h(h) {}
+  ~UniqueHandle() { Close(); }
+
+  UniqueHandle(UniqueHandle&& other) noexcept : m_h(other.Release()) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+
+  Handle Get() const noexcept { return m_h; }
+  bool IsValid() const noexcept { return m_h != Traits::Invalid(); }
+  explicit operator bool() const noexcept { return IsValid(); }
+
+  // Gives up ownership without closing.
+  Handle Release() noexcept {
+    Handle h = m_h;
+    m_h = Traits::Invalid();
+    return h;
+  }
+  void Reset(Handle h = Traits::Invalid()) noexcept {
+    Close();
+    m_h = h;
+  }
+  // Closes the handle if one is held. Safe to call twice; GetLastError() is
+  // left as it was, so a caller can still read the error of the call before.
+  void Close() noexcept {
+    if (IsValid()) {
+      DWORD error = ::GetLastError();
+      Traits::Close(m_h);
+      ::SetLastError(error);
+      m_h = Traits::Invalid();
+    }
+  }
+  // Address for an API that returns a handle through a pointer.
+  Handle* Put() noexcept {
+    Close();
+    return &m_h;
+  }
+
+ private:
+  Handle m_h;
+};
+
+struct KernelHandleTraits {
+  using Handle = HANDLE;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { ::CloseHandle(h); }
+};
+struct FileHandleTraits {
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) { ::CloseHandle(h); }
+};
+struct FindHandleTraits {
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) { ::FindClose(h); }
+};
+struct RegKeyTraits {
+  using Handle = HKEY;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { ::RegCloseKey(h); }
+};
+struct ModuleTraits {
+  using Handle = HMODULE;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { ::FreeLibrary(h); }
+};
+template <typename T>
+struct GdiObjectTraits {
+  using Handle = T;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { ::DeleteObject(h); }
+};
+struct MemoryDcTraits {
+  using Handle = HDC;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { ::DeleteDC(h); }
+};
+
+using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
+using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
+using UniqueFindHandle = UniqueHandle<FindHandleTraits>;
+using UniqueRegKey = UniqueHandle<RegKeyTraits>;
+using UniqueModule = UniqueHandle<ModuleTraits>;
+using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
+using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
+using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;
+using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;

@@ -1,0 +1,16 @@
+// The version-resource functions of version.dll, which is loaded at run
+// time from the system folder (see SystemLibrary.h) rather than imported.
+#pragma once
+
+#include "platform/Afx.h"
+
+namespace versioninfo {
+
+// As GetFileVersionInfoSizeA; 0 also when version.dll cannot be loaded.
+DWORD GetSize(LPCSTR path, DWORD* handle);
+// As GetFileVersionInfoA.
+BOOL Get(LPCSTR path, DWORD handle, DWORD length, void* data);
+// As VerQueryValueA.
+BOOL QueryValue(const void* block, LPCSTR subBlock, void** buffer, UINT* length);
+
+}  // namespace versioninfo

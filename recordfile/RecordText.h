@@ -1,0 +1,21 @@
+// Line and field splitting of the record file. Separators are found
+// character by character in the ANSI code page, so a trail byte of a
+// double-byte character is never taken for "=", "," or "_".
+#pragma once
+
+#include "platform/CString.h"
+
+// Takes the text before the first separator off the front of text: head
+// becomes that part and text what follows the separator; without a
+// separator head takes all of text and text becomes empty. FALSE (nothing
+// changed) when text is empty.
+BOOL SplitFirst(CString& text, CString& head, CString separator);
+
+// A trimmed line whose first byte is "[" and last byte is "]": name becomes
+// the text between them, untrimmed. name is untouched otherwise.
+BOOL IsSectionHeader(CString line, CString& name);
+
+// key is the text before the first "=", value the text after it (the whole
+// line and an empty value when there is no "="); spaces (only 0x20) are cut
+// from the end of key and both ends of value. FALSE for an empty line.
+BOOL SplitKeyValue(CString line, CString& key, CString& value);

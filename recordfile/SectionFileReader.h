@@ -1,0 +1,57 @@
+// Reads a record file line by line: skips empty lines, follows section
+// headers, and returns every other line trimmed. A line ends at a carriage
+// return; a line feed is an ordinary byte (the one after a carriage return
+// is trimmed off the next line), and NUL bytes are dropped.
+#pragma once
+
+#include <vector>
+
+#include "platform/CFile.h"
+#include "platform/CString.h"
+
+// The record file's bytes, read in blocks.
+class CRecordFileStream {
+ public:
+  explicit CRecordFileStream(CFile& file) : m_file(file) {}
+
+  // Up to and not including the next carriage return, appended to out;
+  // FALSE when the file ended (or a read failed) before one was found.
+  BOOL ReadUntilCarriageReturn(CString& out);
+
+ private:
+  BOOL Fill();
+
+  CFile& m_file;
+  std::vector<char> m_buffer = std::vector<char>(64 * 1024);
+  size_t m_pos = 0;
+  size_t m_end = 0;
+};
+
+// Reads one raw line into line. eof becomes TRUE when the file ended before
+// a carriage return; line then holds what was read.
+void ReadRawLine(CRecordFileStream& file, CString& line, BOOL& eof);
+
+class CSectionFileReader {
+ public:
+  CSectionFileReader() = default;
+  virtual ~CSectionFileReader();
+  CSectionFileReader(const CSectionFileReader&) = delete;
+  CSectionFileReader& operator=(const CSectionFileReader&) = delete;
+
+  // Opens for reading, exclusively; FALSE when the file cannot be opened.
+  BOOL Open(CString path);
+  void Close();
+  BOOL IsEOF() const { return m_bEOF; }
+  // The next line that is neither empty nor a section header, trimmed;
+  // FALSE when the file ends first.
+  BOOL ReadDataLine(CString& line);
+  // A read failed (as opposed to the file ending).
+  BOOL HasReadError() const { return m_file.HasReadError(); }
+
+  CFile m_file;
+  BOOL m_bEOF = FALSE;
+  CString m_strSection;
+
+ private:
+  CRecordFileStream m_stream{m_file};
+};

@@ -1,0 +1,61 @@
+// The record file in memory: four ordered lists of items, one per item
+// section, and the values of section [Comm]. In each list the n-th item
+// (from 1) is item n of its section, since items are only ever appended as
+// the next number.
+#pragma once
+
+#include "platform/CArray.h"
+#include "platform/CObList.h"
+#include "platform/CString.h"
+#include "platform/CTime.h"
+#include "recordfile/SetupItem.h"
+
+using CSetupItemList = COwningList<CSetupItem>;
+
+class CSetupInfo {
+ public:
+  CSetupInfo() = default;
+  virtual ~CSetupInfo();
+  CSetupInfo(const CSetupInfo&) = delete;
+  CSetupInfo& operator=(const CSetupInfo&) = delete;
+
+  // Deletes the items of all four lists; [Comm] values and the path stay.
+  void RemoveAllItems();
+  // The item with 1-based number index. When index is the count plus one
+  // and create is TRUE, appends a new empty item and returns it. NULL in
+  // every other case.
+  CSetupItem* GetItem(CSetupItemList& list, int index, BOOL create);
+  // TRUE and the "UpdateType" number when the item has that key; type is
+  // untouched otherwise.
+  BOOL GetUpdateType(const CSetupItem* item, int& type) const;
+
+  // Reads a record file; FALSE when it cannot be opened or a read fails.
+  // [Comm] values the file does not mention keep their values.
+  BOOL Load(CString path);
+  // Writes the document in canonical form; FALSE when nothing was written
+  // (the old file, if any, is then untouched).
+  BOOL Save(CString path);
+
+  // The removal lists: each appends to the caller's arrays, in document
+  // order, and never changes the document.
+  void GetComponentList(CStringArray& components, CUIntArray& kinds) const;
+  void GetFileList(CStringArray& files) const;
+  void GetDirList(CStringArray& dirs) const;
+  void GetRegItemList(CStringArray& items) const;
+  void GetShellObjList(CStringArray& items) const;
+  BOOL IsFileRemovable(const CSetupItem* item) const;
+  BOOL IsRegItemRemovable(const CSetupItem* item) const;
+
+  CSetupItemList m_lstCopyFile;
+  CSetupItemList m_lstCreateDir;
+  CSetupItemList m_lstRegItem;
+  CSetupItemList m_lstShellObj;
+  CString m_strFilePath;
+  CString m_strUnInstallFolder;
+  CString m_strAppName;
+  CString m_strGUID;
+  CString m_strDescPath;
+  CString m_strCompent;
+  CString m_strFileGroup;
+  int m_nSetupType = 0;
+};

@@ -1,0 +1,19 @@
+// One item of a record-file section: named text values. A key is present
+// only if its line was in the file; a present value may be empty.
+#pragma once
+
+#include "platform/CMapStringToString.h"
+#include "platform/CObject.h"
+
+class CSetupItem : public CObject {
+ public:
+  CSetupItem() = default;
+  ~CSetupItem() override = default;
+
+  // Empties value, then fills it when key is present. TRUE when present.
+  BOOL GetValue(CString key, CString& value) const;
+  // Adds key or replaces its value.
+  void SetValue(CString key, CString value);
+
+  CMapStringToString m_mapValues;
+};

@@ -1,0 +1,154 @@
+// The program's two stages, chosen by its own file name, run as real
+// copies of the built UnInstall.exe.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A copy of the built program under name, in a folder of its own.
+struct ProgramCopy {
+  explicit ProgramCopy(const std::string& name) : path(dir / name) {
+    CopyFileTo(BinDir() + "\\UnInstall.exe", path);
+  }
+  ScratchDir dir{"prog"};
+  std::string path;
+};
+
+// A folder that looks like an uninstall folder: the record file and a
+// little more, with a blank in its name.
+struct UninstallFolder {
+  UninstallFolder() : path(parent / "Un Inst") {
+    MakeDirs(path + "\\sub");
+    WriteFileBytes(path + "\\Setup.qxf", "[Comm]\r\nAppName=Demo\r\n");
+    WriteFileBytes(path + "\\TopBar.bmp", "bmp");
+    WriteFileBytes(path + "\\sub\\note.txt", "n");
+    SetFileAttributesA((path + "\\sub\\note.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+  ScratchDir parent{"uf"};
+  std::string path;
+};
+
+TEST(CleanupStageTest, DeletesTheQuotedFolderWithEverythingInIt) {
+  for (const char* name : {"strQXTemp.exe", "STRQXTEMP.EXE"}) {
+    ProgramCopy copy(name);
+    UninstallFolder folder;
+    EXPECT_EQ(0, RunAndWait(Quoted(copy.path) + " " + Quoted(folder.path)));
+    EXPECT_FALSE(PathExists(folder.path)) << name;
+  }
+}
+
+TEST(CleanupStageTest, DeletesTheFolderThatIsItsCurrentDirectory) {
+  ProgramCopy copy("strQXTemp.exe");
+  UninstallFolder folder;
+  EXPECT_EQ(0, RunAndWait(Quoted(copy.path) + " " + Quoted(folder.path), 30000, folder.path));
+  EXPECT_FALSE(PathExists(folder.path));
+}
+
+TEST(CleanupStageTest, LeavesAnythingButAnUninstallFolderAlone) {
+  ProgramCopy copy("strQXTemp.exe");
+  UninstallFolder folder;
+  ScratchDir plain("plain");
+  WriteFileBytes(plain / "letter.doc", "dear");
+
+  struct Case {
+    std::string arguments;
+    std::string currentDir;
+  } cases[] = {
+      {"", folder.path},
+      {"/p", folder.path},
+      {"/p " + Quoted(folder.path), ""},
+      {Quoted(plain.Path()), ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(0, RunAndWait(Quoted(copy.path) + " " + c.arguments, 30000, c.currentDir)) << c.arguments;
+    EXPECT_TRUE(PathExists(folder.path + "\\sub\\note.txt")) << c.arguments;
+    EXPECT_TRUE(PathExists(plain / "letter.doc")) << c.arguments;
+  }
+}
+
+TEST(CleanupStageTest, NeverDeletesADriveRoot) {
+  // Even a drive root that holds a record file is refused.
+  ProgramCopy copy("strQXTemp.exe");
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  std::string root = std::string(windows).substr(0, 3);  // "C:\"
+  std::string record = root + "Setup.qxf";
+  std::string marker = root + "uninstall-root-marker.txt";
+  WriteFileBytes(record, "[Comm]\r\n");
+  WriteFileBytes(marker, "m");
+  for (const std::string& argument : {root, root.substr(0, 2), root + "\\"}) {
+    EXPECT_EQ(0, RunAndWait(Quoted(copy.path) + " " + Quoted(argument)));
+    EXPECT_TRUE(PathExists(marker)) << argument;
+    EXPECT_TRUE(PathExists(std::string(windows))) << argument;
+  }
+  DeleteFileA(record.c_str());
+  DeleteFileA(marker.c_str());
+}
+
+TEST(StageTest, OtherNamesDoNothing) {
+  ProgramCopy copy("UnInstall2.exe");
+  WriteFileBytes(copy.dir / "Setup.qxf", "[Comm]\r\nAppName=Demo\r\n");
+  ChildProcess child;
+  ASSERT_TRUE(child.Start(Quoted(copy.path)));
+  DWORD code = 99;
+  EXPECT_TRUE(child.Wait(20000, &code));
+  EXPECT_TRUE(TopLevelWindows(child.Id()).empty());
+  EXPECT_TRUE(PathExists(copy.dir / "Setup.qxf"));
+}
+
+// Without a record file beside it, the uninstall stage says so and ends.
+TEST(UninstallStageTest, MissingRecordFileShowsTheBox) {
+  struct Case {
+    const char* name;
+    const char* caption;
+  } cases[] = {{"UnInstall.exe", "UnInstall"}, {"UNINSTALL.EXE", "UNINSTALL"}, {"uninstall.exe", "uninstall"}};
+  for (const Case& c : cases) {
+    ProgramCopy copy(c.name);
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(Quoted(copy.path) + " ignored-argument"));
+    HWND box = WaitForDialog(child.Id(), c.caption, 20000);
+    ASSERT_NE(nullptr, box) << c.name;
+    EXPECT_EQ("Not find Uninstall Info", ControlText(box, 0xFFFF));
+    ClickButton(box, IDOK);
+    EXPECT_TRUE(child.Wait(20000)) << c.name;
+  }
+}
+
+TEST(UninstallStageTest, QuestionNamesTheApplicationAndNoChangesNothing) {
+  ProgramCopy copy("UnInstall.exe");
+  WriteFileBytes(copy.dir / "Setup.qxf",
+                 "[CopyFile]\r\nItem1=" + (copy.dir / "app.txt") + "\r\n[Comm]\r\nAppName=Demo App\r\n");
+  WriteFileBytes(copy.dir / "app.txt", "a");
+  ChildProcess child;
+  ASSERT_TRUE(child.Start(Quoted(copy.path)));
+  HWND box = WaitForDialog(child.Id(), "Demo App", 20000);
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ("Are you sure to uninstall Demo App ?", ControlText(box, 0xFFFF));
+  EXPECT_NE(nullptr, GetDlgItem(box, IDYES));
+  ClickButton(box, IDNO);
+  EXPECT_TRUE(child.Wait(20000));
+  EXPECT_TRUE(PathExists(copy.dir / "app.txt"));
+  EXPECT_TRUE(PathExists(copy.dir / "Setup.qxf"));
+}
+
+TEST(UninstallStageTest, LongApplicationNameIsCutTo199Characters) {
+  ProgramCopy copy("UnInstall.exe");
+  std::string name(250, 'N');
+  for (size_t i = 0; i < name.size(); ++i) name[i] = static_cast<char>('A' + i % 26);
+  WriteFileBytes(copy.dir / "Setup.qxf", "[Comm]\r\nAppName=" + name + "\r\n");
+  ChildProcess child;
+  ASSERT_TRUE(child.Start(Quoted(copy.path)));
+  std::string cut = name.substr(0, 199);
+  HWND box = WaitForDialog(child.Id(), cut.c_str(), 20000);
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ("Are you sure to uninstall " + cut + " ?", ControlText(box, 0xFFFF));
+  ClickButton(box, IDNO);
+  EXPECT_TRUE(child.Wait(20000));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "removal/FileRemoval.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+using namespace testing_support;
+
+// A held file is one another process keeps open without sharing.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path) : m_ready(m_scratch / "ready") {
+    m_child.Start("\"" + BinDir() + "\\holdfile.exe\" \"" + path + "\" \"" + m_ready + "\"");
+    WaitUntil([&] { return PathExists(m_ready); }, 20000);
+  }
+  ~HeldFile() { m_child.Kill(); }
+  bool Holding() const { return PathExists(m_ready); }
+
+ private:
+  ScratchDir m_scratch;
+  std::string m_ready;
+  ChildProcess m_child;
+};
+
+void MakeTree(const std::string& root) {
+  MakeDirs(root + "\\sub\\deeper");
+  MakeDirs(root + "\\empty");
+  WriteFileBytes(root + "\\top.txt", "top");
+  WriteFileBytes(root + "\\sub\\mid.txt", "mid");
+  WriteFileBytes(root + "\\sub\\deeper\\low.txt", "low");
+}
+
+TEST(DeleteDirTreeTest, DeletesReadOnlyHiddenAndSystemFiles) {
+  ScratchDir dir;
+  std::string root = dir / "tree";
+  MakeTree(root);
+  SetFileAttributesA((root + "\\top.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesA((root + "\\sub\\mid.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  SetFileAttributesA((root + "\\sub\\deeper\\low.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  DeleteDirTree(root.c_str());
+  EXPECT_FALSE(PathExists(root));
+}
+
+TEST(DeleteDirTreeTest, TrailingBackslashes) {
+  ScratchDir dir;
+  std::string one = dir / "one";
+  MakeTree(one);
+  DeleteDirTree((one + "\\").c_str());
+  EXPECT_FALSE(PathExists(one));
+
+  // Of two trailing backslashes only one is cut; the system reads the
+  // doubled separator left in the listing pattern as one.
+  std::string two = dir / "two";
+  MakeTree(two);
+  DeleteDirTree((two + "\\\\").c_str());
+  EXPECT_FALSE(PathExists(two));
+}
+
+TEST(DeleteDirTreeTest, EmptyPathDoesNothing) {
+  ScratchDir dir;
+  std::string cwd = dir / "cwd";
+  MakeDirs(cwd);
+  char saved[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, saved);
+  SetCurrentDirectoryA(cwd.c_str());
+  WriteFileBytes(cwd + "\\keep.txt", "k");
+  DeleteDirTree("");
+  SetCurrentDirectoryA(saved);
+  EXPECT_TRUE(PathExists(cwd + "\\keep.txt"));
+}
+
+TEST(DeleteDirTreeTest, FileHeldOpenStaysWithTheFoldersAboveIt) {
+  ScratchDir dir;
+  std::string root = dir / "tree";
+  MakeTree(root);
+  MakeDirs(root + "\\other");
+  WriteFileBytes(root + "\\other\\x.txt", "x");
+  HeldFile held(root + "\\sub\\deeper\\low.txt");
+  ASSERT_TRUE(held.Holding());
+
+  DeleteDirTree(root.c_str());
+
+  EXPECT_TRUE(PathExists(root + "\\sub\\deeper\\low.txt"));
+  EXPECT_FALSE(PathExists(root + "\\sub\\mid.txt"));
+  EXPECT_FALSE(PathExists(root + "\\top.txt"));
+  EXPECT_FALSE(PathExists(root + "\\empty"));
+  EXPECT_FALSE(PathExists(root + "\\other"));
+}
+
+TEST(DeleteDirTreeTest, NeverFollowsALinkOutOfTheTree) {
+  ScratchDir dir;
+  std::string victim = dir / "victim";
+  MakeDirs(victim + "\\inner");
+  WriteFileBytes(victim + "\\precious.txt", "p");
+  WriteFileBytes(victim + "\\inner\\deep.txt", "d");
+  std::string root = dir / "tree";
+  MakeTree(root);
+  ASSERT_TRUE(MakeUnixLink(victim, root + "\\link")) << "needs Wine";
+  DWORD attributes = GetFileAttributesA((root + "\\link").c_str());
+  ASSERT_TRUE(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+
+  DeleteDirTree(root.c_str());
+
+  // Wine's RemoveDirectoryA on such a link would remove an empty target
+  // rather than the link (Windows removes the link): so only the victim's
+  // files are checked, and they must all survive.
+  EXPECT_EQ("p", ReadFileBytes(victim + "\\precious.txt"));
+  EXPECT_EQ("d", ReadFileBytes(victim + "\\inner\\deep.txt"));
+  EXPECT_FALSE(PathExists(root + "\\top.txt"));
+  EXPECT_FALSE(PathExists(root + "\\sub"));
+}
+
+TEST(IsDirEmptyTest, Cases) {
+  ScratchDir dir;
+  std::string empty = dir / "empty";
+  MakeDirs(empty);
+  std::string onlySubdir = dir / "onlysub";
+  MakeDirs(onlySubdir + "\\child");
+  std::string hidden = dir / "hidden";
+  MakeDirs(hidden);
+  WriteFileBytes(hidden + "\\h.txt", "h");
+  SetFileAttributesA((hidden + "\\h.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+
+  EXPECT_TRUE(IsDirEmpty(empty.c_str()));
+  EXPECT_TRUE(IsDirEmpty((empty + "\\").c_str()));
+  EXPECT_TRUE(IsDirEmpty((dir / "missing").c_str()));
+  EXPECT_FALSE(IsDirEmpty(""));
+  EXPECT_FALSE(IsDirEmpty(onlySubdir.c_str()));
+  EXPECT_FALSE(IsDirEmpty(hidden.c_str()));
+}
+
+TEST(FileExistsTest, Cases) {
+  ScratchDir dir;
+  MakeDirs(dir / "folder");
+  WriteFileBytes(dir / "folder\\file.txt", "f");
+  WriteFileBytes(dir / "hidden.txt", "h");
+  SetFileAttributesA((dir / "hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+
+  EXPECT_TRUE(FileExists((dir / "folder\\file.txt").c_str()));
+  EXPECT_TRUE(FileExists((dir / "FOLDER\\FILE.TXT").c_str()));
+  EXPECT_TRUE(FileExists((dir / "hidden.txt").c_str()));
+  EXPECT_TRUE(FileExists((dir / "folder\\*.*").c_str()));
+  EXPECT_FALSE(FileExists((dir / "folder").c_str()));
+  EXPECT_FALSE(FileExists((dir / "missing.txt").c_str()));
+  EXPECT_FALSE(FileExists((dir / "folder\\*.exe").c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+#include "TestSupport.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace testing_support {
+
+std::string BinDir() {
+  char path[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string full(path, length);
+  return full.substr(0, full.rfind('\\'));
+}
+
+namespace {
+
+std::string UniqueName(const std::string& hint) {
+  static std::atomic<unsigned> counter{0};
+  char name[128];
+  std::snprintf(name, sizeof name, "%s-%lu-%u-%lu", hint.c_str(), GetCurrentProcessId(),
+                counter.fetch_add(1), GetTickCount());
+  return name;
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir(const std::string& hint) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  m_path = std::string(temp) + UniqueName(hint);
+  CreateDirectoryA(m_path.c_str(), nullptr);
+}
+
+ScratchDir::~ScratchDir() { RemoveTree(m_path); }
+
+void RemoveTree(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        std::string name = data.cFileName;
+        if (name != "." && name != "..") RemoveTree(path + "\\" + name);
+      } while (FindNextFileA(find, &data));
+      FindClose(find);
+    }
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(path.c_str());
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    RemoveDirectoryA(path.c_str());
+  } else {
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
+  }
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::string();
+  std::string bytes;
+  char buffer[65536];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  CloseHandle(file);
+  return bytes;
+}
+
+bool PathExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void MakeDirs(const std::string& path) {
+  for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1)) {
+    CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
+  }
+  CreateDirectoryA(path.c_str(), nullptr);
+}
+
+bool CopyFileTo(const std::string& from, const std::string& to) {
+  return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
+}
+
+ScratchRegKey::ScratchRegKey(HKEY root, const std::string& hint)
+    : m_root(root), m_path("Software\\" + UniqueName(hint)) {
+  RegCreateKeyPath(m_root, m_path);
+}
+
+ScratchRegKey::~ScratchRegKey() { RegDeleteTree(m_root, m_path); }
+
+bool RegKeyExists(HKEY root, const std::string& path) {
+  HKEY key;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+bool RegValueExists(HKEY root, const std::string& path, const std::string& name) {
+  HKEY key;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  LONG result = RegQueryValueExA(key, name.c_str(), nullptr, nullptr, nullptr, nullptr);
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS;
+}
+
+namespace {
+
+void SetValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
+              const void* data, DWORD size) {
+  HKEY key;
+  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return;
+  RegSetValueExA(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
+  RegCloseKey(key);
+}
+
+}  // namespace
+
+void RegSetString(HKEY root, const std::string& path, const std::string& name, const std::string& value) {
+  SetValue(root, path, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+}
+
+void RegSetDword(HKEY root, const std::string& path, const std::string& name, DWORD value) {
+  SetValue(root, path, name, REG_DWORD, &value, sizeof value);
+}
+
+void RegSetBinary(HKEY root, const std::string& path, const std::string& name, const std::string& bytes) {
+  SetValue(root, path, name, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
+void RegCreateKeyPath(HKEY root, const std::string& path) {
+  HKEY key;
+  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+      ERROR_SUCCESS)
+    RegCloseKey(key);
+}
+
+void RegDeleteTree(HKEY root, const std::string& path) {
+  HKEY key;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+  char name[256];
+  while (RegEnumKeyA(key, 0, name, sizeof name) == ERROR_SUCCESS) RegDeleteTree(root, path + "\\" + name);
+  RegCloseKey(key);
+  RegDeleteKeyA(root, path.c_str());
+}
+
+ChildProcess::~ChildProcess() {
+  if (m_info.hThread) CloseHandle(m_info.hThread);
+  if (m_info.hProcess) CloseHandle(m_info.hProcess);
+}
+
+bool ChildProcess::Start(const std::string& commandLine, const std::string& currentDir) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+  return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        currentDir.empty() ? nullptr : currentDir.c_str(), &startup, &m_info) != FALSE;
+}
+
+bool ChildProcess::Wait(DWORD timeoutMs, DWORD* exitCode) {
+  if (!m_info.hProcess) return false;
+  if (WaitForSingleObject(m_info.hProcess, timeoutMs) != WAIT_OBJECT_0) return false;
+  if (exitCode) GetExitCodeProcess(m_info.hProcess, exitCode);
+  return true;
+}
+
+void ChildProcess::Kill() {
+  if (m_info.hProcess) {
+    TerminateProcess(m_info.hProcess, 1);
+    WaitForSingleObject(m_info.hProcess, 5000);
+  }
+}
+
+long RunAndWait(const std::string& commandLine, DWORD timeoutMs, const std::string& currentDir) {
+  ChildProcess child;
+  if (!child.Start(commandLine, currentDir)) return -1;
+  DWORD code = 0;
+  if (!child.Wait(timeoutMs, &code)) {
+    child.Kill();
+    return -1;
+  }
+  return static_cast<long>(code);
+}
+
+namespace {
+
+struct EnumContext {
+  DWORD processId;
+  const char* className;
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+  auto* context = reinterpret_cast<EnumContext*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != context->processId || !IsWindowVisible(window)) return TRUE;
+  if (context->className) {
+    char name[64];
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) != context->className) return TRUE;
+  }
+  context->windows.push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> TopLevelWindows(DWORD processId, const char* className) {
+  EnumContext context{processId, className, {}};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&context));
+  return context.windows;
+}
+
+HWND WaitForDialog(DWORD processId, const char* caption, DWORD timeoutMs) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND window : TopLevelWindows(processId, "#32770")) {
+          if (!caption || WindowText(window) == caption) {
+            found = window;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return found;
+}
+
+std::string WindowText(HWND window) {
+  char text[4096] = "";
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                      5000, nullptr);
+  return text;
+}
+
+std::string ControlText(HWND dialog, int controlId) {
+  HWND control = GetDlgItem(dialog, controlId);
+  return control ? WindowText(control) : std::string();
+}
+
+void ClickButton(HWND dialog, int controlId) {
+  HWND button = GetDlgItem(dialog, controlId);
+  if (button) PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+std::string UnixPath(const std::string& path) {
+  using ToUnix = char*(CDECL*)(LPCWSTR);
+  auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) return std::string();
+  wchar_t wide[MAX_PATH * 2];
+  if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH * 2)) return std::string();
+  char* unixPath = toUnix(wide);
+  if (!unixPath) return std::string();
+  std::string result = unixPath;
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return result;
+}
+
+bool MakeUnixLink(const std::string& target, const std::string& link) {
+  std::string unixTarget = UnixPath(target);
+  std::string unixLink = UnixPath(link);
+  if (unixTarget.empty() || unixLink.empty()) return false;
+  // Wine starts a Unix program named by its Unix path, but hands back no
+  // process handle to wait on: watch for the link instead.
+  ChildProcess ln;
+  if (!ln.Start("/bin/ln -s \"" + unixTarget + "\" \"" + unixLink + "\"")) return false;
+  return WaitUntil([&] { return PathExists(link); }, 10000);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,123 @@
+// Helpers shared by the test programs: scratch folders and registry keys
+// that clean up after themselves, file contents, child processes, and the
+// windows of another process.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Folder of the running test program; the product and the fixtures are
+// built into the same folder.
+std::string BinDir();
+
+// A fresh folder under the temporary folder, deleted with everything in it
+// (read-only files included) when the object goes.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& hint = "t");
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& Path() const { return m_path; }
+  // Path of a name inside the folder.
+  std::string operator/(const std::string& name) const { return m_path + "\\" + name; }
+
+ private:
+  std::string m_path;
+};
+
+// Deletes a tree without using the code under test. Never follows links.
+void RemoveTree(const std::string& path);
+
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string ReadFileBytes(const std::string& path);
+bool PathExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+void MakeDirs(const std::string& path);
+bool CopyFileTo(const std::string& from, const std::string& to);
+
+// A scratch key below root with a unique name, deleted with everything
+// below it when the object goes.
+class ScratchRegKey {
+ public:
+  explicit ScratchRegKey(HKEY root, const std::string& hint = "UninstallTest");
+  ~ScratchRegKey();
+  ScratchRegKey(const ScratchRegKey&) = delete;
+  ScratchRegKey& operator=(const ScratchRegKey&) = delete;
+
+  HKEY Root() const { return m_root; }
+  // Path below the root, e.g. "Software\\UninstallTest-1234".
+  const std::string& Path() const { return m_path; }
+
+ private:
+  HKEY m_root;
+  std::string m_path;
+};
+
+bool RegKeyExists(HKEY root, const std::string& path);
+bool RegValueExists(HKEY root, const std::string& path, const std::string& name);
+void RegSetString(HKEY root, const std::string& path, const std::string& name, const std::string& value);
+void RegSetDword(HKEY root, const std::string& path, const std::string& name, DWORD value);
+void RegSetBinary(HKEY root, const std::string& path, const std::string& name, const std::string& bytes);
+void RegCreateKeyPath(HKEY root, const std::string& path);
+void RegDeleteTree(HKEY root, const std::string& path);
+
+// A started child process.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Starts commandLine in currentDir (empty: ours); false when it fails.
+  bool Start(const std::string& commandLine, const std::string& currentDir = "");
+  // Waits up to timeoutMs; true and the exit code when the process ended.
+  bool Wait(DWORD timeoutMs, DWORD* exitCode = nullptr);
+  void Kill();
+  DWORD Id() const { return m_info.dwProcessId; }
+  HANDLE Handle() const { return m_info.hProcess; }
+
+ private:
+  PROCESS_INFORMATION m_info{};
+};
+
+// Runs commandLine and waits for it; returns its exit code, or -1 when it
+// cannot be started or does not end within timeoutMs (it is then killed).
+long RunAndWait(const std::string& commandLine, DWORD timeoutMs = 30000,
+                const std::string& currentDir = "");
+
+// Visible top-level windows of a process, optionally of one class.
+std::vector<HWND> TopLevelWindows(DWORD processId, const char* className = nullptr);
+// Waits up to timeoutMs for a visible top-level dialog (class #32770) of the
+// process whose caption is caption (any caption when NULL).
+HWND WaitForDialog(DWORD processId, const char* caption, DWORD timeoutMs);
+std::string WindowText(HWND window);
+std::string ControlText(HWND dialog, int controlId);
+// Presses a button of a dialog as a click would.
+void ClickButton(HWND dialog, int controlId);
+
+// Wine only: the Unix path of a Windows path, or "" outside Wine.
+std::string UnixPath(const std::string& path);
+// Wine only: creates a Unix symbolic link at link pointing at target (both
+// Windows paths). Wine shows a link to a folder as a directory with the
+// reparse-point attribute; it cannot create junctions itself.
+bool MakeUnixLink(const std::string& target, const std::string& link);
+
+// Waits until condition() is true, polling, up to timeoutMs.
+template <typename Condition>
+bool WaitUntil(Condition condition, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (condition()) return true;
+    if (GetTickCount() - start >= timeoutMs) return false;
+    Sleep(50);
+  }
+}
+
+}  // namespace testing_support
