@@ -15,3 +15,22 @@
 
 // Icon
 #define IDR_MAINFRAME 128
+
+// Result texts when some selected items could not be removed
+#define IDS_UNINSTALL_INCOMPLETE 20
+#define IDS_APP_PARTLY_UNINSTALLED 21
+
+// Dialogs and their controls
+#define IDD_PROGRESS 112
+#define IDD_FINISH 106
+#define IDC_TOP_BAR 2004
+#define IDC_HEADING 1007
+#define IDC_REMOVE_LABEL 2008
+#define IDC_STATUS 2002
+#define IDC_PROGRESS 2003
+#define IDC_LEFT_BAR 1003
+#define IDC_TITLE 1004
+#define IDC_BACK 1001
+#define IDC_RESULT 1005
+#define IDC_MESSAGE 1006
+#define IDB_TOP_BAR 131

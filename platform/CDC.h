@@ -1,0 +1,67 @@
+// Device contexts, in the framework's CDC interface as the painted
+// controls use them: a plain wrapper (CDC), the paint DC of a WM_PAINT
+// (CPaintDC) and a memory DC that deletes itself (CMemoryDC).
+#pragma once
+
+#include "platform/CWnd.h"
+#include "platform/UniqueHandle.h"
+
+class CDC {
+ public:
+  CDC() = default;
+  explicit CDC(HDC hDC) : m_hDC(hDC) {}
+  virtual ~CDC() = default;
+  CDC(const CDC&) = delete;
+  CDC& operator=(const CDC&) = delete;
+
+  HDC GetSafeHdc() const { return m_hDC; }
+
+  HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
+  COLORREF SetBkColor(COLORREF color) { return ::SetBkColor(m_hDC, color); }
+  COLORREF SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
+  BOOL BitBlt(int x, int y, int width, int height, const CDC& source, int sourceX, int sourceY, DWORD rop) {
+    return ::BitBlt(m_hDC, x, y, width, height, source.m_hDC, sourceX, sourceY, rop);
+  }
+  int FillRect(const RECT* rect, HBRUSH brush) { return ::FillRect(m_hDC, rect, brush); }
+  int DrawText(const CString& text, RECT* rect, UINT format) {
+    return ::DrawTextA(m_hDC, text, text.GetLength(), rect, format);
+  }
+
+ protected:
+  HDC m_hDC = nullptr;
+};
+
+// BeginPaint in the constructor, EndPaint in the destructor.
+class CPaintDC : public CDC {
+ public:
+  explicit CPaintDC(CWnd* window);
+  ~CPaintDC() override;
+
+  PAINTSTRUCT m_ps{};
+
+ private:
+  HWND m_hWnd;
+};
+
+// A memory DC compatible with another DC, deleted with the object.
+class CMemoryDC : public CDC {
+ public:
+  explicit CMemoryDC(const CDC& compatible);
+  ~CMemoryDC() override;
+};
+
+// Selects a GDI object into a DC for a scope and selects the previous one
+// back at its end.
+class CSelectGuard {
+ public:
+  CSelectGuard(CDC& dc, HGDIOBJ object) : m_dc(dc), m_previous(object ? dc.SelectObject(object) : nullptr) {}
+  ~CSelectGuard() {
+    if (m_previous) m_dc.SelectObject(m_previous);
+  }
+  CSelectGuard(const CSelectGuard&) = delete;
+  CSelectGuard& operator=(const CSelectGuard&) = delete;
+
+ private:
+  CDC& m_dc;
+  HGDIOBJ m_previous;
+};
