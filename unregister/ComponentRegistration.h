@@ -24,8 +24,10 @@ BOOL RegisterServiceComponent(LPCSTR path, bool bRegister);
 // VFT_APP); without one nothing runs.
 BOOL RegisterByFileType(LPCSTR path, bool bRegister);
 
-// Loads the library and calls "DllRegisterServer" or "DllUnregisterServer";
-// TRUE when the HRESULT is a success code (S_FALSE included).
+// Loads the library (a file name without a dot as it is named, not with
+// ".dll" added) and calls "DllRegisterServer" or "DllUnregisterServer"; TRUE
+// when the HRESULT is a success code (S_FALSE included). COM is initialised
+// for the call only.
 BOOL CallDllRegistration(LPCSTR path, bool bRegister);
 
 // Runs "\"path\" /REGSERVER" or "\"path\" /UNREGSERVER" and waits up to

@@ -1,7 +1,8 @@
+#include "unregister/ComponentRegistration.h"
+
 #include "platform/CString.h"
 #include "platform/PathParts.h"
 #include "platform/UniqueHandle.h"
-#include "unregister/ComponentRegistration.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
+#include "unregister/ComponentRegistration.h"
+
 #include <string>
 
 #include "platform/UniqueHandle.h"
-#include "unregister/ComponentRegistration.h"
 
 namespace {
 

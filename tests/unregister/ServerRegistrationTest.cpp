@@ -71,9 +71,11 @@ TEST_F(ServerRegistrationTest, ProgramThatCannotBeStartedFails) {
 }
 
 // A server that never ends is terminated at the time-out and has ended when
-// the call returns. The time-outs are 2000 ms for a server and 3000 ms for a
-// service; a wait cannot end before its time-out, and the server's is
-// checked to stay well short of the service's.
+// the call returns. (Wine ends a terminated process within TerminateProcess;
+// Windows only starts its end there, which the call waits for.) The
+// time-outs are 2000 ms for a server and 3000 ms for a service; a wait cannot
+// end before its time-out, and the server's is checked to stay well short of
+// the service's.
 TEST_F(ServerRegistrationTest, ServerThatNeverEndsIsTerminatedAtTheTimeOut) {
   struct Case {
     const char* label;
