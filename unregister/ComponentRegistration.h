@@ -1,0 +1,39 @@
+// Registering and unregistering one self-registering component, given by
+// its full path: an in-process library through its exported entry point, an
+// executable server or a service executable by running it with its switch.
+// bRegister true registers, false unregisters. Every operation returns TRUE
+// when the component reported success, FALSE on any failure; none shows
+// anything, and none leaves a started process running.
+#pragma once
+
+#include "platform/Afx.h"
+
+// Makes the component's folder current for the length of the call (the
+// current directory is restored on every way out), then RegisterByFileType.
+// A path, or a current directory, of more than 1023 characters is a failure:
+// nothing runs and the current directory is not touched.
+BOOL RegisterComponent(LPCSTR path, bool bRegister);
+
+// As RegisterComponent, but runs the file as a service executable whatever
+// its name: RunServiceRegistration with a time-out of 3000 ms.
+BOOL RegisterServiceComponent(LPCSTR path, bool bRegister);
+
+// Chooses the kind by the text after the path's last dot: "DLL" or "OCX" is a
+// library, "EXE" a server (2000 ms); anything else runs nothing. A path
+// without any dot is chosen by its version resource's file type (VFT_DLL or
+// VFT_APP); without one nothing runs.
+BOOL RegisterByFileType(LPCSTR path, bool bRegister);
+
+// Loads the library (a file name without a dot as it is named, not with
+// ".dll" added) and calls "DllRegisterServer" or "DllUnregisterServer"; TRUE
+// when the HRESULT is a success code (S_FALSE included). COM is initialised
+// for the call only.
+BOOL CallDllRegistration(LPCSTR path, bool bRegister);
+
+// Runs "\"path\" /REGSERVER" or "\"path\" /UNREGSERVER" and waits up to
+// timeoutMs; TRUE when it ended in time with a non-negative exit code. A
+// process still running at the time-out is terminated and waited for.
+BOOL RunServerRegistration(LPCSTR path, bool bRegister, DWORD timeoutMs);
+
+// As RunServerRegistration, with the switches " -Service" and " -unregserver".
+BOOL RunServiceRegistration(LPCSTR path, bool bRegister, DWORD timeoutMs);

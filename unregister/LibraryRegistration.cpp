@@ -1,0 +1,37 @@
+#include "unregister/ComponentRegistration.h"
+
+#include "platform/CString.h"
+#include "platform/PathParts.h"
+#include "platform/UniqueHandle.h"
+
+namespace {
+
+using RegistrationEntry = HRESULT(STDAPICALLTYPE*)();
+
+// LoadLibraryA appends ".dll" to a file name without a dot. A trailing dot is
+// the loader's way to say that the name has no extension, so a library
+// installed under a dot-less name loads as it is named.
+CString LoadName(LPCSTR path) {
+  CString name(path);
+  if (PathNamePart(name).Find('.') < 0) name += '.';
+  return name;
+}
+
+}  // namespace
+
+BOOL CallDllRegistration(LPCSTR path, bool bRegister) {
+  // Uninitialised only when this call initialised it: a thread that already
+  // lives in another apartment (RPC_E_CHANGED_MODE) keeps its own.
+  HRESULT com = ::CoInitialize(nullptr);
+  BOOL result = FALSE;
+  {
+    UniqueModule module(::LoadLibraryA(LoadName(path)));
+    if (module) {
+      auto entry = reinterpret_cast<RegistrationEntry>(reinterpret_cast<void*>(::GetProcAddress(
+          module.Get(), bRegister ? "DllRegisterServer" : "DllUnregisterServer")));
+      if (entry && SUCCEEDED(entry())) result = TRUE;
+    }
+  }
+  if (SUCCEEDED(com)) ::CoUninitialize();
+  return result;
+}

@@ -1,0 +1,49 @@
+#include "unregister/ComponentRegistration.h"
+
+#include <string>
+
+#include "platform/UniqueHandle.h"
+
+namespace {
+
+// TerminateProcess only starts the end of a process. The wait for its real
+// end is bounded so that a process stuck in the kernel cannot hang the
+// uninstall.
+constexpr DWORD kTerminationWaitMs = 5000;
+
+BOOL RunWithSwitch(LPCSTR path, LPCSTR switchText, DWORD timeoutMs) {
+  std::string commandLine = std::string("\"") + path + "\"" + switchText;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  // No directory of its own: the server starts in the current directory,
+  // which the caller has made the component's folder.
+  if (!::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info)) {
+    return FALSE;
+  }
+  UniqueKernelHandle process(info.hProcess);
+  UniqueKernelHandle thread(info.hThread);
+
+  BOOL result = FALSE;
+  if (::WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0) {
+    DWORD exitCode = 0;
+    ::GetExitCodeProcess(process.Get(), &exitCode);
+    result = static_cast<LONG>(exitCode) >= 0 ? TRUE : FALSE;
+  } else if (::TerminateProcess(process.Get(), 0)) {
+    ::WaitForSingleObject(process.Get(), kTerminationWaitMs);
+  }
+  thread.Close();
+  process.Close();
+  return result;
+}
+
+}  // namespace
+
+BOOL RunServerRegistration(LPCSTR path, bool bRegister, DWORD timeoutMs) {
+  return RunWithSwitch(path, bRegister ? " /REGSERVER" : " /UNREGSERVER", timeoutMs);
+}
+
+BOOL RunServiceRegistration(LPCSTR path, bool bRegister, DWORD timeoutMs) {
+  return RunWithSwitch(path, bRegister ? " -Service" : " -unregserver", timeoutMs);
+}
