@@ -56,11 +56,6 @@ class CDateScanner {
     return true;
   }
 
-  // A blank in the format takes any run of white space, also none.
-  void Space() {
-    while (IsScanSpace(*m_p)) ++m_p;
-  }
-
  private:
   const char* m_p;
 };
@@ -69,13 +64,14 @@ class CDateScanner {
 
 void ParseModifyDate(CString text, CTime& time) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  // As with sscanf, the scan ends at the first directive that does not
+  // match and the fields after it stay 0. The blank between date and time
+  // needs no directive of its own: "%d" skips white space before a number.
   CDateScanner scan(text);
-  if (scan.Number(year) && scan.Literal('-') && scan.Number(month) && scan.Literal('-') &&
-      scan.Number(day)) {
-    scan.Space();
-    if (scan.Number(hour) && scan.Literal(':') && scan.Number(minute) && scan.Literal(':'))
-      scan.Number(second);
-  }
+  static_cast<void>(scan.Number(year) && scan.Literal('-') && scan.Number(month) &&
+                    scan.Literal('-') && scan.Number(day) && scan.Number(hour) &&
+                    scan.Literal(':') && scan.Number(minute) && scan.Literal(':') &&
+                    scan.Number(second));
 
   if (year < 100) year += 2000;
   if (month < 1 || month > 12) month = 1;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "TestSupport.h"
@@ -183,6 +185,7 @@ const DateCase kDateCases[] = {
     {"written a second later", "2020-6-15 10:20:30", true, kSecond, FALSE, RemovalReason::FileChanged},
     {"written a day later", "2020-6-15 10:20:30", true, 86400 * kSecond, FALSE, RemovalReason::FileChanged},
     {"older than recorded", "2020-6-15 10:20:30", true, -kSecond, FALSE, RemovalReason::FileChanged},
+    {"half a second older", "2020-6-15 10:20:30", true, -kSecond / 2, FALSE, RemovalReason::FileChanged},
     {"no ModifyDate", nullptr, true, 0, TRUE, RemovalReason::NoModifyDate},
     {"no ModifyDate, file missing", nullptr, false, 0, TRUE, RemovalReason::NoModifyDate},
     {"file missing", "2020-6-15 10:20:30", false, 0, FALSE, RemovalReason::FileTimeUnavailable},
@@ -199,6 +202,7 @@ TEST(FileDateTest, Cases) {
       SetLastWrite(file, kInstalled, c.offset);
     }
     for (const char* flag : {"3", "5"}) {
+      SCOPED_TRACE(std::string("Uninstall ") + flag);
       CSetupItem item;
       item.SetValue("Uninstall", flag);
       item.SetValue("FileName", file.c_str());
@@ -275,6 +279,7 @@ TEST(ParseModifyDateTest, Cases) {
       {"7-5-8 4:35:49", 2007, 5, 8, 4, 35, 49},
       {"99-12-31 23:59:59", 2099, 12, 31, 23, 59, 59},
       {"0-1-1 0:0:0", 2000, 1, 1, 0, 0, 0},
+      {"100-1-1 0:0:0", 100, 1, 1, 0, 0, 0},
       {"-5-5-8 4:35:49", 1995, 5, 8, 4, 35, 49},
       {"2007-13-8 4:35:49", 2007, 1, 8, 4, 35, 49},
       {"2007-0-8 4:35:49", 2007, 1, 8, 4, 35, 49},
@@ -301,6 +306,7 @@ TEST(ParseModifyDateTest, Cases) {
       {"2007-" + huge + "-8 4:35:49", 2007, 1, 8, 4, 35, 49},
       {"2007--" + huge + "-8 4:35:49", 2007, 1, 8, 4, 35, 49},
       {"2007-5-" + huge + " 4:35:49", 2007, 5, 1, 4, 35, 49},
+      {"2007-18446744073709551621-8", 2007, 1, 8, 0, 0, 0},  // 2^64 + 5
       {"2007-5-" + huge + huge + huge + " 4:35:49", 2007, 5, 1, 4, 35, 49},
       {huge + "-5-8 4:35:49", INT_MAX, 5, 8, 4, 35, 49},
       {"-" + huge + "-5-8 4:35:49", INT_MIN + 2000, 5, 8, 4, 35, 49},
