@@ -1,0 +1,80 @@
+#include "removal/ModifyTime.h"
+
+#include <climits>
+
+#include "platform/UniqueHandle.h"
+
+BOOL GetFileModifyTime(CString path, CTime& time) {
+  UniqueFileHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return FALSE;
+  FILETIME lastWrite;
+  if (!::GetFileTime(file.Get(), nullptr, nullptr, &lastWrite)) return FALSE;
+  time = CTime(lastWrite, -1);
+  return TRUE;
+}
+
+namespace {
+
+bool IsScanSpace(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+// The scanf directives of the "ModifyDate" format, over a NUL-terminated
+// text. Numbers saturate instead of overflowing.
+class CDateScanner {
+ public:
+  explicit CDateScanner(const char* text) : m_p(text) {}
+
+  // "%d": white space, an optional sign, then at least one digit.
+  bool Number(int& value) {
+    while (IsScanSpace(*m_p)) ++m_p;
+    bool negative = false;
+    if (*m_p == '+' || *m_p == '-') {
+      negative = *m_p == '-';
+      ++m_p;
+    }
+    if (*m_p < '0' || *m_p > '9') return false;
+    const long long limit = static_cast<long long>(INT_MAX) + 1;
+    long long magnitude = 0;
+    for (; *m_p >= '0' && *m_p <= '9'; ++m_p) {
+      if (magnitude < limit) magnitude = magnitude * 10 + (*m_p - '0');
+    }
+    if (magnitude > limit) magnitude = limit;
+    if (negative) {
+      value = static_cast<int>(-magnitude);
+    } else {
+      value = magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+    }
+    return true;
+  }
+
+  // An ordinary character of the format must come next, as it stands.
+  bool Literal(char ch) {
+    if (*m_p != ch) return false;
+    ++m_p;
+    return true;
+  }
+
+ private:
+  const char* m_p;
+};
+
+}  // namespace
+
+void ParseModifyDate(CString text, CTime& time) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  // As with sscanf, the scan ends at the first directive that does not
+  // match and the fields after it stay 0. The blank between date and time
+  // needs no directive of its own: "%d" skips white space before a number.
+  CDateScanner scan(text);
+  static_cast<void>(scan.Number(year) && scan.Literal('-') && scan.Number(month) &&
+                    scan.Literal('-') && scan.Number(day) && scan.Number(hour) &&
+                    scan.Literal(':') && scan.Number(minute) && scan.Literal(':') &&
+                    scan.Number(second));
+
+  if (year < 100) year += 2000;
+  if (month < 1 || month > 12) month = 1;
+  if (day < 1 || day > 31) day = 1;
+  time = CTime(year, month, day, hour, minute, second, -1);
+}

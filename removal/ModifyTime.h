@@ -1,0 +1,21 @@
+// The two times that the date test of an installed file compares: the
+// file's last-write time now, and the time recorded as its "ModifyDate".
+// Both are whole seconds built from local calendar fields.
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/CTime.h"
+
+// The last-write time of a file opened for reading with read sharing.
+// FALSE (time untouched, GetLastError() telling why) when the file cannot be
+// opened, for instance because it is missing or another process holds it
+// open for writing, or when its time cannot be read.
+BOOL GetFileModifyTime(CString path, CTime& time);
+
+// The time a "ModifyDate" text names, read as "%d-%d-%d %d:%d:%d" (year,
+// month, day, hour, minute, second; fields not reached stay 0). A year below
+// 100 gets 2000 added; a month outside 1-12 or a day outside 1-31 becomes 1;
+// hour, minute and second are left to mktime to normalise. A number too
+// large for an int reads as INT_MAX (INT_MIN when negative). Always yields a
+// time: an empty text gives 1 January 2000, midnight.
+void ParseModifyDate(CString text, CTime& time);

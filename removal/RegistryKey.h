@@ -1,0 +1,35 @@
+// One open registry key. Every open asks for read and write access, also
+// where the key is only read, so a key the user may not change does not open
+// at all and its items stay.
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/UniqueHandle.h"
+
+class CRegistryKey {
+ public:
+  CRegistryKey() = default;
+  CRegistryKey(const CRegistryKey&) = delete;
+  CRegistryKey& operator=(const CRegistryKey&) = delete;
+
+  // Opens subKey below parent with KEY_READ | KEY_WRITE. A null parent (an
+  // unknown root name) opens nothing.
+  BOOL Open(HKEY parent, LPCSTR subKey);
+  // Closes the key; does nothing when none is held.
+  void Close() { m_hKey.Close(); }
+  HKEY Handle() const { return m_hKey.Get(); }
+
+  // Empties value, then reads a REG_SZ value into it (up to its first NUL).
+  // FALSE for a missing value and for any other type, REG_EXPAND_SZ too.
+  BOOL QueryString(LPCSTR name, CString& value) const;
+  // Reads a value of at most 4 bytes, whatever its type; a shorter one is
+  // zero-extended. FALSE (value untouched) when it is missing or longer.
+  BOOL QueryDword(LPCSTR name, DWORD* value) const;
+  // Deletes the subkey name, which must have no subkeys of its own.
+  BOOL DeleteSubKey(LPCSTR name) const;
+  // Deletes the value name; an empty name means the default value.
+  BOOL DeleteValue(LPCSTR name) const;
+
+ private:
+  UniqueRegKey m_hKey;
+};

@@ -1,0 +1,23 @@
+// Removal of the registry items that the installation wrote. An entry of the
+// registry-item list reads "Type,Root,Path,Name". A "Key" item goes only
+// when it holds neither a subkey nor a value; any other item is a value and
+// is deleted outright. A parent key is never touched.
+#pragma once
+
+#include "platform/CString.h"
+
+// HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT or HKEY_CURRENT_USER for their exact
+// names (case counts); null for any other text.
+HKEY RootKeyFromName(CString name);
+
+// Removes the item an entry describes. FALSE when the entry has fewer than
+// four fields (an empty Name included) or its key does not open; TRUE
+// otherwise, also when nothing could be deleted.
+BOOL RemoveRegItem(CString entry);
+
+// The same from the four fields.
+BOOL RemoveRegEntry(CString type, CString root, CString path, CString name);
+
+// True when path opens below root and has neither a subkey nor a value. An
+// item too large for the 255-byte name or 1024-byte data buffer still counts.
+bool IsRegKeyEmpty(HKEY root, CString path);

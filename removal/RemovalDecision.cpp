@@ -1,0 +1,139 @@
+#include "removal/RemovalDecision.h"
+
+#include <cstring>
+
+#include "recordfile/Numbers.h"
+#include "removal/ModifyTime.h"
+#include "removal/RegistryKey.h"
+#include "removal/RegistryRemoval.h"
+
+namespace {
+
+void Settle(RemovalDecision& decision, BOOL remove, RemovalReason reason) {
+  decision.remove = remove;
+  decision.reason = reason;
+}
+
+// Applies the flag rule. false when the content test has to decide.
+bool DecideByFlags(const CSetupItem* item, RemovalDecision& decision) {
+  CString text;
+  decision.hasUninstall = item->GetValue("Uninstall", text);
+  if (decision.hasUninstall) decision.uninstall = ParseInt(text);
+  decision.hasUpdateType = item->GetValue("UpdateType", text);
+  if (decision.hasUpdateType) decision.updateType = ParseInt(text);
+
+  if (!decision.hasUninstall) {
+    Settle(decision, TRUE, RemovalReason::NoUninstallFlag);
+    return true;
+  }
+  const bool updateTypeAbsentOrOne = !decision.hasUpdateType || decision.updateType == 1;
+  switch (decision.uninstall) {
+    case 0:
+      if (decision.hasUpdateType && decision.updateType == 3)
+        Settle(decision, FALSE, RemovalReason::UpdateTypeKeeps);
+      else
+        Settle(decision, TRUE, RemovalReason::FlagRemoves);
+      return true;
+    case 2:
+      Settle(decision, TRUE, RemovalReason::FlagRemoves);
+      return true;
+    case 3:
+      return false;
+    case 4:
+      if (updateTypeAbsentOrOne)
+        Settle(decision, TRUE, RemovalReason::FlagRemoves);
+      else
+        Settle(decision, FALSE, RemovalReason::UpdateTypeKeeps);
+      return true;
+    case 5:
+      if (updateTypeAbsentOrOne) return false;
+      Settle(decision, FALSE, RemovalReason::UpdateTypeKeeps);
+      return true;
+    default:
+      Settle(decision, FALSE, RemovalReason::FlagKeeps);
+      return true;
+  }
+}
+
+void DecideByFileDate(const CSetupItem* item, RemovalDecision& decision) {
+  CString fileName, modifyDate;
+  if (!item->GetValue("FileName", fileName)) {
+    Settle(decision, FALSE, RemovalReason::NoFileName);
+    return;
+  }
+  if (!item->GetValue("ModifyDate", modifyDate)) {
+    Settle(decision, TRUE, RemovalReason::NoModifyDate);
+    return;
+  }
+  if (!GetFileModifyTime(fileName, decision.fileTime)) {
+    decision.error = ::GetLastError();
+    Settle(decision, FALSE, RemovalReason::FileTimeUnavailable);
+    return;
+  }
+  ParseModifyDate(modifyDate, decision.recordedTime);
+  if (decision.fileTime == decision.recordedTime)
+    Settle(decision, TRUE, RemovalReason::FileUnchanged);
+  else
+    Settle(decision, FALSE, RemovalReason::FileChanged);
+}
+
+void DecideByLiveValue(const CSetupItem* item, RemovalDecision& decision) {
+  CString root, path, dataType, data, name;
+  const struct {
+    LPCSTR key;
+    CString* value;
+  } fields[] = {{"Root", &root}, {"Path", &path}, {"DataType", &dataType}, {"Data", &data}, {"Name", &name}};
+  for (const auto& field : fields) {
+    if (!item->GetValue(field.key, *field.value)) {
+      decision.missingKey = field.key;
+      Settle(decision, FALSE, RemovalReason::MissingValueField);
+      return;
+    }
+  }
+
+  HKEY rootKey = RootKeyFromName(root);
+  if (!rootKey) {
+    Settle(decision, FALSE, RemovalReason::UnknownRoot);
+    return;
+  }
+  CRegistryKey key;
+  if (!key.Open(rootKey, path)) {
+    Settle(decision, FALSE, RemovalReason::KeyDoesNotOpen);
+    return;
+  }
+
+  decision.dataType = ParseInt(dataType);
+  decision.recordedText = data;
+  if (decision.dataType == 0) {
+    decision.liveValueRead = key.QueryString(name, decision.liveText);
+    if (std::strcmp(decision.liveText, decision.recordedText) == 0)
+      Settle(decision, TRUE, RemovalReason::ValueUnchanged);
+    else
+      Settle(decision, FALSE, RemovalReason::ValueChanged);
+  } else if (decision.dataType == 1) {
+    decision.recordedNumber = static_cast<DWORD>(ParseInt(data));
+    decision.liveValueRead = key.QueryDword(name, &decision.liveNumber);
+    if (!decision.liveValueRead)
+      Settle(decision, FALSE, RemovalReason::NumberUnreadable);
+    else if (decision.liveNumber == decision.recordedNumber)
+      Settle(decision, TRUE, RemovalReason::ValueUnchanged);
+    else
+      Settle(decision, FALSE, RemovalReason::ValueChanged);
+  } else {
+    Settle(decision, FALSE, RemovalReason::UnknownDataType);
+  }
+}
+
+}  // namespace
+
+RemovalDecision DecideFileRemoval(const CSetupItem* item) {
+  RemovalDecision decision;
+  if (!DecideByFlags(item, decision)) DecideByFileDate(item, decision);
+  return decision;
+}
+
+RemovalDecision DecideRegItemRemoval(const CSetupItem* item) {
+  RemovalDecision decision;
+  if (!DecideByFlags(item, decision)) DecideByLiveValue(item, decision);
+  return decision;
+}

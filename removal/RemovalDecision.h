@@ -1,0 +1,81 @@
+// Whether an installed file or registry item is removed, and why. The
+// removal lists and anything that explains them ask these functions, so the
+// rules live in one place.
+//
+// The "Uninstall" flag decides first, qualified by "UpdateType":
+//   absent: remove
+//   0: remove, but leave with "UpdateType" 3
+//   1: leave
+//   2: remove
+//   3: the content test decides
+//   4: remove with "UpdateType" absent or 1, leave with any other
+//   5: leave with "UpdateType" present and not 1, else the content test
+//   any other number: leave
+// A flag text without digits reads as 0. The content test of a file compares
+// its last-write time with "ModifyDate"; that of a registry item compares the
+// live value with "Data".
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/CTime.h"
+#include "recordfile/SetupItem.h"
+
+enum class RemovalReason {
+  // Settled by the flags alone.
+  NoUninstallFlag,   // remove: no "Uninstall" recorded
+  FlagRemoves,       // remove: flag 2; 0; 4 with "UpdateType" absent or 1
+  FlagKeeps,         // leave: flag 1, negative, or 6 and above
+  UpdateTypeKeeps,   // leave: flag 0 with "UpdateType" 3; 4 or 5 with one other than 1
+
+  // The file date test.
+  NoFileName,           // leave
+  NoModifyDate,         // remove
+  FileTimeUnavailable,  // leave: missing, held open for writing, time unreadable (error)
+  FileUnchanged,        // remove: last-write time equals "ModifyDate" to the second
+  FileChanged,          // leave: the file was written after the installation
+
+  // The live registry value test.
+  MissingValueField,  // leave: "Root", "Path", "DataType", "Data" or "Name" absent (missingKey)
+  UnknownRoot,        // leave: "Root" names no predefined key, so nothing opens
+  KeyDoesNotOpen,     // leave: no such key, or no read and write access to it
+  ValueUnchanged,     // remove: the live value equals "Data"
+  ValueChanged,       // leave: the value no longer holds what the installation wrote
+  NumberUnreadable,   // leave: "DataType" 1 and the value is missing or longer than 4 bytes
+  UnknownDataType,    // leave: "DataType" is neither 0 (string) nor 1 (number)
+};
+
+struct RemovalDecision {
+  BOOL remove = FALSE;
+  RemovalReason reason = RemovalReason::NoUninstallFlag;
+
+  // The rule as recorded.
+  BOOL hasUninstall = FALSE;
+  int uninstall = 0;
+  BOOL hasUpdateType = FALSE;
+  int updateType = 0;
+
+  // The date test: "ModifyDate" as read, the file's time now, and the
+  // system's error code when that time was not available.
+  CTime recordedTime;
+  CTime fileTime;
+  DWORD error = ERROR_SUCCESS;
+
+  // The live value test. For "DataType" 0 the texts are compared (a value
+  // that is missing or not a string reads as empty text, liveValueRead then
+  // FALSE); for 1 the numbers.
+  CString missingKey;
+  int dataType = 0;
+  BOOL liveValueRead = FALSE;
+  CString recordedText;
+  CString liveText;
+  DWORD recordedNumber = 0;
+  DWORD liveNumber = 0;
+};
+
+// The decision for a [CopyFile] item. Reads the file's time when the date
+// test applies.
+RemovalDecision DecideFileRemoval(const CSetupItem* item);
+
+// The decision for a [RegItem] item. Reads the registry when the live value
+// test applies.
+RemovalDecision DecideRegItemRemoval(const CSetupItem* item);

@@ -1,0 +1,101 @@
+// The removal-list queries of the document. Every test they make reads the
+// files and the registry as they are when the query runs, so the lists are
+// built before anything is removed.
+#include "removal/RemovalLists.h"
+
+#include "recordfile/Numbers.h"
+#include "recordfile/SetupInfo.h"
+#include "removal/RemovalDecision.h"
+
+BOOL GetComponentKind(const CSetupItem* item, UINT& kind) {
+  CString regType;
+  if (!item->GetValue("RegType", regType)) return FALSE;
+  int number = ParseInt(regType);
+  if (number <= 0) return FALSE;
+  kind = static_cast<UINT>(number);
+  return TRUE;
+}
+
+BOOL GetCreatedDir(const CSetupItem* item, CString& dir) {
+  CString value;
+  if (!item->GetValue("DirName", value) || value.IsEmpty()) return FALSE;
+  dir = value;
+  return TRUE;
+}
+
+BOOL MakeRegItemEntry(const CSetupItem* item, CString& entry) {
+  CString type, root, path, name;
+  if (!item->GetValue("Type", type) || !item->GetValue("Root", root) ||
+      !item->GetValue("Path", path) || !item->GetValue("Name", name))
+    return FALSE;
+  entry.Format("%s,%s,%s,%s", static_cast<LPCSTR>(type), static_cast<LPCSTR>(root),
+               static_cast<LPCSTR>(path), static_cast<LPCSTR>(name));
+  return TRUE;
+}
+
+BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry) {
+  CString type, path;
+  if (!item->GetValue("Type", type) || !item->GetValue("Path", path)) return FALSE;
+  entry.Format("%s,%s", static_cast<LPCSTR>(type), static_cast<LPCSTR>(path));
+  return TRUE;
+}
+
+BOOL CSetupInfo::IsFileRemovable(const CSetupItem* item) const {
+  return DecideFileRemoval(item).remove;
+}
+
+BOOL CSetupInfo::IsRegItemRemovable(const CSetupItem* item) const {
+  return DecideRegItemRemoval(item).remove;
+}
+
+void CSetupInfo::GetComponentList(CStringArray& components, CUIntArray& kinds) const {
+  POSITION pos = m_lstCopyFile.GetHeadPosition();
+  while (pos) {
+    const CSetupItem* item = m_lstCopyFile.GetNext(pos);
+    UINT kind = 0;
+    if (!GetComponentKind(item, kind)) continue;
+    CString fileName;
+    item->GetValue("FileName", fileName);
+    components.Add(fileName);
+    kinds.Add(kind);
+  }
+}
+
+void CSetupInfo::GetFileList(CStringArray& files) const {
+  POSITION pos = m_lstCopyFile.GetHeadPosition();
+  while (pos) {
+    const CSetupItem* item = m_lstCopyFile.GetNext(pos);
+    if (!IsFileRemovable(item)) continue;
+    CString fileName;
+    item->GetValue("FileName", fileName);
+    files.Add(fileName);
+  }
+}
+
+void CSetupInfo::GetDirList(CStringArray& dirs) const {
+  POSITION pos = m_lstCreateDir.GetHeadPosition();
+  while (pos) {
+    CString dir;
+    if (GetCreatedDir(m_lstCreateDir.GetNext(pos), dir)) dirs.Add(dir);
+  }
+}
+
+void CSetupInfo::GetRegItemList(CStringArray& items) const {
+  POSITION pos = m_lstRegItem.GetHeadPosition();
+  while (pos) {
+    const CSetupItem* item = m_lstRegItem.GetNext(pos);
+    // The rule first: its live value test runs even for an item that then
+    // turns out to lack a field of its entry.
+    if (!IsRegItemRemovable(item)) continue;
+    CString entry;
+    if (MakeRegItemEntry(item, entry)) items.Add(entry);
+  }
+}
+
+void CSetupInfo::GetShellObjList(CStringArray& items) const {
+  POSITION pos = m_lstShellObj.GetHeadPosition();
+  while (pos) {
+    CString entry;
+    if (MakeShellObjEntry(m_lstShellObj.GetNext(pos), entry)) items.Add(entry);
+  }
+}

@@ -1,0 +1,24 @@
+// What makes an item of the record file an entry of one of the removal
+// lists, and the entry's text. The list queries of CSetupInfo (declared with
+// the document) are built on these and on RemovalDecision.h; composite
+// entries join their fields with "," as they stand, without escaping.
+#pragma once
+
+#include "platform/CString.h"
+#include "recordfile/SetupItem.h"
+
+// A [CopyFile] item is a self-registering component when its "RegType"
+// reads as a number above 0; kind becomes that number. kind is untouched
+// otherwise.
+BOOL GetComponentKind(const CSetupItem* item, UINT& kind);
+
+// The "DirName" of a [CreateDir] item; FALSE when it is absent or empty.
+BOOL GetCreatedDir(const CSetupItem* item, CString& dir);
+
+// "Type,Root,Path,Name" of a [RegItem] item; FALSE (entry untouched) unless
+// all four are present. Empty values are allowed.
+BOOL MakeRegItemEntry(const CSetupItem* item, CString& entry);
+
+// "Type,Path" of a [ShellObj] item; FALSE (entry untouched) unless both are
+// present.
+BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry);

@@ -1,0 +1,37 @@
+// Removal of the program groups and shortcuts that the installation made. An
+// entry of the shell-object list reads "Type,Path"; the type is "Group" or
+// "Shortcut" in any letter case. After each recognised object the shell is
+// told, so that open views drop it at once.
+#pragma once
+
+#include "platform/CString.h"
+
+// Removes the object an entry describes. FALSE when the entry has no Path
+// (no "," or nothing after it) or names another type; TRUE otherwise, also
+// when nothing could be removed.
+BOOL RemoveShellObject(CString entry, BOOL notify);
+
+// The same from the two fields. For a recognised type, notify sends the two
+// notifications whether or not the object went.
+BOOL RemoveShellObjectOfType(CString type, CString path, BOOL notify);
+
+// Deletes a shortcut file as it is: a read-only one stays. TRUE when it went.
+BOOL DeleteShortcut(CString path);
+
+// Removes the group folder when it holds nothing; a folder with anything in
+// it, such as a shortcut the user added, stays with its contents. Always
+// TRUE.
+BOOL RemoveGroupFolder(CString path);
+
+// Tells the shell that path is gone (events with SHCNF_PATHA | SHCNF_FLUSH),
+// then cuts path in place at its last backslash and tells it that this
+// parent folder changed (SHCNE_UPDATEDIR | SHCNE_INTERRUPT). A path without a
+// backslash has no parent to name and gets only the first notification.
+void NotifyShellRemoved(LONG events, LPSTR path);
+
+// The shell's change notification, SHChangeNotify unless replaced. Another
+// process cannot observe these notifications, so tests put their own in.
+using ShellNotifyFunction = void(WINAPI*)(LONG events, UINT flags, LPCVOID item1, LPCVOID item2);
+// Makes notifier the one used and returns the one it replaces; NULL goes
+// back to SHChangeNotify.
+ShellNotifyFunction SetShellNotifier(ShellNotifyFunction notifier);

@@ -1,0 +1,395 @@
+#include <windows.h>
+#include <sddl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "removal/RegistryKey.h"
+#include "removal/RegistryRemoval.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string Entry(const std::string& type, const std::string& root, const std::string& path,
+                  const std::string& name) {
+  return type + "," + root + "," + path + "," + name;
+}
+
+// A value of the given type and raw bytes, as another program may have
+// written it.
+void SetRaw(HKEY root, const std::string& path, const std::string& name, DWORD type,
+            const std::string& bytes) {
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                           nullptr, &key, nullptr));
+  RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                 static_cast<DWORD>(bytes.size()));
+  RegCloseKey(key);
+}
+
+struct RootCase {
+  HKEY root;
+  const char* name;
+};
+
+class RegistryRootTest : public ::testing::TestWithParam<RootCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Roots, RegistryRootTest,
+                         ::testing::Values(RootCase{HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
+                                           RootCase{HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"}),
+                         [](const ::testing::TestParamInfo<RootCase>& param) {
+                           return std::string(param.param.name).substr(5);
+                         });
+
+TEST_P(RegistryRootTest, ValueDeletedAndItsKeyKept) {
+  ScratchRegKey scratch(GetParam().root);
+  RegSetString(scratch.Root(), scratch.Path(), "Version", "1.0");
+  EXPECT_TRUE(RemoveRegItem(Entry("Value", GetParam().name, scratch.Path(), "Version").c_str()));
+  EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path(), "Version"));
+  EXPECT_TRUE(RegKeyExists(scratch.Root(), scratch.Path()));
+}
+
+TEST_P(RegistryRootTest, EmptyKeyDeletedAndItsParentKept) {
+  ScratchRegKey scratch(GetParam().root);
+  RegCreateKeyPath(scratch.Root(), scratch.Path() + "\\Child");
+  EXPECT_TRUE(RemoveRegItem(Entry("Key", GetParam().name, scratch.Path(), "Child").c_str()));
+  EXPECT_FALSE(RegKeyExists(scratch.Root(), scratch.Path() + "\\Child"));
+  EXPECT_TRUE(RegKeyExists(scratch.Root(), scratch.Path()));
+}
+
+TEST(RemoveRegItemTest, AnyTypeButKeyDeletesAValue) {
+  for (const char* type : {"Value", "value", "VALUE", "vALUE", "Keys", "Group", ""}) {
+    SCOPED_TRACE(type);
+    ScratchRegKey scratch(HKEY_CURRENT_USER);
+    RegSetString(scratch.Root(), scratch.Path(), "Name", "x");
+    RegCreateKeyPath(scratch.Root(), scratch.Path() + "\\Name");
+    EXPECT_TRUE(RemoveRegItem(Entry(type, "HKEY_CURRENT_USER", scratch.Path(), "Name").c_str()));
+    EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path(), "Name"));
+    EXPECT_TRUE(RegKeyExists(scratch.Root(), scratch.Path() + "\\Name"));
+  }
+}
+
+TEST(RemoveRegItemTest, KeyInAnyLetterCaseDeletesAnEmptyKey) {
+  for (const char* type : {"Key", "key", "KEY", "kEy"}) {
+    SCOPED_TRACE(type);
+    ScratchRegKey scratch(HKEY_CURRENT_USER);
+    RegCreateKeyPath(scratch.Root(), scratch.Path() + "\\Name");
+    RegSetString(scratch.Root(), scratch.Path(), "Name", "x");
+    EXPECT_TRUE(RemoveRegItem(Entry(type, "HKEY_CURRENT_USER", scratch.Path(), "Name").c_str()));
+    EXPECT_FALSE(RegKeyExists(scratch.Root(), scratch.Path() + "\\Name"));
+    EXPECT_TRUE(RegValueExists(scratch.Root(), scratch.Path(), "Name"));
+  }
+}
+
+// What a "Key" item's key holds when the removal is tried.
+struct KeyContentCase {
+  const char* label;
+  void (*fill)(HKEY root, const std::string& key);
+};
+
+const KeyContentCase kNonEmptyKeys[] = {
+    {"a string value", [](HKEY r, const std::string& k) { RegSetString(r, k, "v", "x"); }},
+    {"only the default value", [](HKEY r, const std::string& k) { RegSetString(r, k, "", "x"); }},
+    {"an empty subkey", [](HKEY r, const std::string& k) { RegCreateKeyPath(r, k + "\\sub"); }},
+    {"a value of 1025 bytes",
+     [](HKEY r, const std::string& k) { RegSetBinary(r, k, "big", std::string(1025, 'b')); }},
+    {"a value of 1024 bytes",
+     [](HKEY r, const std::string& k) { RegSetBinary(r, k, "big", std::string(1024, 'b')); }},
+    {"a value name of 300 characters",
+     [](HKEY r, const std::string& k) { RegSetDword(r, k, std::string(300, 'n'), 1); }},
+    {"an empty binary value", [](HKEY r, const std::string& k) { RegSetBinary(r, k, "e", ""); }},
+};
+
+TEST(RemoveRegItemTest, KeyThatHoldsAnythingStays) {
+  for (const auto& c : kNonEmptyKeys) {
+    SCOPED_TRACE(c.label);
+    ScratchRegKey scratch(HKEY_CURRENT_USER);
+    std::string key = scratch.Path() + "\\Name";
+    RegCreateKeyPath(scratch.Root(), key);
+    c.fill(scratch.Root(), key);
+    EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, key.c_str()));
+    EXPECT_TRUE(RemoveRegItem(Entry("Key", "HKEY_CURRENT_USER", scratch.Path(), "Name").c_str()));
+    EXPECT_TRUE(RegKeyExists(scratch.Root(), key));
+  }
+}
+
+TEST(IsRegKeyEmptyTest, SubkeyNameThatFillsTheNameBuffer) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  const std::string path = scratch.Path() + "\\Name";
+  const std::string longName(255, 's');
+  HKEY parent, child;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                           nullptr, &parent, nullptr));
+  // Wine's ANSI registry calls take at most 255 characters of path, so the
+  // subkey is made relative to its open parent.
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(parent, longName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                           nullptr, &child, nullptr));
+  RegCloseKey(child);
+  char name[255];
+  EXPECT_EQ(ERROR_MORE_DATA, RegEnumKeyA(parent, 0, name, sizeof name));
+
+  EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, path.c_str()));
+  EXPECT_TRUE(RemoveRegItem(Entry("Key", "HKEY_CURRENT_USER", scratch.Path(), "Name").c_str()));
+  EXPECT_TRUE(RegKeyExists(scratch.Root(), path));
+
+  EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyA(parent, longName.c_str()));
+  RegCloseKey(parent);
+}
+
+TEST(IsRegKeyEmptyTest, EmptyMissingAndUnknownRoot) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  EXPECT_TRUE(IsRegKeyEmpty(HKEY_CURRENT_USER, scratch.Path().c_str()));
+  EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, (scratch.Path() + "\\missing").c_str()));
+  EXPECT_FALSE(IsRegKeyEmpty(nullptr, scratch.Path().c_str()));
+}
+
+TEST(RootKeyFromNameTest, ExactNamesOnly) {
+  EXPECT_EQ(HKEY_LOCAL_MACHINE, RootKeyFromName("HKEY_LOCAL_MACHINE"));
+  EXPECT_EQ(HKEY_CLASSES_ROOT, RootKeyFromName("HKEY_CLASSES_ROOT"));
+  EXPECT_EQ(HKEY_CURRENT_USER, RootKeyFromName("HKEY_CURRENT_USER"));
+  for (const char* name : {"hkey_local_machine", "Hkey_Current_User", "HKEY_USERS", "HKEY_CURRENT_CONFIG",
+                           "HKLM", "HKCU", " HKEY_CURRENT_USER", "HKEY_CURRENT_USER ", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(nullptr, RootKeyFromName(name));
+  }
+}
+
+TEST(RemoveRegItemTest, UnknownRootNameOpensNothing) {
+  for (const char* root : {"hkey_current_user", "HKEY_USERS", "HKCU"}) {
+    SCOPED_TRACE(root);
+    ScratchRegKey scratch(HKEY_CURRENT_USER);
+    RegSetString(scratch.Root(), scratch.Path(), "Name", "x");
+    EXPECT_FALSE(RemoveRegItem(Entry("Value", root, scratch.Path(), "Name").c_str()));
+    EXPECT_TRUE(RegValueExists(scratch.Root(), scratch.Path(), "Name"));
+  }
+}
+
+TEST(RemoveRegItemTest, MissingKeyPathGivesFalse) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  EXPECT_FALSE(
+      RemoveRegItem(Entry("Value", "HKEY_CURRENT_USER", scratch.Path() + "\\missing", "Name").c_str()));
+  EXPECT_FALSE(
+      RemoveRegItem(Entry("Key", "HKEY_CURRENT_USER", scratch.Path() + "\\missing", "Name").c_str()));
+}
+
+TEST(RemoveRegItemTest, EntriesWithoutFourFieldsRemoveNothing) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  RegSetString(scratch.Root(), scratch.Path(), "", "default");
+  RegSetString(scratch.Root(), scratch.Path(), "Name", "x");
+  const std::string path = scratch.Path();
+  for (const std::string& entry :
+       {"Value,HKEY_CURRENT_USER," + path + ",", "Value,HKEY_CURRENT_USER," + path,
+        "Key,HKEY_CURRENT_USER," + path + ",", std::string("Value,HKEY_CURRENT_USER"), std::string("")}) {
+    SCOPED_TRACE(entry);
+    EXPECT_FALSE(RemoveRegItem(entry.c_str()));
+  }
+  EXPECT_TRUE(RegValueExists(scratch.Root(), path, ""));
+  EXPECT_TRUE(RegValueExists(scratch.Root(), path, "Name"));
+  EXPECT_TRUE(RegKeyExists(scratch.Root(), path));
+}
+
+TEST(RemoveRegItemTest, NameIsCutAtItsComma) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  RegSetString(scratch.Root(), scratch.Path(), "a", "1");
+  RegSetString(scratch.Root(), scratch.Path(), "a,b", "2");
+  EXPECT_TRUE(RemoveRegItem(Entry("Value", "HKEY_CURRENT_USER", scratch.Path(), "a,b").c_str()));
+  EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path(), "a"));
+  EXPECT_TRUE(RegValueExists(scratch.Root(), scratch.Path(), "a,b"));
+}
+
+TEST(RemoveRegItemTest, CommaInPathMovesTheLaterFields) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  // The entry means value v of key "x,y"; it is read as value y of key x.
+  RegSetString(scratch.Root(), scratch.Path() + "\\x,y", "v", "1");
+  RegSetString(scratch.Root(), scratch.Path() + "\\x", "y", "2");
+  EXPECT_TRUE(RemoveRegItem(Entry("Value", "HKEY_CURRENT_USER", scratch.Path() + "\\x,y", "v").c_str()));
+  EXPECT_TRUE(RegValueExists(scratch.Root(), scratch.Path() + "\\x,y", "v"));
+  EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path() + "\\x", "y"));
+
+  // Without a key x nothing opens.
+  ScratchRegKey other(HKEY_CURRENT_USER);
+  RegSetString(other.Root(), other.Path() + "\\x,y", "v", "1");
+  EXPECT_FALSE(RemoveRegItem(Entry("Value", "HKEY_CURRENT_USER", other.Path() + "\\x,y", "v").c_str()));
+  EXPECT_TRUE(RegValueExists(other.Root(), other.Path() + "\\x,y", "v"));
+}
+
+TEST(RemoveRegItemTest, BackwardsPassRemovesTheValuesAndThenTheKey) {
+  ScratchRegKey scratch(HKEY_LOCAL_MACHINE);
+  const std::string key = scratch.Path() + "\\App";
+  RegSetString(scratch.Root(), key, "Path", "C:\\App");
+  RegSetDword(scratch.Root(), key, "Count", 3);
+  const std::string entries[] = {
+      Entry("Key", "HKEY_LOCAL_MACHINE", scratch.Path(), "App"),
+      Entry("Value", "HKEY_LOCAL_MACHINE", key, "Path"),
+      Entry("Value", "HKEY_LOCAL_MACHINE", key, "Count"),
+  };
+
+  // Forwards, the key still holds its values when it is tried.
+  for (const auto& entry : entries) EXPECT_TRUE(RemoveRegItem(entry.c_str()));
+  EXPECT_TRUE(RegKeyExists(scratch.Root(), key));
+
+  RegSetString(scratch.Root(), key, "Path", "C:\\App");
+  RegSetDword(scratch.Root(), key, "Count", 3);
+  for (int i = 2; i >= 0; --i) EXPECT_TRUE(RemoveRegItem(entries[i].c_str()));
+  EXPECT_FALSE(RegKeyExists(scratch.Root(), key));
+  EXPECT_TRUE(RegKeyExists(scratch.Root(), scratch.Path()));
+}
+
+TEST(RemoveRegEntryTest, DefaultValueRemovedOnlyByDirectCall) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  RegSetString(scratch.Root(), scratch.Path(), "", "default");
+  EXPECT_TRUE(RemoveRegEntry("Value", "HKEY_CURRENT_USER", scratch.Path().c_str(), ""));
+  EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path(), ""));
+}
+
+TEST(CRegistryKeyTest, OpenAndClose) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  CRegistryKey key;
+  EXPECT_EQ(nullptr, key.Handle());
+  key.Close();
+  EXPECT_FALSE(key.Open(HKEY_CURRENT_USER, (scratch.Path() + "\\missing").c_str()));
+  EXPECT_EQ(nullptr, key.Handle());
+  EXPECT_FALSE(key.Open(nullptr, scratch.Path().c_str()));
+  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+  EXPECT_NE(nullptr, key.Handle());
+  key.Close();
+  EXPECT_EQ(nullptr, key.Handle());
+  key.Close();
+  EXPECT_EQ(nullptr, key.Handle());
+}
+
+// A handle that was closed already cannot be closed again. (Wine reports no
+// process handle count to compare.)
+TEST(CRegistryKeyTest, CloseAndDestructionCloseTheHandle) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  HKEY handle = nullptr;
+  {
+    CRegistryKey key;
+    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+    handle = key.Handle();
+  }
+  EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(handle));
+
+  CRegistryKey key;
+  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+  handle = key.Handle();
+  key.Close();
+  EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(handle));
+}
+
+TEST(CRegistryKeyTest, KeyWithoutWriteAccessDoesNotOpen) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  const std::string path = scratch.Path() + "\\ReadOnly";
+  RegCreateKeyPath(scratch.Root(), path);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;KR;;;WD)", SDDL_REVISION_1,
+                                                                   &descriptor, nullptr));
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, &key));
+  ASSERT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor));
+  RegCloseKey(key);
+  LocalFree(descriptor);
+
+  HKEY readOnly;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &readOnly));
+  RegCloseKey(readOnly);
+  CRegistryKey registryKey;
+  EXPECT_FALSE(registryKey.Open(HKEY_CURRENT_USER, path.c_str()));
+  // The scratch key's clean-up cannot open this key for writing; deleting it
+  // needs no access to the key itself.
+  EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str()));
+}
+
+struct StringCase {
+  const char* label;
+  DWORD type;
+  std::string bytes;
+  BOOL result;
+  const char* text;
+};
+
+TEST(CRegistryKeyTest, QueryString) {
+  const StringCase cases[] = {
+      {"text", REG_SZ, std::string("abc", 4), TRUE, "abc"},
+      {"empty text", REG_SZ, std::string("", 1), TRUE, ""},
+      {"no bytes at all", REG_SZ, std::string(), TRUE, ""},
+      {"no terminating NUL", REG_SZ, std::string("abc", 3), TRUE, "abc"},
+      {"NUL inside", REG_SZ, std::string("ab\0cd", 6), TRUE, "ab"},
+      {"expandable text", REG_EXPAND_SZ, std::string("abc", 4), FALSE, ""},
+      {"multi-string", REG_MULTI_SZ, std::string("abc\0\0", 5), FALSE, ""},
+      {"number", REG_DWORD, std::string("\x01\x00\x00\x00", 4), FALSE, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchRegKey scratch(HKEY_CURRENT_USER);
+    SetRaw(scratch.Root(), scratch.Path(), "v", c.type, c.bytes);
+    CRegistryKey key;
+    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+    CString value = "previous";
+    EXPECT_EQ(c.result, key.QueryString("v", value));
+    EXPECT_STREQ(c.text, value);
+  }
+
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  CRegistryKey key;
+  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+  CString value = "previous";
+  EXPECT_FALSE(key.QueryString("missing", value));
+  EXPECT_STREQ("", value);
+}
+
+struct DwordCase {
+  const char* label;
+  DWORD type;
+  std::string bytes;
+  BOOL result;
+  DWORD number;
+};
+
+TEST(CRegistryKeyTest, QueryDword) {
+  const DwordCase cases[] = {
+      {"number", REG_DWORD, std::string("\x2A\x00\x00\x00", 4), TRUE, 42},
+      {"largest number", REG_DWORD, std::string("\xFF\xFF\xFF\xFF", 4), TRUE, 0xFFFFFFFF},
+      {"4 binary bytes", REG_BINARY, std::string("\x01\x02\x03\x04", 4), TRUE, 0x04030201},
+      {"2 bytes zero-extended", REG_BINARY, std::string("\x34\x12", 2), TRUE, 0x1234},
+      {"1 byte zero-extended", REG_BINARY, std::string("\xFF", 1), TRUE, 0xFF},
+      {"no bytes", REG_BINARY, std::string(), TRUE, 0},
+      {"short text read as bytes", REG_SZ, std::string("ab", 3), TRUE, 0x6261},
+      {"5 bytes", REG_BINARY, std::string("\x01\x02\x03\x04\x05", 5), FALSE, 7},
+      {"long text", REG_SZ, std::string("1234", 5), FALSE, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchRegKey scratch(HKEY_CURRENT_USER);
+    SetRaw(scratch.Root(), scratch.Path(), "v", c.type, c.bytes);
+    CRegistryKey key;
+    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+    DWORD value = 7;
+    EXPECT_EQ(c.result, key.QueryDword("v", &value));
+    EXPECT_EQ(c.number, value);
+  }
+}
+
+TEST(CRegistryKeyTest, DeleteSubKeyAndValue) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  RegCreateKeyPath(scratch.Root(), scratch.Path() + "\\full\\inner");
+  RegCreateKeyPath(scratch.Root(), scratch.Path() + "\\empty");
+  RegSetString(scratch.Root(), scratch.Path(), "", "default");
+  RegSetString(scratch.Root(), scratch.Path(), "v", "x");
+  CRegistryKey key;
+  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+  EXPECT_FALSE(key.DeleteSubKey("full"));
+  EXPECT_TRUE(key.DeleteSubKey("empty"));
+  EXPECT_FALSE(key.DeleteSubKey("empty"));
+  EXPECT_TRUE(key.DeleteValue("v"));
+  EXPECT_FALSE(key.DeleteValue("v"));
+  EXPECT_TRUE(key.DeleteValue(""));
+  EXPECT_TRUE(RegKeyExists(scratch.Root(), scratch.Path() + "\\full\\inner"));
+  EXPECT_FALSE(RegKeyExists(scratch.Root(), scratch.Path() + "\\empty"));
+  EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path(), ""));
+}
+
+}  // namespace

@@ -1,0 +1,501 @@
+#include "removal/RemovalDecision.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "TestSupport.h"
+#include "recordfile/SetupInfo.h"
+#include "removal/ModifyTime.h"
+
+namespace {
+
+using namespace testing_support;
+
+// ---------------------------------------------------------------------------
+// The flag rule, for files and registry items alike.
+
+// What the flags alone make of an item: N no flag (remove), R the flag
+// removes, K the flag keeps, U the update type keeps, C the content test
+// decides.
+struct FlagRow {
+  const char* uninstall;  // nullptr: absent
+  const char* outcomes;   // one letter per entry of kUpdateTypes
+};
+
+const char* const kUpdateTypes[] = {nullptr, "1", "2", "3", ""};
+
+const FlagRow kFlagTable[] = {
+    {nullptr, "NNNNN"},  //
+    {"0", "RRRUR"},      //
+    {"1", "KKKKK"},      //
+    {"2", "RRRRR"},      //
+    {"3", "CCCCC"},      //
+    {"4", "RRUUU"},      //
+    {"5", "CCUUU"},      //
+    {"6", "KKKKK"},      //
+    {"7", "KKKKK"},      //
+    {"-1", "KKKKK"},     //
+    {"abc", "RRRUR"},    // no digits: read as 0
+};
+
+RemovalReason FlagReason(char outcome) {
+  switch (outcome) {
+    case 'N':
+      return RemovalReason::NoUninstallFlag;
+    case 'R':
+      return RemovalReason::FlagRemoves;
+    case 'K':
+      return RemovalReason::FlagKeeps;
+    default:
+      return RemovalReason::UpdateTypeKeeps;
+  }
+}
+
+// An item's content test, made to pass or to fail.
+struct ContentTest {
+  void (*setUp)(CSetupItem& item, bool pass, const std::string& regPath);
+  RemovalReason passReason;
+  RemovalReason failReason;
+  RemovalDecision (*decide)(const CSetupItem* item);
+  BOOL (CSetupInfo::*isRemovable)(const CSetupItem* item) const;
+};
+
+void CheckFlagTable(const ContentTest& content, const std::string& regPath) {
+  CSetupInfo info;
+  for (const auto& row : kFlagTable) {
+    for (size_t column = 0; column < 5; ++column) {
+      const char* updateType = kUpdateTypes[column];
+      const char outcome = row.outcomes[column];
+      for (bool pass : {true, false}) {
+        SCOPED_TRACE(std::string("Uninstall ") + (row.uninstall ? row.uninstall : "absent") +
+                     ", UpdateType " + (updateType ? "\"" + std::string(updateType) + "\"" : "absent") +
+                     (pass ? ", content test passing" : ", content test failing"));
+        CSetupItem item;
+        if (row.uninstall) item.SetValue("Uninstall", row.uninstall);
+        if (updateType) item.SetValue("UpdateType", updateType);
+        content.setUp(item, pass, regPath);
+
+        RemovalDecision decision = content.decide(&item);
+        if (outcome == 'C') {
+          EXPECT_EQ(pass ? content.passReason : content.failReason, decision.reason);
+          EXPECT_EQ(pass ? TRUE : FALSE, decision.remove);
+        } else {
+          EXPECT_EQ(FlagReason(outcome), decision.reason);
+          EXPECT_EQ(outcome == 'N' || outcome == 'R' ? TRUE : FALSE, decision.remove);
+        }
+        EXPECT_EQ(decision.remove, (info.*content.isRemovable)(&item));
+
+        EXPECT_EQ(row.uninstall != nullptr, decision.hasUninstall != FALSE);
+        if (row.uninstall) {
+          EXPECT_EQ(atoi(row.uninstall), decision.uninstall);
+        }
+        EXPECT_EQ(updateType != nullptr, decision.hasUpdateType != FALSE);
+        if (updateType) {
+          EXPECT_EQ(atoi(updateType), decision.updateType);
+        }
+      }
+    }
+  }
+}
+
+TEST(FlagRuleTest, Files) {
+  // Without "ModifyDate" the date test lists the file; without "FileName"
+  // it leaves it.
+  ContentTest content{
+      [](CSetupItem& item, bool pass, const std::string&) {
+        if (pass) item.SetValue("FileName", "C:\\no\\such\\file.txt");
+      },
+      RemovalReason::NoModifyDate, RemovalReason::NoFileName, DecideFileRemoval,
+      &CSetupInfo::IsFileRemovable};
+  CheckFlagTable(content, "");
+}
+
+TEST(FlagRuleTest, RegistryItems) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  RegSetString(scratch.Root(), scratch.Path(), "Version", "1.0");
+  ContentTest content{
+      [](CSetupItem& item, bool pass, const std::string& path) {
+        item.SetValue("Root", "HKEY_CURRENT_USER");
+        item.SetValue("Path", path.c_str());
+        item.SetValue("Name", "Version");
+        item.SetValue("DataType", "0");
+        item.SetValue("Data", pass ? "1.0" : "2.0");
+      },
+      RemovalReason::ValueUnchanged, RemovalReason::ValueChanged, DecideRegItemRemoval,
+      &CSetupInfo::IsRegItemRemovable};
+  CheckFlagTable(content, scratch.Path());
+}
+
+// ---------------------------------------------------------------------------
+// The file date test.
+
+// Sets the last-write time to a local calendar time plus an offset in
+// hundreds of nanoseconds.
+void SetLastWrite(const std::string& path, const CTime& time, LONGLONG offset = 0) {
+  ULARGE_INTEGER value;
+  value.QuadPart = static_cast<ULONGLONG>((time.GetTime() + 11644473600LL) * 10000000LL + offset);
+  FILETIME fileTime{value.LowPart, value.HighPart};
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &fileTime));
+  CloseHandle(file);
+}
+
+// A held file is one another process keeps open for writing, unshared.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path) : m_ready(m_scratch / "ready") {
+    m_child.Start("\"" + BinDir() + "\\holdfile.exe\" \"" + path + "\" \"" + m_ready + "\"");
+    WaitUntil([&] { return PathExists(m_ready); }, 20000);
+  }
+  ~HeldFile() {
+    m_child.Kill();
+    m_child.Wait(10000);
+  }
+  bool Holding() const { return PathExists(m_ready); }
+
+ private:
+  ScratchDir m_scratch;
+  std::string m_ready;
+  ChildProcess m_child;
+};
+
+const CTime kInstalled(2020, 6, 15, 10, 20, 30);
+
+struct DateCase {
+  const char* label;
+  const char* modifyDate;  // nullptr: absent
+  bool fileThere;
+  LONGLONG offset;  // of the file's time from kInstalled, in 100 ns
+  BOOL remove;
+  RemovalReason reason;
+};
+
+const LONGLONG kSecond = 10000000;
+
+const DateCase kDateCases[] = {
+    {"equal to the second", "2020-6-15 10:20:30", true, 0, TRUE, RemovalReason::FileUnchanged},
+    {"milliseconds dropped", "2020-6-15 10:20:30", true, kSecond - 1, TRUE, RemovalReason::FileUnchanged},
+    {"two-digit year", "20-6-15 10:20:30", true, 0, TRUE, RemovalReason::FileUnchanged},
+    {"written a second later", "2020-6-15 10:20:30", true, kSecond, FALSE, RemovalReason::FileChanged},
+    {"written a day later", "2020-6-15 10:20:30", true, 86400 * kSecond, FALSE, RemovalReason::FileChanged},
+    {"older than recorded", "2020-6-15 10:20:30", true, -kSecond, FALSE, RemovalReason::FileChanged},
+    {"half a second older", "2020-6-15 10:20:30", true, -kSecond / 2, FALSE, RemovalReason::FileChanged},
+    {"no ModifyDate", nullptr, true, 0, TRUE, RemovalReason::NoModifyDate},
+    {"no ModifyDate, file missing", nullptr, false, 0, TRUE, RemovalReason::NoModifyDate},
+    {"file missing", "2020-6-15 10:20:30", false, 0, FALSE, RemovalReason::FileTimeUnavailable},
+};
+
+TEST(FileDateTest, Cases) {
+  CSetupInfo info;
+  for (const auto& c : kDateCases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    std::string file = dir / "app.exe";
+    if (c.fileThere) {
+      WriteFileBytes(file, "exe");
+      SetLastWrite(file, kInstalled, c.offset);
+    }
+    for (const char* flag : {"3", "5"}) {
+      SCOPED_TRACE(std::string("Uninstall ") + flag);
+      CSetupItem item;
+      item.SetValue("Uninstall", flag);
+      item.SetValue("FileName", file.c_str());
+      if (c.modifyDate) item.SetValue("ModifyDate", c.modifyDate);
+      RemovalDecision decision = DecideFileRemoval(&item);
+      EXPECT_EQ(c.remove, decision.remove);
+      EXPECT_EQ(c.reason, decision.reason);
+      EXPECT_EQ(c.remove, info.IsFileRemovable(&item));
+      if (c.reason == RemovalReason::FileUnchanged || c.reason == RemovalReason::FileChanged) {
+        EXPECT_EQ(kInstalled.GetTime(), decision.recordedTime.GetTime());
+        // Whole seconds: the parts of a second are dropped.
+        LONGLONG seconds = c.offset / kSecond - (c.offset % kSecond < 0 ? 1 : 0);
+        EXPECT_EQ(kInstalled.GetTime() + seconds, decision.fileTime.GetTime());
+      }
+      if (c.reason == RemovalReason::FileTimeUnavailable) {
+        EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), decision.error);
+      }
+    }
+  }
+}
+
+TEST(FileDateTest, FileHeldOpenForWritingStays) {
+  ScratchDir dir;
+  std::string file = dir / "busy.dll";
+  WriteFileBytes(file, "dll");
+  SetLastWrite(file, kInstalled);
+  CSetupItem item;
+  item.SetValue("Uninstall", "3");
+  item.SetValue("FileName", file.c_str());
+  item.SetValue("ModifyDate", "2020-6-15 10:20:30");
+  ASSERT_TRUE(DecideFileRemoval(&item).remove);
+
+  HeldFile held(file);
+  ASSERT_TRUE(held.Holding());
+  RemovalDecision decision = DecideFileRemoval(&item);
+  EXPECT_FALSE(decision.remove);
+  EXPECT_EQ(RemovalReason::FileTimeUnavailable, decision.reason);
+  EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), decision.error);
+}
+
+TEST(GetFileModifyTimeTest, ReadsLocalWholeSecondsAndLeavesTimeOnFailure) {
+  ScratchDir dir;
+  std::string file = dir / "f.txt";
+  WriteFileBytes(file, "x");
+  SetLastWrite(file, kInstalled, 5000000);
+  CTime time;
+  ASSERT_TRUE(GetFileModifyTime(file.c_str(), time));
+  EXPECT_EQ(kInstalled.GetTime(), time.GetTime());
+
+  // Read-only files open for reading all the same.
+  SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+  CTime readOnly;
+  EXPECT_TRUE(GetFileModifyTime(file.c_str(), readOnly));
+  EXPECT_EQ(kInstalled.GetTime(), readOnly.GetTime());
+
+  CTime untouched(12345);
+  EXPECT_FALSE(GetFileModifyTime((dir / "missing.txt").c_str(), untouched));
+  EXPECT_EQ(12345, untouched.GetTime());
+  EXPECT_FALSE(GetFileModifyTime("", untouched));
+  EXPECT_EQ(12345, untouched.GetTime());
+}
+
+// ---------------------------------------------------------------------------
+// ParseModifyDate.
+
+TEST(ParseModifyDateTest, Cases) {
+  const std::string huge = "99999999999999999999";
+  // What each text must mean, as local calendar fields.
+  const struct {
+    std::string text;
+    int year, month, day, hour, minute, second;
+  } cases[] = {
+      {"2007-5-8 4:35:49", 2007, 5, 8, 4, 35, 49},
+      {"7-5-8 4:35:49", 2007, 5, 8, 4, 35, 49},
+      {"99-12-31 23:59:59", 2099, 12, 31, 23, 59, 59},
+      {"0-1-1 0:0:0", 2000, 1, 1, 0, 0, 0},
+      {"100-1-1 0:0:0", 100, 1, 1, 0, 0, 0},
+      {"-5-5-8 4:35:49", 1995, 5, 8, 4, 35, 49},
+      {"2007-13-8 4:35:49", 2007, 1, 8, 4, 35, 49},
+      {"2007-0-8 4:35:49", 2007, 1, 8, 4, 35, 49},
+      {"2007--5-8 4:35:49", 2007, 1, 8, 4, 35, 49},
+      {"2007-5-0 4:35:49", 2007, 5, 1, 4, 35, 49},
+      {"2007-5-32 4:35:49", 2007, 5, 1, 4, 35, 49},
+      {"2007-2-31 0:0:0", 2007, 3, 3, 0, 0, 0},  // day in range, left to mktime
+      {"2007-5-8 25:61:61", 2007, 5, 9, 2, 2, 1},
+      {"2007-5-8", 2007, 5, 8, 0, 0, 0},
+      {"2007-5-8 4", 2007, 5, 8, 4, 0, 0},
+      {"2007-5-8 4:35", 2007, 5, 8, 4, 35, 0},
+      {"2007-5", 2007, 5, 1, 0, 0, 0},
+      {"2007", 2007, 1, 1, 0, 0, 0},
+      {"", 2000, 1, 1, 0, 0, 0},
+      {"garbage", 2000, 1, 1, 0, 0, 0},
+      {"  2007-5-8\t\t4:35:49 and more", 2007, 5, 8, 4, 35, 49},
+      {"2007-5-84:35:49", 2007, 5, 1, 0, 0, 0},  // the day takes 84
+      {"2007-+5-+8 +4:+35:+49", 2007, 5, 8, 4, 35, 49},
+      {"2007- 5- 8 4: 35: 49", 2007, 5, 8, 4, 35, 49},
+      {"2007 -5-8 4:35:49", 2007, 1, 1, 0, 0, 0},  // "-" must follow at once
+      {"2007/5/8 4:35:49", 2007, 1, 1, 0, 0, 0},
+      {"2007-5-8T4:35:49", 2007, 5, 8, 0, 0, 0},
+      {"2007-5-8 4:-:49", 2007, 5, 8, 4, 0, 0},
+      {"2007-" + huge + "-8 4:35:49", 2007, 1, 8, 4, 35, 49},
+      {"2007--" + huge + "-8 4:35:49", 2007, 1, 8, 4, 35, 49},
+      {"2007-5-" + huge + " 4:35:49", 2007, 5, 1, 4, 35, 49},
+      {"2007-18446744073709551621-8", 2007, 1, 8, 0, 0, 0},  // 2^64 + 5
+      {"2007-5-" + huge + huge + huge + " 4:35:49", 2007, 5, 1, 4, 35, 49},
+      {huge + "-5-8 4:35:49", INT_MAX, 5, 8, 4, 35, 49},
+      {"-" + huge + "-5-8 4:35:49", INT_MIN + 2000, 5, 8, 4, 35, 49},
+      {"2007-5-8 4:35:" + huge, 2007, 5, 8, 4, 35, INT_MAX},
+      {"2007-5-8 -" + huge + ":35:49", 2007, 5, 8, INT_MIN, 35, 49},
+      {"2147483647-5-8", INT_MAX, 5, 8, 0, 0, 0},
+      {"2007-5-8 2147483648:0:0", 2007, 5, 8, INT_MAX, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CTime time(1);
+    ParseModifyDate(c.text.c_str(), time);
+    EXPECT_EQ(CTime(c.year, c.month, c.day, c.hour, c.minute, c.second).GetTime(), time.GetTime());
+  }
+}
+
+TEST(ParseModifyDateTest, MeansLocalTime) {
+  CTime time;
+  ParseModifyDate("2007-5-8 4:35:49", time);
+  struct tm fields {};
+  ASSERT_TRUE(time.GetLocalTm(fields));
+  EXPECT_EQ(107, fields.tm_year);
+  EXPECT_EQ(4, fields.tm_mon);
+  EXPECT_EQ(8, fields.tm_mday);
+  EXPECT_EQ(4, fields.tm_hour);
+  EXPECT_EQ(35, fields.tm_min);
+  EXPECT_EQ(49, fields.tm_sec);
+}
+
+// ---------------------------------------------------------------------------
+// The live registry value test.
+
+struct LiveValueCase {
+  const char* label;
+  const char* dataType;
+  const char* data;
+  DWORD liveType;  // REG_NONE: no value
+  std::string liveBytes;
+  BOOL remove;
+  RemovalReason reason;
+};
+
+std::string Text(const char* text) { return std::string(text, strlen(text) + 1); }
+std::string Number(DWORD value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+
+const LiveValueCase kLiveValueCases[] = {
+    {"same text", "0", "abc", REG_SZ, Text("abc"), TRUE, RemovalReason::ValueUnchanged},
+    {"text in other case", "0", "abc", REG_SZ, Text("ABC"), FALSE, RemovalReason::ValueChanged},
+    {"text with a trailing blank", "0", "abc", REG_SZ, Text("abc "), FALSE, RemovalReason::ValueChanged},
+    {"empty text", "0", "", REG_SZ, Text(""), TRUE, RemovalReason::ValueUnchanged},
+    {"missing text, empty data", "0", "", REG_NONE, "", TRUE, RemovalReason::ValueUnchanged},
+    {"missing text, some data", "0", "abc", REG_NONE, "", FALSE, RemovalReason::ValueChanged},
+    {"expandable text reads empty", "0", "abc", REG_EXPAND_SZ, Text("abc"), FALSE,
+     RemovalReason::ValueChanged},
+    {"number read as text reads empty", "0", "", REG_DWORD, Number(5), TRUE, RemovalReason::ValueUnchanged},
+    {"empty DataType means text", "", "abc", REG_SZ, Text("abc"), TRUE, RemovalReason::ValueUnchanged},
+    {"same number", "1", "42", REG_DWORD, Number(42), TRUE, RemovalReason::ValueUnchanged},
+    {"other number", "1", "42", REG_DWORD, Number(43), FALSE, RemovalReason::ValueChanged},
+    {"data read as atoi", "1", " 42 apples", REG_DWORD, Number(42), TRUE, RemovalReason::ValueUnchanged},
+    {"negative data", "1", "-1", REG_DWORD, Number(0xFFFFFFFF), TRUE, RemovalReason::ValueUnchanged},
+    {"data without digits", "1", "none", REG_DWORD, Number(0), TRUE, RemovalReason::ValueUnchanged},
+    {"short value zero-extended", "1", "4660", REG_BINARY, std::string("\x34\x12", 2), TRUE,
+     RemovalReason::ValueUnchanged},
+    {"text read as a number", "1", "42", REG_SZ, Text("42"), FALSE, RemovalReason::ValueChanged},
+    {"missing number", "1", "0", REG_NONE, "", FALSE, RemovalReason::NumberUnreadable},
+    {"number longer than 4 bytes", "1", "1", REG_QWORD, std::string("\x01\0\0\0\0\0\0\0", 8), FALSE,
+     RemovalReason::NumberUnreadable},
+    {"DataType 2", "2", "abc", REG_SZ, Text("abc"), FALSE, RemovalReason::UnknownDataType},
+    {"DataType -1", "-1", "abc", REG_SZ, Text("abc"), FALSE, RemovalReason::UnknownDataType},
+};
+
+void SetRaw(HKEY root, const std::string& path, const std::string& name, DWORD type,
+            const std::string& bytes) {
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                           nullptr, &key, nullptr));
+  RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                 static_cast<DWORD>(bytes.size()));
+  RegCloseKey(key);
+}
+
+CSetupItem* MakeRegItem(CSetupItem& item, const char* root, const std::string& path, const char* name,
+                        const char* dataType, const char* data) {
+  item.SetValue("Uninstall", "3");
+  item.SetValue("Type", "Value");
+  item.SetValue("Root", root);
+  item.SetValue("Path", path.c_str());
+  item.SetValue("Name", name);
+  item.SetValue("DataType", dataType);
+  item.SetValue("Data", data);
+  return &item;
+}
+
+TEST(LiveValueTest, Cases) {
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    const char* rootName = root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
+    for (const auto& c : kLiveValueCases) {
+      SCOPED_TRACE(std::string(rootName) + ": " + c.label);
+      ScratchRegKey scratch(root);
+      if (c.liveType != REG_NONE) SetRaw(root, scratch.Path(), "v", c.liveType, c.liveBytes);
+      CSetupItem item;
+      RemovalDecision decision =
+          DecideRegItemRemoval(MakeRegItem(item, rootName, scratch.Path(), "v", c.dataType, c.data));
+      EXPECT_EQ(c.remove, decision.remove);
+      EXPECT_EQ(c.reason, decision.reason);
+      EXPECT_EQ(c.remove, CSetupInfo().IsRegItemRemovable(&item));
+      EXPECT_STREQ(c.data, decision.recordedText);
+    }
+  }
+}
+
+TEST(LiveValueTest, ReportsBothValues) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  RegSetString(scratch.Root(), scratch.Path(), "s", "ABC");
+  RegSetDword(scratch.Root(), scratch.Path(), "n", 43);
+
+  CSetupItem text;
+  RemovalDecision decision =
+      DecideRegItemRemoval(MakeRegItem(text, "HKEY_CURRENT_USER", scratch.Path(), "s", "0", "abc"));
+  EXPECT_EQ(0, decision.dataType);
+  EXPECT_TRUE(decision.liveValueRead);
+  EXPECT_STREQ("abc", decision.recordedText);
+  EXPECT_STREQ("ABC", decision.liveText);
+
+  CSetupItem number;
+  decision = DecideRegItemRemoval(MakeRegItem(number, "HKEY_CURRENT_USER", scratch.Path(), "n", "1", "42"));
+  EXPECT_EQ(1, decision.dataType);
+  EXPECT_TRUE(decision.liveValueRead);
+  EXPECT_EQ(42u, decision.recordedNumber);
+  EXPECT_EQ(43u, decision.liveNumber);
+
+  CSetupItem missing;
+  decision = DecideRegItemRemoval(MakeRegItem(missing, "HKEY_CURRENT_USER", scratch.Path(), "x", "0", ""));
+  EXPECT_TRUE(decision.remove);
+  EXPECT_FALSE(decision.liveValueRead);
+}
+
+TEST(LiveValueTest, DefaultValueByEmptyName) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  RegSetString(scratch.Root(), scratch.Path(), "", "default");
+  CSetupItem item;
+  EXPECT_TRUE(
+      DecideRegItemRemoval(MakeRegItem(item, "HKEY_CURRENT_USER", scratch.Path(), "", "0", "default")).remove);
+}
+
+TEST(LiveValueTest, KeyThatDoesNotOpen) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  RegSetString(scratch.Root(), scratch.Path(), "v", "");
+  const struct {
+    const char* root;
+    std::string path;
+    RemovalReason reason;
+  } cases[] = {
+      {"HKEY_CURRENT_USER", scratch.Path() + "\\missing", RemovalReason::KeyDoesNotOpen},
+      {"hkey_current_user", scratch.Path(), RemovalReason::UnknownRoot},
+      {"HKEY_USERS", scratch.Path(), RemovalReason::UnknownRoot},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.root) + "\\" + c.path);
+    for (const char* dataType : {"0", "1", "2"}) {
+      CSetupItem item;
+      RemovalDecision decision = DecideRegItemRemoval(MakeRegItem(item, c.root, c.path, "v", dataType, ""));
+      EXPECT_FALSE(decision.remove);
+      EXPECT_EQ(c.reason, decision.reason);
+    }
+  }
+}
+
+TEST(LiveValueTest, MissingFieldLeavesTheItem) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  RegSetString(scratch.Root(), scratch.Path(), "v", "");
+  for (const char* key : {"Root", "Path", "DataType", "Data", "Name"}) {
+    SCOPED_TRACE(key);
+    CSetupItem full;
+    MakeRegItem(full, "HKEY_CURRENT_USER", scratch.Path(), "v", "0", "");
+    CSetupItem item;
+    for (const auto& entry : full.m_mapValues.Entries()) {
+      if (entry.first != key) item.SetValue(entry.first, entry.second);
+    }
+    RemovalDecision decision = DecideRegItemRemoval(&item);
+    EXPECT_FALSE(decision.remove);
+    EXPECT_EQ(RemovalReason::MissingValueField, decision.reason);
+    EXPECT_STREQ(key, decision.missingKey);
+  }
+  // "Type" plays no part in the test.
+  CSetupItem item;
+  MakeRegItem(item, "HKEY_CURRENT_USER", scratch.Path(), "v", "0", "");
+  item.m_mapValues.RemoveKey("Type");
+  EXPECT_TRUE(DecideRegItemRemoval(&item).remove);
+}
+
+}  // namespace
