@@ -1,7 +1,43 @@
-// The run sequence after a confirmed uninstall.
+// The run sequence after a confirmed uninstall: the progress dialog, in
+// which the removal runs; the finish dialog; then the copy that deletes the
+// uninstall folder.
+#include "app/Relocation.h"
 #include "app/UninstallApp.h"
+#include "removal/FileRemoval.h"
+#include "res/resource.h"
+#include "ui/FinishDlg.h"
+#include "ui/ProgressDlg.h"
+
+namespace {
+
+CString ExistingFile(const CString& folder, LPCSTR name) {
+  CString path;
+  path.Format("%s\\%s", static_cast<LPCSTR>(folder), name);
+  return FileExists(path) ? path : CString();
+}
+
+}  // namespace
 
 BOOL CUninstallApp::RunUninstall() {
-  m_info.LoadSetupInfo();
-  return FALSE;
+  CProgressDlg progress;
+  CFinishDlg finish;
+
+  m_strTopBarPath = ExistingFile(m_strModuleDir, "TopBar.bmp");
+  m_strLeftBarPath = ExistingFile(m_strModuleDir, "LeftBar.bmp");
+  // "Setup.Qxf" at start-up and "Setup.qxf" here name the same file.
+  m_info.m_strPath.Format("%s\\Setup.qxf", static_cast<LPCSTR>(m_strModuleDir));
+
+  progress.m_pInfo = &m_info;
+  if (progress.DoModal() != IDOK) return FALSE;
+
+  CString captionFormat;
+  captionFormat.LoadString(IDS_SETUP_CAPTION);
+  finish.m_strCaption.Format(captionFormat, static_cast<LPCSTR>(m_info.m_setupInfo.m_strAppName));
+  finish.m_strAppName = m_info.m_setupInfo.m_strAppName;
+  finish.m_nFailedItems = progress.GetFailedCount();
+  finish.DoModal();
+
+  CString folder = m_info.GetUnInstallFolder();
+  if (!folder.IsEmpty()) RelocateAndRemoveFolder(folder);
+  return TRUE;
 }

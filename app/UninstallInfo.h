@@ -1,5 +1,6 @@
 // The installation being removed: where its record file is, whether it has
-// been loaded, and the loaded document.
+// been loaded, the loaded document, and the operations on the installation
+// as a whole that end an uninstall.
 #pragma once
 
 #include "platform/CString.h"
@@ -16,7 +17,27 @@ class CUninstallInfo {
   // process tries, whether or not that load succeeds.
   void LoadSetupInfo();
 
+  // [Comm] DescPath and UnInstallFolder, read from the record file through
+  // the profile reader on every call (at most 1023 characters; empty when
+  // missing).
+  CString GetDescPath() const;
+  CString GetUnInstallFolder() const;
+
+  // Deletes the application's key (the document's GUID) under the system's
+  // Uninstall key. FALSE when the GUID is empty or the Uninstall key does
+  // not open; TRUE otherwise, whether or not the subkey could be deleted.
+  BOOL DeleteUninstallKey();
+  // Removes the DescPath folder and its subfolders as far as they hold no
+  // files.
+  void RemoveDescFolder();
+  // Removes path when nothing but empty folders lies beneath it, and every
+  // empty branch below it in any case. TRUE when path is gone (or empty).
+  BOOL RemoveEmptyFolderTree(CString path);
+
   CString m_strPath;
   BOOL m_bLoaded = FALSE;
   CSetupInfo m_setupInfo;
+
+ private:
+  CString ReadCommValue(LPCSTR key) const;
 };

@@ -12,7 +12,13 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value) {
     int copied = ::GetWindowTextA(control, buffer, length + 1);
     value.ReleaseBuffer(copied);
   } else {
-    ::SetWindowTextA(control, value);
+    // Setting a control's text repaints it at once; an unchanged text need
+    // not be set again.
+    CString current;
+    int length = ::GetWindowTextLengthA(control);
+    int copied = ::GetWindowTextA(control, current.GetBuffer(length + 1), length + 1);
+    current.ReleaseBuffer(copied);
+    if (current != value) ::SetWindowTextA(control, value);
   }
 }
 

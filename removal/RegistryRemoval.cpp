@@ -3,6 +3,15 @@
 #include "recordfile/RecordText.h"
 #include "removal/RegistryKey.h"
 
+namespace {
+
+bool KeyStillThere(HKEY root, const CString& path) {
+  UniqueRegKey key;
+  return ::RegOpenKeyExA(root, path, 0, KEY_READ, key.Put()) != ERROR_FILE_NOT_FOUND;
+}
+
+}  // namespace
+
 HKEY RootKeyFromName(CString name) {
   if (name == "HKEY_LOCAL_MACHINE") return HKEY_LOCAL_MACHINE;
   if (name == "HKEY_CLASSES_ROOT") return HKEY_CLASSES_ROOT;
@@ -10,25 +19,29 @@ HKEY RootKeyFromName(CString name) {
   return nullptr;
 }
 
-BOOL RemoveRegItem(CString entry) {
+BOOL RemoveRegItem(CString entry, BOOL* pFailed) {
+  if (pFailed) *pFailed = FALSE;
   CString type, root, path, name;
   if (!SplitFirst(entry, type, ",") || !SplitFirst(entry, root, ",") ||
       !SplitFirst(entry, path, ",") || !SplitFirst(entry, name, ","))
     return FALSE;
-  return RemoveRegEntry(type, root, path, name);
+  return RemoveRegEntry(type, root, path, name, pFailed);
 }
 
-BOOL RemoveRegEntry(CString type, CString root, CString path, CString name) {
+BOOL RemoveRegEntry(CString type, CString root, CString path, CString name, BOOL* pFailed) {
+  if (pFailed) *pFailed = FALSE;
   HKEY rootKey = RootKeyFromName(root);
   CRegistryKey key;
   if (!key.Open(rootKey, path)) return FALSE;
+  BOOL failed = FALSE;
   if (type.CompareNoCase("Key") == 0) {
     CString fullPath;
     fullPath.Format("%s\\%s", static_cast<LPCSTR>(path), static_cast<LPCSTR>(name));
-    if (IsRegKeyEmpty(rootKey, fullPath)) key.DeleteSubKey(name);
-  } else {
-    key.DeleteValue(name);
+    if (IsRegKeyEmpty(rootKey, fullPath) && !key.DeleteSubKey(name)) failed = KeyStillThere(rootKey, fullPath);
+  } else if (!key.DeleteValue(name)) {
+    failed = ::RegQueryValueExA(key.Handle(), name, nullptr, nullptr, nullptr, nullptr) != ERROR_FILE_NOT_FOUND;
   }
+  if (pFailed) *pFailed = failed;
   return TRUE;
 }
 

@@ -12,11 +12,13 @@ HKEY RootKeyFromName(CString name);
 
 // Removes the item an entry describes. FALSE when the entry has fewer than
 // four fields (an empty Name included) or its key does not open; TRUE
-// otherwise, also when nothing could be deleted.
-BOOL RemoveRegItem(CString entry);
+// otherwise, also when nothing could be deleted. pFailed, when given, tells
+// whether a deletion was tried, failed, and left the item in place (a "Key"
+// that still holds something stays by rule: no failure).
+BOOL RemoveRegItem(CString entry, BOOL* pFailed = nullptr);
 
 // The same from the four fields.
-BOOL RemoveRegEntry(CString type, CString root, CString path, CString name);
+BOOL RemoveRegEntry(CString type, CString root, CString path, CString name, BOOL* pFailed = nullptr);
 
 // True when path opens below root and has neither a subkey nor a value. An
 // item too large for the 255-byte name or 1024-byte data buffer still counts.

@@ -19,17 +19,19 @@ ShellNotifyFunction SetShellNotifier(ShellNotifyFunction notifier) {
   return previous;
 }
 
-BOOL RemoveShellObject(CString entry, BOOL notify) {
+BOOL RemoveShellObject(CString entry, BOOL notify, BOOL* pFailed) {
+  if (pFailed) *pFailed = FALSE;
   CString type, path;
   if (!SplitFirst(entry, type, ",") || !SplitFirst(entry, path, ",")) return FALSE;
-  return RemoveShellObjectOfType(type, path, notify);
+  return RemoveShellObjectOfType(type, path, notify, pFailed);
 }
 
-BOOL RemoveShellObjectOfType(CString type, CString path, BOOL notify) {
+BOOL RemoveShellObjectOfType(CString type, CString path, BOOL notify, BOOL* pFailed) {
+  if (pFailed) *pFailed = FALSE;
   if (type.CompareNoCase("Group") == 0) {
     RemoveGroupFolder(path);
   } else if (type.CompareNoCase("Shortcut") == 0) {
-    DeleteShortcut(path);
+    if (!DeleteShortcut(path) && pFailed) *pFailed = ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
   } else {
     return FALSE;
   }

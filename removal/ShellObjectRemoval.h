@@ -8,12 +8,14 @@
 
 // Removes the object an entry describes. FALSE when the entry has no Path
 // (no "," or nothing after it) or names another type; TRUE otherwise, also
-// when nothing could be removed.
-BOOL RemoveShellObject(CString entry, BOOL notify);
+// when nothing could be removed. pFailed, when given, tells whether a
+// shortcut could not be deleted and is still there (a group that still
+// holds something stays by rule: no failure).
+BOOL RemoveShellObject(CString entry, BOOL notify, BOOL* pFailed = nullptr);
 
 // The same from the two fields. For a recognised type, notify sends the two
 // notifications whether or not the object went.
-BOOL RemoveShellObjectOfType(CString type, CString path, BOOL notify);
+BOOL RemoveShellObjectOfType(CString type, CString path, BOOL notify, BOOL* pFailed = nullptr);
 
 // Deletes a shortcut file as it is: a read-only one stays. TRUE when it went.
 BOOL DeleteShortcut(CString path);

@@ -263,6 +263,72 @@ void ClickButton(HWND dialog, int controlId) {
   if (button) PostMessageA(button, BM_CLICK, 0, 0);
 }
 
+void WriteBmpPixels(const std::string& path, int width, int height, const std::vector<COLORREF>& pixels) {
+  int stride = (width * 3 + 3) & ~3;
+  std::string bytes;
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(stride * height);
+  info.biSize = sizeof info;
+  info.biWidth = width;
+  info.biHeight = height;  // bottom-up rows
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  bytes.append(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+  for (int y = height - 1; y >= 0; --y) {
+    std::string row(static_cast<size_t>(stride), '\0');
+    for (int x = 0; x < width; ++x) {
+      COLORREF c = pixels[static_cast<size_t>(y * width + x)];
+      row[static_cast<size_t>(x * 3)] = static_cast<char>(GetBValue(c));
+      row[static_cast<size_t>(x * 3 + 1)] = static_cast<char>(GetGValue(c));
+      row[static_cast<size_t>(x * 3 + 2)] = static_cast<char>(GetRValue(c));
+    }
+    bytes += row;
+  }
+  WriteFileBytes(path, bytes);
+}
+
+COLORREF ClientPixel(HWND window, int x, int y) {
+  HDC dc = GetDC(window);
+  COLORREF colour = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return colour;
+}
+
+bool SaveWindowImage(HWND window, const std::string& path) {
+  RECT rect;
+  if (!GetWindowRect(window, &rect)) return false;
+  int width = rect.right - rect.left;
+  int height = rect.bottom - rect.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  // What is on the screen where the window is: the window is on top, as no
+  // window manager reorders anything under Xvfb.
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  SelectObject(memory, old);
+  std::vector<COLORREF> pixels;
+  const auto* p = static_cast<const unsigned char*>(bits);
+  for (int i = 0; i < width * height; ++i) pixels.push_back(RGB(p[i * 4 + 2], p[i * 4 + 1], p[i * 4]));
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  WriteBmpPixels(path, width, height, pixels);
+  return true;
+}
+
 std::string UnixPath(const std::string& path) {
   using ToUnix = char*(CDECL*)(LPCWSTR);
   auto toUnix = reinterpret_cast<ToUnix>(

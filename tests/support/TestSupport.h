@@ -102,6 +102,22 @@ std::string ControlText(HWND dialog, int controlId);
 // Presses a button of a dialog as a click would.
 void ClickButton(HWND dialog, int controlId);
 
+void WriteBmpPixels(const std::string& path, int width, int height, const std::vector<COLORREF>& pixels);
+// Writes a 24-bit .bmp file of width x height whose pixel (x, y), counted
+// from the top-left corner, is colour(x, y).
+template <typename Colour>
+void WriteBmpFile(const std::string& path, int width, int height, Colour colour) {
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(colour(x, y));
+  WriteBmpPixels(path, width, height, pixels);
+}
+
+// The colour on screen at client point (x, y) of a window (of any process).
+COLORREF ClientPixel(HWND window, int x, int y);
+// Saves what a window shows, frame included, as a 24-bit .bmp file.
+bool SaveWindowImage(HWND window, const std::string& path);
+
 // Wine only: the Unix path of a Windows path, or "" outside Wine.
 std::string UnixPath(const std::string& path);
 // Wine only: creates a Unix symbolic link at link pointing at target (both

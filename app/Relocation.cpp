@@ -1,0 +1,83 @@
+#include "app/Relocation.h"
+
+#include <sddl.h>
+#include <shellapi.h>
+
+#include "platform/UniqueHandle.h"
+
+namespace {
+
+bool IsElevated() {
+  UniqueKernelHandle token;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.Put())) return false;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  if (!::GetTokenInformation(token.Get(), TokenElevation, &elevation, sizeof elevation, &size)) return false;
+  return elevation.TokenIsElevated != 0;
+}
+
+// Creates a new folder under parent with a name no one chose before us.
+// When elevated, only the system and administrators get access to it; an
+// unelevated program of the same user could otherwise swap the copy.
+CString CreatePrivateFolder(const CString& parent) {
+  bool elevated = IsElevated();
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (elevated &&
+      !::ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
+                                                              SDDL_REVISION_1, &descriptor, nullptr)) {
+    return CString();
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+
+  CString folder;
+  LARGE_INTEGER counter;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    ::QueryPerformanceCounter(&counter);
+    folder.Format("%sUnInstall-%lu-%08lx", static_cast<LPCSTR>(parent), ::GetCurrentProcessId(),
+                  static_cast<unsigned long>(counter.LowPart + attempt));
+    // CreateDirectory fails for an existing name, so the folder is new.
+    if (::CreateDirectoryA(folder, descriptor ? &attributes : nullptr)) break;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) {
+      folder.Empty();
+      break;
+    }
+    folder.Empty();
+  }
+  if (descriptor) ::LocalFree(descriptor);
+  return folder;
+}
+
+}  // namespace
+
+CString QuoteFolderArgument(CString folder) {
+  folder.TrimRight('\\');
+  CString argument;
+  argument.Format("\"%s\"", static_cast<LPCSTR>(folder));
+  return argument;
+}
+
+BOOL RelocateAndRemoveFolder(const CString& uninstallFolder) {
+  char module[MAX_PATH];
+  DWORD length = ::GetModuleFileNameA(nullptr, module, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return FALSE;
+  char temp[MAX_PATH];
+  length = ::GetTempPathA(MAX_PATH, temp);
+  if (length == 0 || length >= MAX_PATH) return FALSE;
+
+  CString folder = CreatePrivateFolder(temp);
+  if (folder.IsEmpty()) return FALSE;
+  CString copy;
+  copy.Format("%s\\strQXTemp.exe", static_cast<LPCSTR>(folder));
+  if (!::CopyFileA(module, copy, TRUE)) {
+    ::RemoveDirectoryA(folder);
+    return FALSE;
+  }
+  // Pending deletions run in order: the copy, then its folder. Only an
+  // administrator may schedule them; otherwise the two stay behind.
+  ::MoveFileExA(copy, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  ::MoveFileExA(folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+
+  CString argument = QuoteFolderArgument(uninstallFolder);
+  HINSTANCE started = ::ShellExecuteA(nullptr, "Open", copy, argument, "", SW_SHOW);
+  return reinterpret_cast<INT_PTR>(started) > 32;
+}

@@ -1,0 +1,109 @@
+// The operations on the installation as a whole: the application's entry
+// under the Uninstall key and the empty folders of the description folder.
+#include "app/UninstallInfo.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+using namespace testing_support;
+
+const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+class UninstallInfoTest : public ::testing::Test {
+ protected:
+  void Record(const std::string& text) {
+    WriteFileBytes(m_dir / "Setup.qxf", text);
+    m_info.m_strPath = (m_dir / "Setup.qxf").c_str();
+    m_info.LoadSetupInfo();
+  }
+  ScratchDir m_dir{"info"};
+  CUninstallInfo m_info;
+};
+
+TEST_F(UninstallInfoTest, DeletesOnlyTheApplicationsUninstallKey) {
+  std::string base = kUninstallKey;
+  std::string mine = "UninstallTest-App-" + std::to_string(GetCurrentProcessId());
+  std::string other = mine + "-Other";
+  RegSetString(HKEY_LOCAL_MACHINE, base + "\\" + mine, "DisplayName", "Demo");
+  RegSetString(HKEY_LOCAL_MACHINE, base + "\\" + other, "DisplayName", "Other");
+  Record("[Comm]\r\nGUID=" + mine + "\r\n");
+
+  EXPECT_TRUE(m_info.DeleteUninstallKey());
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, base + "\\" + mine));
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, base + "\\" + other));
+  // Gone already: still TRUE, nothing else happens.
+  EXPECT_TRUE(m_info.DeleteUninstallKey());
+  RegDeleteTree(HKEY_LOCAL_MACHINE, base + "\\" + other);
+}
+
+TEST_F(UninstallInfoTest, WithoutAGuidTheUninstallKeyIsLeftAlone) {
+  std::string probe = std::string(kUninstallKey) + "\\UninstallTest-Probe";
+  RegSetString(HKEY_LOCAL_MACHINE, probe, "DisplayName", "Probe");
+  Record("[Comm]\r\nAppName=No Guid\r\n");
+  EXPECT_FALSE(m_info.DeleteUninstallKey());
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, probe));
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  RegDeleteTree(HKEY_LOCAL_MACHINE, probe);
+}
+
+TEST_F(UninstallInfoTest, CommValuesComeFromTheFileOnEveryCall) {
+  std::string longPath(1100, 'p');
+  Record("[Comm]\r\nDescPath=" + longPath + "\r\nGUID=FromDocument\r\n");
+  EXPECT_EQ(1023, m_info.GetDescPath().GetLength());
+  EXPECT_EQ(CString(""), m_info.GetUnInstallFolder());
+  WriteFileBytes(m_dir / "Setup.qxf", "[Comm]\r\nUnInstallFolder=C:\\Later\r\nGUID=Changed\r\n");
+  EXPECT_EQ(CString("C:\\Later"), m_info.GetUnInstallFolder());
+  EXPECT_EQ(CString(""), m_info.GetDescPath());
+  // The GUID is the loaded document's.
+  EXPECT_EQ(CString("FromDocument"), m_info.m_setupInfo.m_strGUID);
+}
+
+TEST_F(UninstallInfoTest, RemoveEmptyFolderTree) {
+  std::string data = m_dir / "Data";
+  MakeDirs(data + "\\a\\deep\\deeper");
+  MakeDirs(data + "\\b");
+  WriteFileBytes(data + "\\b\\keep.txt", "k");
+  MakeDirs(data + "\\c\\d");
+  // a and c go, b and Data stay.
+  EXPECT_FALSE(m_info.RemoveEmptyFolderTree((data + "\\").c_str()));
+  EXPECT_FALSE(PathExists(data + "\\a"));
+  EXPECT_FALSE(PathExists(data + "\\c"));
+  EXPECT_TRUE(PathExists(data + "\\b\\keep.txt"));
+
+  std::string empty = m_dir / "Empty";
+  MakeDirs(empty + "\\x\\y\\z");
+  MakeDirs(empty + "\\w");
+  EXPECT_TRUE(m_info.RemoveEmptyFolderTree(empty.c_str()));
+  EXPECT_FALSE(PathExists(empty));
+
+  EXPECT_FALSE(m_info.RemoveEmptyFolderTree((m_dir / "Missing").c_str()));
+  EXPECT_TRUE(m_info.RemoveEmptyFolderTree(""));
+}
+
+TEST_F(UninstallInfoTest, RemoveEmptyFolderTreeNeverEntersALink) {
+  std::string victim = m_dir / "victim";
+  MakeDirs(victim + "\\empty-inside");
+  std::string tree = m_dir / "Tree";
+  MakeDirs(tree + "\\gone");
+  ASSERT_TRUE(MakeUnixLink(victim, tree + "\\link"));
+  EXPECT_FALSE(m_info.RemoveEmptyFolderTree(tree.c_str()));
+  EXPECT_TRUE(PathExists(victim + "\\empty-inside"));
+  EXPECT_TRUE(PathExists(tree + "\\link"));
+  EXPECT_FALSE(PathExists(tree + "\\gone"));
+}
+
+TEST_F(UninstallInfoTest, RemoveDescFolder) {
+  std::string desc = m_dir / "Desc";
+  MakeDirs(desc + "\\empty\\branch");
+  MakeDirs(desc + "\\kept");
+  WriteFileBytes(desc + "\\kept\\user.txt", "u");
+  Record("[Comm]\r\nDescPath=" + desc + "\\\r\n");
+  m_info.RemoveDescFolder();
+  EXPECT_FALSE(PathExists(desc + "\\empty"));
+  EXPECT_TRUE(PathExists(desc + "\\kept\\user.txt"));
+}
+
+}  // namespace

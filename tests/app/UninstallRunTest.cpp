@@ -1,0 +1,342 @@
+// Whole uninstalls: the real UnInstall.exe, copied with a record file into
+// the uninstall folder of a prepared installation, driven through its
+// question, progress dialog and finish dialog like a user would; then the
+// installation is checked item by item, and the uninstall folder must have
+// been deleted by the program's temporary copy.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+using namespace testing_support;
+
+const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string PathDirOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
+
+std::string ScreenshotDir() {
+  std::string dir = BinDir() + "\\..\\screenshots";
+  CreateDirectoryA(dir.c_str(), nullptr);
+  return dir;
+}
+
+// Last-write time of a file as the record file writes it: local time,
+// "%d-%d-%d %d:%d:%d".
+std::string ModifyDate(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+  FILETIME local;
+  SYSTEMTIME t;
+  FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
+  FileTimeToSystemTime(&local, &t);
+  char text[64];
+  snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+  return text;
+}
+
+void Touch(const std::string& path, int secondsLater) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  FILETIME time;
+  GetFileTime(file, nullptr, nullptr, &time);
+  ULARGE_INTEGER value{{time.dwLowDateTime, time.dwHighDateTime}};
+  value.QuadPart += static_cast<ULONGLONG>(secondsLater) * 10000000ULL;
+  time.dwLowDateTime = value.LowPart;
+  time.dwHighDateTime = value.HighPart;
+  SetFileTime(file, nullptr, nullptr, &time);
+  CloseHandle(file);
+}
+
+// A prepared installation of "Run Demo": files, folders, registry items,
+// a program group with shortcuts, an Uninstall entry and the uninstall
+// folder with the program and its record file.
+class Installation {
+ public:
+  Installation()
+      : app(root / "App"),
+        uninst(app + "\\Uninst"),
+        menu(root / "Menu\\Run Demo"),
+        desc(root / "Desc"),
+        guid("UninstallTest-Run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount())) {
+    MakeDirs(uninst);
+    MakeDirs(app + "\\data\\cache");
+    MakeDirs(app + "\\docs");
+    MakeDirs(menu);
+    MakeDirs(desc + "\\empty\\branch");
+    MakeDirs(desc + "\\kept");
+    WriteFileBytes(desc + "\\kept\\user.txt", "u");
+    CopyFileTo(BinDir() + "\\UnInstall.exe", uninst + "\\UnInstall.exe");
+  }
+
+  // Adds a [CopyFile] item for a new file with the given extra lines.
+  void File(const std::string& name, const std::string& extra = "", bool recordDate = false) {
+    std::string path = app + "\\" + name;
+    WriteFileBytes(path, "content of " + name);
+    int n = ++m_files;
+    m_copy += "Item" + std::to_string(n) + "=" + path + "\r\n";
+    std::string lines = extra;
+    if (recordDate) lines += "_ModifyDate=" + ModifyDate(path) + "\r\n";
+    m_copy += Numbered(lines, n);
+  }
+  void Dir(const std::string& path) { m_dirs += "Item" + std::to_string(++m_dirCount) + "=" + path + "\r\n"; }
+  void Reg(const std::string& main, const std::string& extra = "") {
+    int n = ++m_regs;
+    m_reg += "Item" + std::to_string(n) + "=" + main + "\r\n";
+    m_reg += Numbered(extra, n);
+  }
+  void Shell(const std::string& main) { m_shell += "Item" + std::to_string(++m_shells) + "=" + main + "\r\n"; }
+
+  void WriteRecord(bool withUninstallFolder = true) {
+    std::string text = "[CopyFile]\r\n" + m_copy + "Count=" + std::to_string(m_files) + "\r\n";
+    text += "[CreateDir]\r\n" + m_dirs + "Count=" + std::to_string(m_dirCount) + "\r\n";
+    text += "[RegItem]\r\n" + m_reg + "Count=" + std::to_string(m_regs) + "\r\n";
+    text += "[ShellObj]\r\n" + m_shell + "Count=" + std::to_string(m_shells) + "\r\n";
+    text += "[Comm]\r\n";
+    if (withUninstallFolder) text += "UnInstallFolder=" + uninst + "\r\n";
+    text += "AppName=Run Demo\r\nGUID=" + guid + "\r\nDescPath=" + desc +
+            "\r\nCompent=\r\nFileGroup=\r\nSetupType=0\r\n";
+    WriteFileBytes(uninst + "\\Setup.qxf", text);
+  }
+
+  ScratchDir root{"run"};
+  std::string app, uninst, menu, desc, guid;
+
+ private:
+  // "_Key=value" lines become "Item<n>_Key=value".
+  static std::string Numbered(const std::string& lines, int n) {
+    std::string out;
+    size_t start = 0;
+    while (start < lines.size()) {
+      size_t end = lines.find('\n', start);
+      end = end == std::string::npos ? lines.size() : end + 1;
+      out += "Item" + std::to_string(n) + lines.substr(start, end - start);
+      start = end;
+    }
+    return out;
+  }
+
+  std::string m_copy, m_dirs, m_reg, m_shell;
+  int m_files = 0, m_dirCount = 0, m_regs = 0, m_shells = 0;
+};
+
+// What the user saw.
+struct UserSaw {
+  bool questionShown = false;
+  bool progressShown = false;
+  bool cancelLockedWhileRunning = true;
+  std::string finishCaption;
+  std::vector<std::string> finishTexts;
+  bool ended = false;
+};
+
+// Answers Yes, watches the progress dialog, reads and closes the finish
+// dialog. shots names the screenshots (empty: none).
+UserSaw DriveUninstall(const std::string& program, const std::string& appName, const std::string& shots = "") {
+  UserSaw run;
+  ChildProcess child;
+  if (!child.Start(Quoted(program), PathDirOf(program))) return run;
+  HWND question = WaitForDialog(child.Id(), appName.c_str(), 30000);
+  run.questionShown = question != nullptr;
+  if (!question) {
+    child.Kill();
+    return run;
+  }
+  if (!shots.empty()) SaveWindowImage(question, ScreenshotDir() + "\\" + shots + "-question.bmp");
+  ClickButton(question, IDYES);
+
+  std::string finishCaption = "Setup " + appName;
+  HWND finish = nullptr;
+  bool shotProgress = false;
+  WaitUntil(
+      [&] {
+        for (HWND dialog : TopLevelWindows(child.Id(), "#32770")) {
+          std::string caption = WindowText(dialog);
+          if (caption == "Uninstall") {
+            run.progressShown = true;
+            if (IsWindowEnabled(GetDlgItem(dialog, IDCANCEL))) {
+              // Enabled only until the driver starts, a moment after the dialog appears.
+              Sleep(300);
+              if (IsWindow(dialog) && IsWindowEnabled(GetDlgItem(dialog, IDCANCEL))) run.cancelLockedWhileRunning = false;
+            }
+            if (!shots.empty() && !shotProgress) {
+              Sleep(200);
+              shotProgress = SaveWindowImage(dialog, ScreenshotDir() + "\\" + shots + "-progress.bmp");
+            }
+          } else if (caption == finishCaption) {
+            finish = dialog;
+            return true;
+          }
+        }
+        return false;
+      },
+      120000);
+  if (!finish) {
+    child.Kill();
+    return run;
+  }
+  Sleep(300);
+  if (!shots.empty()) SaveWindowImage(finish, ScreenshotDir() + "\\" + shots + "-finish.bmp");
+  run.finishCaption = WindowText(finish);
+  for (int id : {1004, 1005, 1006}) run.finishTexts.push_back(ControlText(finish, id));
+  ClickButton(finish, IDOK);
+  run.ended = child.Wait(30000);
+  return run;
+}
+
+TEST(UninstallRunTest, RemovesWhatTheRecordAllowsAndNothingElse) {
+  Installation inst;
+  ScratchRegKey user(HKEY_CURRENT_USER, "RunUser");
+  ScratchRegKey machine(HKEY_LOCAL_MACHINE, "RunMachine");
+  std::string settings = user.Path() + "\\Settings";
+  std::string empty = user.Path() + "\\Empty";
+  RegSetString(HKEY_CURRENT_USER, settings, "Color", "blue");
+  RegSetDword(HKEY_CURRENT_USER, settings, "Size", 10);
+  RegSetString(HKEY_CURRENT_USER, settings, "Theme", "dark");
+  RegSetString(HKEY_CURRENT_USER, empty, "v", "1");
+  RegSetString(HKEY_LOCAL_MACHINE, machine.Path(), "Installed", "yes");
+  RegSetString(HKEY_LOCAL_MACHINE, machine.Path(), "Other", "not ours");
+  std::string uninstallEntry = std::string(kUninstallKey) + "\\" + inst.guid;
+  std::string sibling = uninstallEntry + "-Sibling";
+  RegSetString(HKEY_LOCAL_MACHINE, uninstallEntry, "DisplayName", "Run Demo");
+  RegSetString(HKEY_LOCAL_MACHINE, sibling, "DisplayName", "Someone else");
+
+  inst.File("readme.txt");
+  inst.File("config.ini", "_Uninstall=1\r\n");
+  inst.File("shared.dll", "_Uninstall=2\r\n");
+  inst.File("data\\db.dat", "_Uninstall=3\r\n", true);
+  inst.File("data\\user.dat", "_Uninstall=3\r\n", true);
+  Touch(inst.app + "\\data\\user.dat", 60);  // changed since the installation
+  inst.File("docs\\manual.txt", "_Uninstall=0\r\n_UpdateType=3\r\n");
+  inst.File("readonly.txt");
+  SetFileAttributesA((inst.app + "\\readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  inst.File("data\\cache\\tmp.bin", "_Uninstall=4\r\n_UpdateType=1\r\n");
+  inst.Dir(inst.app);
+  inst.Dir(inst.app + "\\data");
+  inst.Dir(inst.app + "\\data\\cache");
+  inst.Dir(inst.app + "\\docs");
+  inst.Reg("Key,HKEY_CURRENT_USER," + user.Path() + ",Settings");
+  inst.Reg("Value,HKEY_CURRENT_USER," + settings + ",Color");
+  inst.Reg("Value,HKEY_CURRENT_USER," + settings + ",Size", "_DataType=1\r\n_Data=10\r\n_Uninstall=3\r\n");
+  inst.Reg("Value,HKEY_CURRENT_USER," + settings + ",Theme", "_DataType=0\r\n_Data=light\r\n_Uninstall=3\r\n");
+  inst.Reg("Key,HKEY_CURRENT_USER," + user.Path() + ",Empty");
+  inst.Reg("value,HKEY_CURRENT_USER," + empty + ",v");
+  inst.Reg("Value,HKEY_LOCAL_MACHINE," + machine.Path() + ",Installed");
+  inst.Shell("Group," + inst.menu);
+  WriteFileBytes(inst.menu + "\\Run Demo.lnk", "link");
+  WriteFileBytes(inst.menu + "\\Readme.lnk", "link");
+  inst.Shell("Shortcut," + inst.menu + "\\Run Demo.lnk");
+  inst.Shell("Shortcut," + inst.menu + "\\Readme.lnk");
+  inst.WriteRecord();
+  WriteBmpFile(inst.uninst + "\\TopBar.bmp", 500, 60, [](int, int) { return RGB(30, 60, 160); });
+  WriteBmpFile(inst.uninst + "\\LeftBar.bmp", 160, 300, [](int, int) { return RGB(160, 60, 30); });
+
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo", "uninstall");
+  ASSERT_TRUE(run.questionShown);
+  EXPECT_TRUE(run.progressShown);
+  EXPECT_TRUE(run.cancelLockedWhileRunning);
+  EXPECT_EQ("Setup Run Demo", run.finishCaption);
+  ASSERT_EQ(3u, run.finishTexts.size());
+  EXPECT_EQ("Uninstall Wizard Complete", run.finishTexts[0]);
+  EXPECT_EQ("Uninstall is successfully!", run.finishTexts[1]);
+  EXPECT_EQ("Run Demo has been successfully uninstalled.", run.finishTexts[2]);
+  EXPECT_TRUE(run.ended);
+
+  // Files: each kept by its rule, the rest gone.
+  const std::string& a = inst.app;
+  EXPECT_FALSE(PathExists(a + "\\readme.txt"));
+  EXPECT_TRUE(PathExists(a + "\\config.ini"));
+  EXPECT_FALSE(PathExists(a + "\\shared.dll"));
+  EXPECT_FALSE(PathExists(a + "\\data\\db.dat"));
+  EXPECT_TRUE(PathExists(a + "\\data\\user.dat"));
+  EXPECT_TRUE(PathExists(a + "\\docs\\manual.txt"));
+  EXPECT_FALSE(PathExists(a + "\\readonly.txt"));
+  EXPECT_FALSE(PathExists(a + "\\data\\cache\\tmp.bin"));
+  // Directories: removed last to first, and only when empty.
+  EXPECT_FALSE(PathExists(a + "\\data\\cache"));
+  EXPECT_TRUE(PathExists(a + "\\data"));
+  EXPECT_TRUE(PathExists(a + "\\docs"));
+  EXPECT_TRUE(PathExists(a));
+  // Registry: values, the live value test, keys only when empty.
+  EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, settings, "Color"));
+  EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, settings, "Size"));
+  EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, settings, "Theme"));
+  EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, settings));
+  EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, empty));
+  EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, user.Path()));
+  EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, machine.Path(), "Installed"));
+  EXPECT_TRUE(RegValueExists(HKEY_LOCAL_MACHINE, machine.Path(), "Other"));
+  // Shortcuts and their group.
+  EXPECT_FALSE(PathExists(inst.menu));
+  EXPECT_TRUE(PathExists(PathDirOf(inst.menu)));
+  // The application's Uninstall entry, and no other.
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, uninstallEntry));
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, sibling));
+  RegDeleteTree(HKEY_LOCAL_MACHINE, sibling);
+  // The description folder: the empty branch goes, the one with a file stays.
+  EXPECT_FALSE(PathExists(inst.desc + "\\empty"));
+  EXPECT_TRUE(PathExists(inst.desc + "\\kept\\user.txt"));
+  // The temporary copy deletes the uninstall folder.
+  EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.uninst); }, 30000));
+}
+
+TEST(UninstallRunTest, AFileInUseStaysAndTheFinishDialogSaysSo) {
+  Installation inst;
+  inst.File("one.txt");
+  inst.File("busy.txt");
+  inst.File("three.txt");
+  inst.WriteRecord();
+  ScratchDir marker("held");
+  ChildProcess holder;
+  ASSERT_TRUE(holder.Start(Quoted(BinDir() + "\\holdfile.exe") + " " + Quoted(inst.app + "\\busy.txt") + " " +
+                           Quoted(marker / "ready")));
+  ASSERT_TRUE(WaitUntil([&] { return PathExists(marker / "ready"); }, 20000));
+
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
+  holder.Kill();
+  ASSERT_EQ(3u, run.finishTexts.size());
+  EXPECT_EQ("Uninstall is complete, but some items could not be removed.", run.finishTexts[1]);
+  EXPECT_EQ("Run Demo has been uninstalled, but 1 items could not be removed. They may be in use: remove them manually.",
+            run.finishTexts[2]);
+  EXPECT_EQ("Setup Run Demo", run.finishCaption);
+  EXPECT_TRUE(PathExists(inst.app + "\\busy.txt"));
+  EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
+  EXPECT_FALSE(PathExists(inst.app + "\\three.txt"));
+}
+
+TEST(UninstallRunTest, WithoutAnUninstallFolderNoCopyIsMade) {
+  Installation inst;
+  inst.File("one.txt");
+  inst.WriteRecord(false);
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
+  EXPECT_TRUE(run.progressShown);
+  EXPECT_EQ("Setup Run Demo", run.finishCaption);
+  EXPECT_TRUE(run.ended);
+  EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
+  Sleep(2000);
+  EXPECT_TRUE(PathExists(inst.uninst + "\\UnInstall.exe"));
+}
+
+TEST(UninstallRunTest, AnUnreadableRecordFileStillEndsWithTheFinishDialog) {
+  Installation inst;
+  inst.File("one.txt");
+  inst.WriteRecord();
+  // Held open without sharing: neither the profile reader nor the record
+  // reader can read it.
+  ScratchDir marker("held");
+  ChildProcess holder;
+  ASSERT_TRUE(holder.Start(Quoted(BinDir() + "\\holdfile.exe") + " " + Quoted(inst.uninst + "\\Setup.qxf") + " " +
+                           Quoted(marker / "ready")));
+  ASSERT_TRUE(WaitUntil([&] { return PathExists(marker / "ready"); }, 20000));
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "");
+  holder.Kill();
+  EXPECT_TRUE(run.questionShown);
+  EXPECT_EQ("Setup ", run.finishCaption);
+  ASSERT_EQ(3u, run.finishTexts.size());
+  EXPECT_EQ("Uninstall is successfully!", run.finishTexts[1]);
+  EXPECT_TRUE(PathExists(inst.app + "\\one.txt"));
+}
+
+}  // namespace
+

@@ -1,0 +1,167 @@
+// The bitmap picture and the label, drawn into memory device contexts.
+#include <gtest/gtest.h>
+
+#include "ui/BitmapPicture.h"
+#include "ui/LabelStatic.h"
+#include "TestSupport.h"
+
+namespace {
+
+using namespace testing_support;
+
+const COLORREF kBlue = RGB(0, 0, 255);
+
+// A 24-bit target of the given size, filled with blue.
+class Canvas {
+ public:
+  Canvas(int width, int height) : m_screen(GetDC(nullptr)), m_dc(CreateCompatibleDC(m_screen)) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits;
+    m_bitmap = CreateDIBSection(m_screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_old = SelectObject(m_dc, m_bitmap);
+    RECT all{0, 0, width, height};
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    FillRect(m_dc, &all, blue);
+    DeleteObject(blue);
+  }
+  ~Canvas() {
+    SelectObject(m_dc, m_old);
+    DeleteObject(m_bitmap);
+    DeleteDC(m_dc);
+    ReleaseDC(nullptr, m_screen);
+  }
+  HDC Dc() const { return m_dc; }
+  COLORREF At(int x, int y) const { return GetPixel(m_dc, x, y); }
+
+ private:
+  HDC m_screen;
+  HDC m_dc;
+  HBITMAP m_bitmap;
+  HGDIOBJ m_old;
+};
+
+class BitmapPictureTest : public ::testing::Test {
+ protected:
+  std::string Picture(const char* name, int width, int height, COLORREF colour) {
+    std::string path = m_dir / name;
+    WriteBmpFile(path, width, height, [&](int x, int y) { return x == 0 && y == 0 ? RGB(1, 2, 3) : colour; });
+    return path;
+  }
+  ScratchDir m_dir{"pic"};
+};
+
+TEST_F(BitmapPictureTest, OpaqueDrawCopiesTheTopLeftPartUnscaled) {
+  CBitmapPicture picture;
+  ASSERT_TRUE(picture.LoadFromFile(Picture("big.bmp", 60, 60, RGB(0, 255, 0)).c_str()));
+  Canvas canvas(80, 80);
+  CDC dc(canvas.Dc());
+  picture.Draw(&dc, 0, 0, 40, 40);
+  EXPECT_EQ(RGB(1, 2, 3), canvas.At(0, 0));
+  EXPECT_EQ(RGB(0, 255, 0), canvas.At(39, 39));
+  EXPECT_EQ(kBlue, canvas.At(40, 40));
+  EXPECT_EQ(kBlue, canvas.At(45, 10));
+}
+
+TEST_F(BitmapPictureTest, OpaqueDrawLeavesWhatLiesBeyondASmallerBitmap) {
+  CBitmapPicture picture;
+  ASSERT_TRUE(picture.LoadFromFile(Picture("small.bmp", 20, 10, RGB(0, 255, 0)).c_str()));
+  Canvas canvas(50, 50);
+  CDC dc(canvas.Dc());
+  picture.Draw(&dc, 0, 0, 50, 50);
+  EXPECT_EQ(RGB(0, 255, 0), canvas.At(19, 9));
+  EXPECT_EQ(kBlue, canvas.At(20, 5));
+  EXPECT_EQ(kBlue, canvas.At(5, 10));
+}
+
+TEST_F(BitmapPictureTest, TransparentDrawLeavesOutTheKeyColourOnly) {
+  std::string path = m_dir / "keyed.bmp";
+  WriteBmpFile(path, 10, 10, [](int x, int y) {
+    if (x == 5 && y == 5) return RGB(192, 192, 193);
+    if (x == 0 || y == 0 || x == 9 || y == 9) return RGB(192, 192, 192);
+    return RGB(255, 0, 0);
+  });
+  CBitmapPicture picture;
+  ASSERT_TRUE(picture.LoadFromFile(path.c_str()));
+  Canvas canvas(20, 20);
+  CDC dc(canvas.Dc());
+  picture.DrawTransparent(&dc, 2, 2, RGB(192, 192, 192));
+  EXPECT_EQ(kBlue, canvas.At(2, 2));      // key colour: what was below
+  EXPECT_EQ(kBlue, canvas.At(11, 11));
+  EXPECT_EQ(RGB(255, 0, 0), canvas.At(4, 4));
+  EXPECT_EQ(RGB(192, 192, 193), canvas.At(7, 7));
+  EXPECT_EQ(kBlue, canvas.At(15, 15));    // beyond the bitmap's own size
+}
+
+TEST_F(BitmapPictureTest, LoadingRules) {
+  CBitmapPicture picture;
+  EXPECT_TRUE(picture.IsEmpty());
+  // A missing resource leaves the picture empty and records the number.
+  EXPECT_FALSE(picture.LoadFromResource(137));
+  EXPECT_TRUE(picture.IsEmpty());
+  EXPECT_EQ(137u, picture.m_nResourceID);
+
+  ASSERT_TRUE(picture.LoadFromFile(Picture("first.bmp", 8, 8, RGB(0, 255, 0)).c_str()));
+  EXPECT_EQ(0u, picture.m_nResourceID);
+  HBITMAP first = picture.m_bitmap.GetSafeHandle();
+
+  // A file that is not a bitmap, an empty path and a missing file keep what
+  // the picture holds.
+  WriteFileBytes(m_dir / "not.bmp", "not a bitmap");
+  EXPECT_FALSE(picture.LoadFromFile((m_dir / "not.bmp").c_str()));
+  EXPECT_FALSE(picture.LoadFromFile(""));
+  EXPECT_FALSE(picture.LoadFromFile((m_dir / "missing.bmp").c_str()));
+  EXPECT_EQ(first, picture.m_bitmap.GetSafeHandle());
+
+  // A second file replaces the first, whose bitmap is deleted.
+  ASSERT_TRUE(picture.LoadFromFile(Picture("second.bmp", 8, 8, RGB(0, 0, 0)).c_str()));
+  EXPECT_NE(first, picture.m_bitmap.GetSafeHandle());
+  BITMAP info;
+  EXPECT_EQ(0, GetObjectA(first, sizeof info, &info));
+}
+
+TEST(LabelStaticTest, DefaultFontFieldByField) {
+  CLabelStatic label;
+  const LOGFONT& f = label.m_logFont;
+  EXPECT_EQ(12, f.lfHeight);
+  EXPECT_EQ(0, f.lfWidth);
+  EXPECT_EQ(0, f.lfEscapement);
+  EXPECT_EQ(0, f.lfOrientation);
+  EXPECT_EQ(400, f.lfWeight);
+  EXPECT_EQ(0, f.lfItalic);
+  EXPECT_EQ(0, f.lfUnderline);
+  EXPECT_EQ(0, f.lfStrikeOut);
+  EXPECT_EQ(134, f.lfCharSet);
+  EXPECT_EQ(3, f.lfOutPrecision);
+  EXPECT_EQ(2, f.lfClipPrecision);
+  EXPECT_EQ(1, f.lfQuality);
+  EXPECT_EQ(2, f.lfPitchAndFamily);
+  EXPECT_STREQ("\xCB\xCE\xCC\xE5", f.lfFaceName);
+  EXPECT_TRUE(label.m_strText.IsEmpty());
+}
+
+// A label in a window of its own: painted many times it leaves no GDI
+// object behind, and it draws its current text.
+TEST(LabelStaticTest, PaintsTheCurrentTextWithoutLeakingFonts) {
+  HWND window = CreateWindowExA(0, "STATIC", "A&B", WS_POPUP | WS_VISIBLE, 10, 10, 200, 30, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(nullptr, window);
+  CLabelStatic label;
+  ASSERT_TRUE(label.SubclassWindow(window));
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(CString("A&B"), label.m_strText);
+  DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  for (int i = 0; i < 200; ++i) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(before, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+  label.SetWindowText("changed");
+  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW);
+  EXPECT_EQ(CString("changed"), label.m_strText);
+  DestroyWindow(window);
+  EXPECT_EQ(nullptr, label.m_hWnd);
+}
+
+}  // namespace
