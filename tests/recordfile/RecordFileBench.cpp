@@ -243,9 +243,9 @@ int main(int argc, char** argv) {
     std::printf("cannot write %s\n", source.c_str());
     return 1;
   }
-  std::string sourceBytes = ReadAll(source);
-  size_t fileSize = sourceBytes.size();
-  sourceBytes = std::string();
+  WIN32_FILE_ATTRIBUTE_DATA attributes{};
+  GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &attributes);
+  size_t fileSize = attributes.nFileSizeLow;
   const int items = kCopyFileItems + kRegItems;
 
   // Load first, while the process is small, so that its peak is its own.
@@ -264,8 +264,7 @@ int main(int argc, char** argv) {
   CSetupInfo* info = nullptr;
   double loadTime = BestOf([&] { delete info; info = new CSetupInfo; }, [&] { info->Load(source.c_str()); });
   loadTime = std::min(loadTime, firstLoad);
-  size_t lines = 0;
-  double floorTime = BestOf([] {}, [&] { lines = ReadAndKeepLines(source); });
+  double floorTime = BestOf([] {}, [&] { ReadAndKeepLines(source); });
   double passTime = BestOf([] {}, [&] { ReadAndPassLines(source); });
 
   double saveTime = BestOf([&] { DeleteFileA(saved.c_str()); }, [&] { info->Save(saved.c_str()); });
@@ -278,8 +277,8 @@ int main(int argc, char** argv) {
   double bareUnflushed = BestOf([&] { DeleteFileA(bare.c_str()); }, [&] { WriteAll(bare, savedBytes, false); });
   delete info;
 
-  std::printf("record: %d [CopyFile] items with six keys, %d [RegItem] items; %zu lines, %.1f MB\n",
-              kCopyFileItems, kRegItems, lines, Megabytes(fileSize));
+  std::printf("record: %d [CopyFile] items with six keys, %d [RegItem] items, %.1f MB\n", kCopyFileItems,
+              kRegItems, Megabytes(fileSize));
   std::printf("times are the best of %d rounds\n", kRounds);
   std::printf("  read bytes, split into kept lines (floor)  %8.1f ms\n", floorTime * 1000);
   std::printf("  read blocks, pass lines through one string %8.1f ms\n", passTime * 1000);
