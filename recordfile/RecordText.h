@@ -13,9 +13,17 @@ BOOL SplitFirst(CString& text, CString& head, CString separator);
 
 // A trimmed line whose first byte is "[" and last byte is "]": name becomes
 // the text between them, untrimmed. name is untouched otherwise.
-BOOL IsSectionHeader(CString line, CString& name);
+BOOL IsSectionHeader(const CString& line, CString& name);
 
 // key is the text before the first "=", value the text after it (the whole
 // line and an empty value when there is no "="); spaces (only 0x20) are cut
 // from the end of key and both ends of value. FALSE for an empty line.
-BOOL SplitKeyValue(CString line, CString& key, CString& value);
+BOOL SplitKeyValue(const CString& line, CString& key, CString& value);
+
+// Position of the first ch in text, stepping over double-byte characters,
+// or -1. ch must be a single-byte character.
+int FindChar(const CString& text, char ch);
+
+// Removes space, tab, line feed, vertical tab, form feed and carriage
+// return from both ends, as CString::TrimLeft and TrimRight do.
+void TrimWhiteSpace(CString& text);

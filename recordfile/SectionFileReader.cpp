@@ -43,6 +43,7 @@ void ReadRawLine(CRecordFileStream& file, CString& line, BOOL& eof) {
 CSectionFileReader::~CSectionFileReader() { Close(); }
 
 BOOL CSectionFileReader::Open(CString path) {
+  m_stream.Reset();
   if (!m_file.Open(path, CFile::modeRead)) return FALSE;
   m_bEOF = FALSE;
   return TRUE;
@@ -54,8 +55,13 @@ BOOL CSectionFileReader::ReadDataLine(CString& line) {
   if (m_bEOF) return FALSE;
   for (;;) {
     ReadRawLine(m_stream, line, m_bEOF);
-    line.TrimLeft();
-    line.TrimRight();
+    // A line cut short by a failed read is not a line of the file: taking
+    // it would store a truncated path or value.
+    if (m_bEOF && HasReadError()) {
+      line.Empty();
+      return FALSE;
+    }
+    TrimWhiteSpace(line);
     if (!line.IsEmpty()) {
       CString name;
       if (!IsSectionHeader(line, name)) return TRUE;

@@ -17,6 +17,8 @@ class CRecordFileStream {
   // Up to and not including the next carriage return, appended to out;
   // FALSE when the file ended (or a read failed) before one was found.
   BOOL ReadUntilCarriageReturn(CString& out);
+  // Forgets the bytes read ahead, for a file opened anew.
+  void Reset() { m_pos = m_end = 0; }
 
  private:
   BOOL Fill();
@@ -43,7 +45,7 @@ class CSectionFileReader {
   void Close();
   BOOL IsEOF() const { return m_bEOF; }
   // The next line that is neither empty nor a section header, trimmed;
-  // FALSE when the file ends first.
+  // FALSE when the file ends first or a read fails.
   BOOL ReadDataLine(CString& line);
   // A read failed (as opposed to the file ending).
   BOOL HasReadError() const { return m_file.HasReadError(); }

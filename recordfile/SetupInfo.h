@@ -32,9 +32,21 @@ class CSetupInfo {
   // Reads a record file; FALSE when it cannot be opened or a read fails.
   // [Comm] values the file does not mention keep their values.
   BOOL Load(CString path);
-  // Writes the document in canonical form; FALSE when nothing was written
-  // (the old file, if any, is then untouched).
+  // Writes the document in canonical form. The text goes to a temporary
+  // file beside the record, which then replaces it, so that a failed save
+  // leaves the old record as it was. FALSE when path is empty, the target
+  // is read-only or any step fails. m_strFilePath becomes path either way.
   BOOL Save(CString path);
+
+  // Appends text, and "\r\n" when appendLineEnd is TRUE, at the end of the
+  // open file. FALSE when not all of it was written.
+  static BOOL WriteLine(HANDLE file, const CString& text, BOOL appendLineEnd);
+  // All lines of one item, numbered index, in canonical form and each ending
+  // in "\r\n"; empty when the item lacks a field of its main line.
+  static CString FormatCopyFileItem(const CSetupItem* item, int index);
+  static CString FormatCreateDirItem(const CSetupItem* item, int index);
+  static CString FormatRegItem(const CSetupItem* item, int index);
+  static CString FormatShellObjItem(const CSetupItem* item, int index);
 
   // The removal lists: each appends to the caller's arrays, in document
   // order, and never changes the document.

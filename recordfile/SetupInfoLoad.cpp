@@ -7,13 +7,16 @@
 #include "recordfile/SetupInfo.h"
 #include "recordfile/SetupInfoParse.h"
 
-BOOL ParseItemKey(CString key, int& index, CString& suffix) {
-  CString prefix;
-  SplitFirst(key, prefix, "_");
-  suffix = key;
-  if (prefix.GetLength() <= 4) return FALSE;
-  if (std::strncmp(prefix, "Item", 4) != 0) return FALSE;
-  index = ParseInt(static_cast<LPCSTR>(prefix) + 4);
+BOOL ParseItemKey(const CString& key, int& index, CString& suffix) {
+  int at = FindChar(key, '_');
+  int prefixLength = at < 0 ? key.GetLength() : at;
+  suffix.Empty();
+  if (at >= 0) suffix.Append(static_cast<LPCSTR>(key) + at + 1, key.GetLength() - at - 1);
+  if (prefixLength <= 4) return FALSE;
+  if (std::strncmp(key, "Item", 4) != 0) return FALSE;
+  // Reading the number stops at the first character that is not a digit,
+  // so it never runs past the "_" that ends the prefix.
+  index = ParseInt(static_cast<LPCSTR>(key) + 4);
   return index > 0;
 }
 

@@ -7,7 +7,7 @@
 // atoi reads it) and suffix the text after the first "_". FALSE when the
 // key does not start with "Item" followed by at least one character, or n
 // is 0 or less.
-BOOL ParseItemKey(CString key, int& index, CString& suffix);
+BOOL ParseItemKey(const CString& key, int& index, CString& suffix);
 
 // Splits a compound value into its comma-separated fields, taken off the
 // front one at a time; text after the last field is dropped. FALSE when the

@@ -5,4 +5,4 @@ BOOL CSetupItem::GetValue(CString key, CString& value) const {
   return m_mapValues.Lookup(key, value);
 }
 
-void CSetupItem::SetValue(CString key, CString value) { m_mapValues.SetAt(key, value); }
+void CSetupItem::SetValue(const CString& key, const CString& value) { m_mapValues.SetAt(key, value); }

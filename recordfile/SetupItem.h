@@ -13,7 +13,7 @@ class CSetupItem : public CObject {
   // Empties value, then fills it when key is present. TRUE when present.
   BOOL GetValue(CString key, CString& value) const;
   // Adds key or replaces its value.
-  void SetValue(CString key, CString value);
+  void SetValue(const CString& key, const CString& value);
 
   CMapStringToString m_mapValues;
 };

@@ -1,0 +1,261 @@
+// The text operations of the reader, one table each.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+
+#include "RecordFileTesting.h"
+#include "recordfile/Numbers.h"
+#include "recordfile/RecordText.h"
+#include "recordfile/SetupInfoParse.h"
+
+namespace {
+
+using recordfile_testing::Printable;
+
+TEST(ParseIntTest, ReadsAsAtoiReads) {
+  struct Case {
+    const char* text;
+    int expected;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"42", 42},
+      {"-17", -17},
+      {"+8", 8},
+      {" \t\n\v\f\r12", 12},
+      {"12abc", 12},
+      {"3 4", 3},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"+-1", 0},
+      {"- 1", 0},
+      {"007", 7},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"99999999999999999999999999", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-2147483649", INT_MIN},
+      {"-99999999999999999999999999", INT_MIN},
+      {"\xA0"
+       "5",
+       0},  // a no-break space is not white space
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, ParseInt(c.text)) << Printable(c.text);
+}
+
+TEST(SplitFirstTest, TakesTheHeadOffTheFront) {
+  // The high bytes here are single-byte characters; CodePageTest covers
+  // lead bytes.
+  if (recordfile_testing::IsDoubleByteCodePage()) GTEST_SKIP();
+  struct Case {
+    const char* text;
+    const char* separator;
+    BOOL result;
+    const char* head;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"a,b,c", ",", TRUE, "a", "b,c"},
+      {",b", ",", TRUE, "", "b"},
+      {"a,", ",", TRUE, "a", ""},
+      {",", ",", TRUE, "", ""},
+      {"abc", ",", TRUE, "abc", ""},
+      {"", ",", FALSE, "(untouched)", ""},
+      {"key=value=x", "=", TRUE, "key", "value=x"},
+      {"a<>b<>c", "<>", TRUE, "a", "b<>c"},
+      {"a\xE9,b", ",", TRUE, "a\xE9", "b"},
+  };
+  for (const Case& c : cases) {
+    CString text(c.text);
+    CString head("(untouched)");
+    EXPECT_EQ(c.result, SplitFirst(text, head, c.separator)) << c.text;
+    EXPECT_EQ(CString(c.head), head) << c.text;
+    EXPECT_EQ(CString(c.rest), text) << c.text;
+  }
+}
+
+TEST(IsSectionHeaderTest, FirstAndLastByte) {
+  struct Case {
+    const char* line;
+    BOOL result;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"[CopyFile]", TRUE, "CopyFile"},
+      {"[]", TRUE, ""},
+      {"[ Comm ]", TRUE, " Comm "},
+      {"[[x]]", TRUE, "[x]"},
+      {"[a]b]", TRUE, "a]b"},
+      {"[", FALSE, "(untouched)"},
+      {"]", FALSE, "(untouched)"},
+      {"[Comm", FALSE, "(untouched)"},
+      {"Comm]", FALSE, "(untouched)"},
+      {"[Comm] ", FALSE, "(untouched)"},
+      {"", FALSE, "(untouched)"},
+  };
+  for (const Case& c : cases) {
+    CString name("(untouched)");
+    EXPECT_EQ(c.result, IsSectionHeader(c.line, name)) << c.line;
+    EXPECT_EQ(CString(c.name), name) << c.line;
+  }
+}
+
+TEST(SplitKeyValueTest, SpacesGoTabsStay) {
+  // The high bytes here are single-byte characters; CodePageTest covers
+  // lead bytes.
+  if (recordfile_testing::IsDoubleByteCodePage()) GTEST_SKIP();
+  struct Case {
+    const char* line;
+    BOOL result;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"Key=Value", TRUE, "Key", "Value"},
+      {"Key = Value", TRUE, "Key", "Value"},
+      {"Key   =   Value  ", TRUE, "Key", "Value"},
+      {"Key\t=Value", TRUE, "Key\t", "Value"},
+      {"Key=\tValue", TRUE, "Key", "\tValue"},
+      {" Key=Value", TRUE, " Key", "Value"},  // the reader trims lines before
+      {"Key=a=b", TRUE, "Key", "a=b"},
+      {"Key=", TRUE, "Key", ""},
+      {"Key= ", TRUE, "Key", ""},
+      {"Key", TRUE, "Key", ""},
+      {"Key ", TRUE, "Key", ""},
+      {"=Value", TRUE, "", "Value"},
+      {"=", TRUE, "", ""},
+      {" = ", TRUE, "", ""},
+      {"Key=a  b", TRUE, "Key", "a  b"},
+      {"K\xE9y=V\xE4lue ", TRUE, "K\xE9y", "V\xE4lue"},
+      {"K\xE9y \t= \xE4 ", TRUE, "K\xE9y \t", "\xE4"},
+      {"", FALSE, "(key)", "(value)"},
+  };
+  for (const Case& c : cases) {
+    CString key("(key)");
+    CString value("(value)");
+    EXPECT_EQ(c.result, SplitKeyValue(c.line, key, value)) << Printable(c.line);
+    EXPECT_EQ(CString(c.key), key) << Printable(c.line);
+    EXPECT_EQ(CString(c.value), value) << Printable(c.line);
+  }
+}
+
+TEST(ParseItemKeyTest, NumberAndSuffix) {
+  struct Case {
+    const char* key;
+    BOOL result;
+    int index;  // when result is TRUE
+    const char* suffix;
+  };
+  const Case cases[] = {
+      {"Item1", TRUE, 1, ""},
+      {"Item12_RegType", TRUE, 12, "RegType"},
+      {"Item3_Reg_Type", TRUE, 3, "Reg_Type"},
+      {"Item1_", TRUE, 1, ""},
+      {"Item 7", TRUE, 7, ""},
+      {"Item+7", TRUE, 7, ""},
+      {"Item007", TRUE, 7, ""},
+      {"Item5abc_Data", TRUE, 5, "Data"},
+      {"Item1\t", TRUE, 1, ""},
+      {"Item2147483647", TRUE, INT_MAX, ""},
+      {"Item99999999999", TRUE, INT_MAX, ""},
+      {"Item0", FALSE, 0, ""},
+      {"Item-1", FALSE, 0, ""},
+      {"Item-99999999999", FALSE, 0, ""},
+      {"Itemx", FALSE, 0, ""},
+      {"Item", FALSE, 0, ""},
+      {"Item_1", FALSE, 0, "1"},
+      {"item1", FALSE, 0, ""},
+      {"ITEM1", FALSE, 0, ""},
+      {"Ite1", FALSE, 0, ""},
+      {"Count", FALSE, 0, ""},
+      {"", FALSE, 0, ""},
+      {"_Item1", FALSE, 0, "Item1"},
+  };
+  for (const Case& c : cases) {
+    int index = -5;
+    CString suffix("(untouched)");
+    EXPECT_EQ(c.result, ParseItemKey(c.key, index, suffix)) << c.key;
+    if (c.result) {
+      EXPECT_EQ(c.index, index) << c.key;
+    }
+    EXPECT_EQ(CString(c.suffix), suffix) << c.key;
+  }
+}
+
+TEST(SplitFieldsTest, FourFields) {
+  struct Case {
+    const char* value;
+    BOOL result;
+    const char* fields[4];
+  };
+  const Case cases[] = {
+      {"Value,HKEY_LOCAL_MACHINE,Software\\Demo,Version",
+       TRUE,
+       {"Value", "HKEY_LOCAL_MACHINE", "Software\\Demo", "Version"}},
+      {"a,b,c,d,e", TRUE, {"a", "b", "c", "d"}},
+      {"a,b,,d", TRUE, {"a", "b", "", "d"}},
+      {",,,d", TRUE, {"", "", "", "d"}},
+      {"a, b,c ,d", TRUE, {"a", " b", "c ", "d"}},
+      {"a,b,c,", FALSE, {}},
+      {"a,b,c", FALSE, {}},
+      {"a", FALSE, {}},
+      {"", FALSE, {}},
+  };
+  for (const Case& c : cases) {
+    CString fields[4];
+    EXPECT_EQ(c.result, SplitFields(c.value, fields[0], fields[1], fields[2], fields[3])) << c.value;
+    if (!c.result) continue;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(CString(c.fields[i]), fields[i]) << c.value << " field " << i;
+  }
+}
+
+TEST(SplitFieldsTest, TwoFields) {
+  struct Case {
+    const char* value;
+    BOOL result;
+    const char* type;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"Shortcut,C:\\Menu\\Demo.lnk", TRUE, "Shortcut", "C:\\Menu\\Demo.lnk"},
+      {"Group, C:\\Menu", TRUE, "Group", " C:\\Menu"},
+      {"a,b,c", TRUE, "a", "b"},
+      {",b", TRUE, "", "b"},
+      {"a,", FALSE, "", ""},
+      {"a", FALSE, "", ""},
+      {"", FALSE, "", ""},
+  };
+  for (const Case& c : cases) {
+    CString type, path;
+    EXPECT_EQ(c.result, SplitFields(c.value, type, path)) << c.value;
+    if (!c.result) continue;
+    EXPECT_EQ(CString(c.type), type) << c.value;
+    EXPECT_EQ(CString(c.path), path) << c.value;
+  }
+}
+
+// FindChar and TrimWhiteSpace take a shortcut for 7-bit text; whatever the
+// text, they must give what the code-page aware CString operations give.
+TEST(RecordTextTest, ShortcutsAgreeWithTheCodePageAwareOperations) {
+  const char alphabet[] = {' ', '\t', '\n', '\v', '\f', '\r', '=', '_', ',', 'a', 'Z', '\x81', '\x83', '\x5F',
+                           '\xA0', '\xE0', '\xFC', '\x40', '\x7F'};
+  std::mt19937 random(20070521);
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    int length = static_cast<int>(random() % 12);
+    for (int i = 0; i < length; ++i) bytes += alphabet[random() % sizeof alphabet];
+    CString text(bytes.c_str(), static_cast<int>(bytes.size()));
+    for (char ch : {'=', '_', ','}) EXPECT_EQ(text.Find(ch), FindChar(text, ch)) << Printable(bytes);
+    CString trimmed = text;
+    TrimWhiteSpace(trimmed);
+    CString expected = text;
+    expected.TrimLeft();
+    expected.TrimRight();
+    EXPECT_EQ(expected, trimmed) << Printable(bytes);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,464 @@
+// Writing record files: the canonical form byte for byte, round trips, the
+// profile reader's view, and saves that fail without harming the old record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "RecordFileTesting.h"
+#include "TestSupport.h"
+#include "recordfile/SetupInfo.h"
+
+namespace {
+
+using namespace testing_support;
+using recordfile_testing::DumpAll;
+using recordfile_testing::DumpComm;
+using recordfile_testing::DumpItems;
+using recordfile_testing::Printable;
+
+using Values = std::vector<std::pair<const char*, const char*>>;
+
+const char kCanonicalExample[] =
+    "[CopyFile]\r\n"
+    "Item1=C:\\Apps\\Demo\\demo.exe\r\n"
+    "Item1_Uninstall=0\r\n"
+    "Item1_FileGroup=Main\r\n"
+    "Item1_ModifyDate=2007-5-21 9:30:0\r\n"
+    "Item2=C:\\Apps\\Demo\\demo.dll\r\n"
+    "Item2_RegType=1\r\n"
+    "Item2_Uninstall=0\r\n"
+    "Count=2\r\n"
+    "[CreateDir]\r\n"
+    "Item1=C:\\Apps\\Demo\r\n"
+    "Count=1\r\n"
+    "[RegItem]\r\n"
+    "Item1=Value,HKEY_LOCAL_MACHINE,Software\\Demo,Version\r\n"
+    "Item1_DataType=0\r\n"
+    "Item1_Data=1.0\r\n"
+    "Item1_Uninstall=0\r\n"
+    "Count=1\r\n"
+    "[ShellObj]\r\n"
+    "Item1=Shortcut,C:\\Menu\\Demo\\Demo.lnk\r\n"
+    "Count=1\r\n"
+    "[Comm]\r\n"
+    "UnInstallFolder=C:\\Apps\\Demo\\Uninstall\r\n"
+    "AppName=Demo\r\n"
+    "GUID=DemoApp\r\n"
+    "DescPath=C:\\Apps\\Demo\r\n"
+    "Compent=\r\n"
+    "FileGroup=\r\n"
+    "SetupType=0\r\n";
+
+const char kEmptyDocument[] =
+    "[CopyFile]\r\nCount=0\r\n[CreateDir]\r\nCount=0\r\n[RegItem]\r\nCount=0\r\n[ShellObj]\r\nCount=0\r\n"
+    "[Comm]\r\nUnInstallFolder=\r\nAppName=\r\nGUID=\r\nDescPath=\r\nCompent=\r\nFileGroup=\r\nSetupType=0\r\n";
+
+CSetupItem* AddItem(CSetupInfo& info, CSetupItemList& list, const Values& values) {
+  CSetupItem* item = info.GetItem(list, static_cast<int>(list.GetCount()) + 1, TRUE);
+  for (const auto& [key, value] : values) item->SetValue(key, value);
+  return item;
+}
+
+// Names in a folder, "." and ".." left out, in order of name.
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = data.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SaveTest, CanonicalExampleLoadsAndSavesBackByteForByte) {
+  ScratchDir dir;
+  std::string original = dir / "Setup.qxf";
+  WriteFileBytes(original, kCanonicalExample);
+  CSetupInfo info;
+  ASSERT_TRUE(info.Load(original.c_str()));
+  EXPECT_EQ(
+      "CopyFile 1 {FileGroup=Main|FileName=C:\\x5CApps\\x5CDemo\\x5Cdemo.exe|ModifyDate=2007-5-21 9:30:0|Uninstall=0}\n"
+      "CopyFile 2 {FileName=C:\\x5CApps\\x5CDemo\\x5Cdemo.dll|RegType=1|Uninstall=0}\n"
+      "CreateDir 1 {DirName=C:\\x5CApps\\x5CDemo}\n"
+      "RegItem 1 {Data=1.0|DataType=0|Name=Version|Path=Software\\x5CDemo|Root=HKEY_LOCAL_MACHINE|Type=Value|"
+      "Uninstall=0}\n"
+      "ShellObj 1 {Path=C:\\x5CMenu\\x5CDemo\\x5CDemo.lnk|Type=Shortcut}",
+      DumpItems(info));
+  EXPECT_EQ("UnInstallFolder=C:\\x5CApps\\x5CDemo\\x5CUninstall|AppName=Demo|GUID=DemoApp|"
+            "DescPath=C:\\x5CApps\\x5CDemo|Compent=|FileGroup=|SetupType=0",
+            DumpComm(info));
+
+  std::string copy = dir / "Copy.qxf";
+  ASSERT_TRUE(info.Save(copy.c_str()));
+  EXPECT_EQ(kCanonicalExample, ReadFileBytes(copy));
+  EXPECT_EQ(CString(copy.c_str()), info.m_strFilePath);
+
+  ASSERT_TRUE(info.Save(original.c_str()));
+  EXPECT_EQ(kCanonicalExample, ReadFileBytes(original));
+  EXPECT_EQ((std::vector<std::string>{"Copy.qxf", "Setup.qxf"}), FolderNames(dir.Path()));
+}
+
+TEST(SaveTest, EmptyDocumentGivesSixteenLines) {
+  ScratchDir dir;
+  CSetupInfo info;
+  ASSERT_TRUE(info.Save((dir / "Setup.qxf").c_str()));
+  std::string bytes = ReadFileBytes(dir / "Setup.qxf");
+  EXPECT_EQ(kEmptyDocument, bytes);
+  EXPECT_EQ(16, std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+TEST(SaveTest, FormatOfEachKindOfItem) {
+  struct Case {
+    const char* name;
+    CString (*format)(const CSetupItem*, int);
+    int index;
+    Values values;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"CopyFile, all keys", CSetupInfo::FormatCopyFileItem, 7,
+       {{"UpdateType", "2"}, {"ModifyDate", "2007-5-21 9:30:0"}, {"FileGroup", "Main"}, {"Uninstall", "1"},
+        {"RegType", "3"}, {"FileName", "C:\\a.dll"}},
+       "Item7=C:\\a.dll\r\nItem7_RegType=3\r\nItem7_Uninstall=1\r\nItem7_FileGroup=Main\r\n"
+       "Item7_ModifyDate=2007-5-21 9:30:0\r\nItem7_UpdateType=2\r\n"},
+      {"CopyFile, empty values", CSetupInfo::FormatCopyFileItem, 1,
+       {{"FileName", ""}, {"RegType", ""}, {"Uninstall", ""}, {"FileGroup", ""}, {"ModifyDate", ""},
+        {"UpdateType", ""}},
+       "Item1=\r\nItem1_RegType=\r\nItem1_Uninstall=\r\nItem1_FileGroup=\r\n"},
+      {"CopyFile, unlisted and miscased keys", CSetupInfo::FormatCopyFileItem, 2,
+       {{"FileName", "f"}, {"Data", "x"}, {"regtype", "1"}}, "Item2=f\r\n"},
+      {"CopyFile without FileName", CSetupInfo::FormatCopyFileItem, 1, {{"RegType", "1"}, {"filename", "f"}}, ""},
+      {"CreateDir", CSetupInfo::FormatCreateDirItem, 12, {{"DirName", "C:\\D"}, {"Uninstall", "1"}},
+       "Item12=C:\\D\r\n"},
+      {"CreateDir without DirName", CSetupInfo::FormatCreateDirItem, 1, {{"Path", "C:\\D"}}, ""},
+      {"RegItem of kind Value", CSetupInfo::FormatRegItem, 3,
+       {{"UpdateType", "1"}, {"Uninstall", "0"}, {"Data", "1.0"}, {"DataType", "0"}, {"Name", "Version"},
+        {"Path", "Software\\Demo"}, {"Root", "HKEY_LOCAL_MACHINE"}, {"Type", "Value"}},
+       "Item3=Value,HKEY_LOCAL_MACHINE,Software\\Demo,Version\r\nItem3_DataType=0\r\nItem3_Data=1.0\r\n"
+       "Item3_Uninstall=0\r\nItem3_UpdateType=1\r\n"},
+      {"RegItem of kind vALUE", CSetupInfo::FormatRegItem, 1,
+       {{"Type", "vALUE"}, {"Root", "R"}, {"Path", "P"}, {"Name", "N"}, {"Data", ""}, {"DataType", ""},
+        {"UpdateType", ""}},
+       "Item1=vALUE,R,P,N\r\nItem1_DataType=\r\nItem1_Data=\r\n"},
+      {"RegItem of kind Key", CSetupInfo::FormatRegItem, 1,
+       {{"Type", "Key"}, {"Root", "R"}, {"Path", "P"}, {"Name", "N"}, {"Data", "x"}, {"Uninstall", "1"}},
+       "Item1=Key,R,P,N\r\n"},
+      {"RegItem with empty fields", CSetupInfo::FormatRegItem, 1,
+       {{"Type", ""}, {"Root", ""}, {"Path", ""}, {"Name", ""}}, "Item1=,,,\r\n"},
+      {"RegItem without Name", CSetupInfo::FormatRegItem, 1,
+       {{"Type", "Value"}, {"Root", "R"}, {"Path", "P"}, {"Data", "x"}}, ""},
+      {"ShellObj", CSetupInfo::FormatShellObjItem, 4, {{"Path", "C:\\Menu\\Demo"}, {"Type", "Group"}},
+       "Item4=Group,C:\\Menu\\Demo\r\n"},
+      {"ShellObj without Type", CSetupInfo::FormatShellObjItem, 1, {{"Path", "C:\\x"}}, ""},
+      {"long value", CSetupInfo::FormatCreateDirItem, 1, {{"DirName", "C:\\a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k\\l\\m\\n"
+                                                                      "\\o\\p\\q\\r\\s\\t\\u\\v\\w\\x\\y\\z\\0\\1\\2\\3"
+                                                                      "\\4\\5\\6\\7\\8\\9\\aa\\bb\\cc\\dd\\ee\\ff\\gg"
+                                                                      "\\hh\\ii\\jj\\kk\\ll\\mm\\nn\\oo\\pp\\qq\\rr\\ss"
+                                                                      "\\tt\\uu\\vv\\ww\\xx\\yy\\zz\\folder-name-long"
+                                                                      "\\and-some-more-text-to-pass-the-line-buffer"}},
+       "Item1=C:\\a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k\\l\\m\\n\\o\\p\\q\\r\\s\\t\\u\\v\\w\\x\\y\\z\\0\\1\\2\\3\\4\\5\\6"
+       "\\7\\8\\9\\aa\\bb\\cc\\dd\\ee\\ff\\gg\\hh\\ii\\jj\\kk\\ll\\mm\\nn\\oo\\pp\\qq\\rr\\ss\\tt\\uu\\vv\\ww\\xx\\yy"
+       "\\zz\\folder-name-long\\and-some-more-text-to-pass-the-line-buffer\r\n"},
+  };
+  for (const Case& c : cases) {
+    CSetupItem item;
+    for (const auto& [key, value] : c.values) item.SetValue(key, value);
+    EXPECT_EQ(CString(c.text), c.format(&item, c.index)) << c.name;
+  }
+}
+
+TEST(SaveTest, VeryLongValue) {
+  std::string value(1 << 20, 'v');
+  CSetupItem item;
+  item.SetValue("DirName", value.c_str());
+  EXPECT_EQ(CString(("Item2147483647=" + value + "\r\n").c_str()), CSetupInfo::FormatCreateDirItem(&item, INT_MAX));
+}
+
+TEST(SaveTest, ItemLackingItsMainFieldKeepsItsNumber) {
+  ScratchDir dir;
+  CSetupInfo info;
+  AddItem(info, info.m_lstCopyFile, {{"FileName", "a"}});
+  AddItem(info, info.m_lstCopyFile, {{"RegType", "1"}});
+  AddItem(info, info.m_lstCopyFile, {{"FileName", "c"}});
+  AddItem(info, info.m_lstShellObj, {{"Type", "Group"}});
+  std::string path = dir / "Setup.qxf";
+  ASSERT_TRUE(info.Save(path.c_str()));
+  EXPECT_EQ(
+      "[CopyFile]\r\nItem1=a\r\nItem3=c\r\nCount=3\r\n[CreateDir]\r\nCount=0\r\n[RegItem]\r\nCount=0\r\n"
+      "[ShellObj]\r\nCount=1\r\n[Comm]\r\nUnInstallFolder=\r\nAppName=\r\nGUID=\r\nDescPath=\r\nCompent=\r\n"
+      "FileGroup=\r\nSetupType=0\r\n",
+      ReadFileBytes(path));
+  CSetupInfo reloaded;
+  ASSERT_TRUE(reloaded.Load(path.c_str()));
+  EXPECT_EQ("CopyFile 1 {FileName=a}", DumpItems(reloaded));
+}
+
+TEST(SaveTest, CommValuesAsTheyStand) {
+  ScratchDir dir;
+  CSetupInfo info;
+  info.m_strUnInstallFolder = "C:\\U";
+  info.m_strAppName = "Demo App";
+  info.m_strGUID = "{G}";
+  info.m_strDescPath = "C:\\D";
+  info.m_strCompent = "c=1";
+  info.m_strFileGroup = "f";
+  info.m_nSetupType = -42;
+  std::string path = dir / "Setup.qxf";
+  ASSERT_TRUE(info.Save(path.c_str()));
+  std::string bytes = ReadFileBytes(path);
+  EXPECT_EQ("[Comm]\r\nUnInstallFolder=C:\\U\r\nAppName=Demo App\r\nGUID={G}\r\nDescPath=C:\\D\r\nCompent=c=1\r\n"
+            "FileGroup=f\r\nSetupType=-42\r\n",
+            bytes.substr(bytes.find("[Comm]")));
+}
+
+TEST(SaveTest, SavingOverARecordReplacesAllOfIt) {
+  ScratchDir dir;
+  std::string path = dir / "Setup.qxf";
+  WriteFileBytes(path, std::string(100000, 'x'));
+  CSetupInfo info;
+  ASSERT_TRUE(info.Save(path.c_str()));
+  EXPECT_EQ(kEmptyDocument, ReadFileBytes(path));
+  EXPECT_EQ(std::vector<std::string>{"Setup.qxf"}, FolderNames(dir.Path()));
+}
+
+TEST(SaveTest, EmptyPathTouchesNothing) {
+  ScratchDir dir;
+  char saved[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, saved);
+  SetCurrentDirectoryA(dir.Path().c_str());
+  CSetupInfo info;
+  info.m_strFilePath = "C:\\old.qxf";
+  BOOL result = info.Save("");
+  SetCurrentDirectoryA(saved);
+  EXPECT_FALSE(result);
+  EXPECT_EQ(CString(), info.m_strFilePath);
+  EXPECT_TRUE(FolderNames(dir.Path()).empty());
+}
+
+// Every failed save returns FALSE, leaves the old record as it was and no
+// temporary file behind, and still takes the path as the document's own.
+class FailedSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_path = m_dir / "Setup.qxf";
+    WriteFileBytes(m_path, kCanonicalExample);
+    AddItem(m_info, m_info.m_lstCreateDir, {{"DirName", "C:\\New"}});
+  }
+
+  // The error that the failed save left.
+  DWORD ExpectFailedSave(const std::string& path, const std::vector<std::string>& names) {
+    SetLastError(0);
+    EXPECT_FALSE(m_info.Save(path.c_str()));
+    DWORD error = GetLastError();
+    EXPECT_NE(0u, error);
+    EXPECT_EQ(CString(path.c_str()), m_info.m_strFilePath);
+    EXPECT_EQ(names, FolderNames(m_dir.Path()));
+    return error;
+  }
+
+  ScratchDir m_dir;
+  std::string m_path;
+  CSetupInfo m_info;
+};
+
+TEST_F(FailedSaveTest, MissingFolder) {
+  ExpectFailedSave(m_dir / "missing\\Setup.qxf", {"Setup.qxf"});
+  EXPECT_EQ(kCanonicalExample, ReadFileBytes(m_path));
+}
+
+TEST_F(FailedSaveTest, ReadOnlyRecord) {
+  ASSERT_TRUE(SetFileAttributesA(m_path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), ExpectFailedSave(m_path, {"Setup.qxf"}));
+  EXPECT_EQ(kCanonicalExample, ReadFileBytes(m_path));
+  EXPECT_TRUE(GetFileAttributesA(m_path.c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
+TEST_F(FailedSaveTest, RecordHeldOpenWithoutSharing) {
+  HANDLE held = CreateFileA(m_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  ExpectFailedSave(m_path, {"Setup.qxf"});
+  CloseHandle(held);
+  EXPECT_EQ(kCanonicalExample, ReadFileBytes(m_path));
+}
+
+TEST_F(FailedSaveTest, FolderInThePlaceOfTheRecord) {
+  std::string folder = m_dir / "Folder.qxf";
+  MakeDirs(folder);
+  ExpectFailedSave(folder, {"Folder.qxf", "Setup.qxf"});
+  EXPECT_TRUE(IsDirectory(folder));
+}
+
+TEST_F(FailedSaveTest, PathNamingAFolder) {
+  ExpectFailedSave(m_dir.Path() + "\\", {"Setup.qxf"});
+}
+
+TEST(WriteLineTest, AppendsAtTheEnd) {
+  ScratchDir dir;
+  std::string path = dir / "lines.txt";
+  WriteFileBytes(path, "abc");
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  EXPECT_TRUE(CSetupInfo::WriteLine(file, "def", TRUE));
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  EXPECT_TRUE(CSetupInfo::WriteLine(file, "ghi", FALSE));
+  EXPECT_TRUE(CSetupInfo::WriteLine(file, "", TRUE));
+  CloseHandle(file);
+  EXPECT_EQ("abcdef\r\nghi\r\n", ReadFileBytes(path));
+}
+
+TEST(WriteLineTest, FailedWriteIsReported) {
+  ScratchDir dir;
+  std::string path = dir / "lines.txt";
+  WriteFileBytes(path, "abc");
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  EXPECT_FALSE(CSetupInfo::WriteLine(file, "def", TRUE));
+  CloseHandle(file);
+  EXPECT_FALSE(CSetupInfo::WriteLine(INVALID_HANDLE_VALUE, "def", FALSE));
+  EXPECT_EQ("abc", ReadFileBytes(path));
+}
+
+// Random text for a value that reads back as it was written: no control
+// characters, no white space at either end, and, in a compound field, no
+// comma. In a double-byte code page (Shift-JIS here) some characters are
+// katakana, among them ones whose trail byte is "\\", "_", "[" or "]".
+class ValueMaker {
+ public:
+  ValueMaker(unsigned seed, bool doubleByte) : m_random(seed), m_doubleByte(doubleByte) {}
+
+  std::string Make(size_t maxLength, bool compoundField) {
+    static const char kMiddle[] = " =_[]\\:.-,;'\"{}";
+    std::string text;
+    size_t length = m_random() % (maxLength + 1);
+    while (text.size() < length) {
+      unsigned pick = m_random() % 10;
+      bool atEnd = text.empty() || text.size() + 1 >= length;
+      if (pick < 5 || atEnd) {
+        text += static_cast<char>((pick % 2 ? 'a' : 'A') + m_random() % 26);
+      } else if (pick < 7) {
+        char ch = kMiddle[m_random() % (sizeof kMiddle - 1)];
+        if (!(compoundField && ch == ',')) text += ch;
+      } else if (m_doubleByte) {
+        static const char kTrails[] = {'\x5B', '\x5C', '\x5D', '\x5F', '\x40', '\x7E', '\x80', '\x96'};
+        text += '\x83';
+        text += kTrails[m_random() % sizeof kTrails];
+      } else {
+        text += static_cast<char>(0xA1 + m_random() % 0x5F);
+      }
+    }
+    return text;
+  }
+  unsigned Next(unsigned bound) { return m_random() % bound; }
+
+ private:
+  std::mt19937 m_random;
+  bool m_doubleByte;
+};
+
+void FillRandomDocument(CSetupInfo& info, ValueMaker& maker) {
+  static const char* const kCopyFileKeys[] = {"RegType", "Uninstall", "FileGroup", "ModifyDate", "UpdateType"};
+  static const char* const kRegItemKeys[] = {"DataType", "Data", "Uninstall", "UpdateType"};
+  static const char* const kRegTypes[] = {"Value", "value", "VALUE", "Key", "KEY"};
+  auto value = [&](bool compound) { return CString(maker.Make(40, compound).c_str()); };
+  for (unsigned n = maker.Next(12); n > 0; --n) {
+    CSetupItem* item = AddItem(info, info.m_lstCopyFile, {});
+    item->SetValue("FileName", value(false));
+    for (const char* key : kCopyFileKeys) {
+      if (maker.Next(3) == 0) continue;
+      CString text = value(false);
+      bool needsText = std::string(key) == "ModifyDate" || std::string(key) == "UpdateType";
+      if (needsText && text.IsEmpty()) text = "1";
+      item->SetValue(key, text);
+    }
+  }
+  for (unsigned n = maker.Next(6); n > 0; --n) {
+    AddItem(info, info.m_lstCreateDir, {})->SetValue("DirName", value(false));
+  }
+  for (unsigned n = maker.Next(12); n > 0; --n) {
+    CSetupItem* item = AddItem(info, info.m_lstRegItem, {});
+    const char* type = kRegTypes[maker.Next(5)];
+    item->SetValue("Type", type);
+    item->SetValue("Root", value(true));
+    item->SetValue("Path", value(true));
+    CString name = value(true);
+    item->SetValue("Name", name.IsEmpty() ? CString("n") : name);  // the last field may not be empty
+    if (CString(type).CompareNoCase("Value") != 0) continue;
+    for (const char* key : kRegItemKeys) {
+      if (maker.Next(3) == 0) continue;
+      CString text = value(false);
+      if (std::string(key) == "UpdateType" && text.IsEmpty()) text = "0";
+      item->SetValue(key, text);
+    }
+  }
+  for (unsigned n = maker.Next(6); n > 0; --n) {
+    CSetupItem* item = AddItem(info, info.m_lstShellObj, {});
+    item->SetValue("Type", maker.Next(2) ? "Group" : "Shortcut");
+    CString path = value(true);
+    item->SetValue("Path", path.IsEmpty() ? CString("p") : path);
+  }
+  info.m_strUnInstallFolder = value(false);
+  info.m_strAppName = value(false);
+  info.m_strGUID = value(false);
+  info.m_strDescPath = value(false);
+  info.m_strCompent = value(false);
+  info.m_strFileGroup = value(false);
+  info.m_nSetupType = static_cast<int>(maker.Next(2000)) - 1000;
+}
+
+TEST(RoundTripTest, GeneratedDocumentsSaveAndLoadBackEqual) {
+  ScratchDir dir;
+  std::string path = dir / "Setup.qxf";
+  ValueMaker maker(1234, recordfile_testing::IsDoubleByteCodePage());
+  for (int round = 0; round < 200; ++round) {
+    CSetupInfo info;
+    FillRandomDocument(info, maker);
+    ASSERT_TRUE(info.Save(path.c_str()));
+    std::string bytes = ReadFileBytes(path);
+    CSetupInfo reloaded;
+    reloaded.m_nSetupType = 99;
+    ASSERT_TRUE(reloaded.Load(path.c_str()));
+    ASSERT_EQ(DumpAll(info), DumpAll(reloaded)) << "round " << round << "\n" << Printable(bytes);
+    ASSERT_TRUE(reloaded.Save(path.c_str()));
+    ASSERT_EQ(bytes, ReadFileBytes(path)) << "round " << round;
+  }
+  EXPECT_EQ(std::vector<std::string>{"Setup.qxf"}, FolderNames(dir.Path()));
+}
+
+// The start-up and the clean-up read [Comm] through the Windows profile
+// reader; a canonical file must read the same both ways. (The profile reader
+// also strips quotes around a value and blanks and tabs at its ends, which
+// the canonical values made here do not have.)
+TEST(RoundTripTest, CommReadsTheSameThroughTheProfileReader) {
+  ScratchDir dir;
+  ValueMaker maker(777, recordfile_testing::IsDoubleByteCodePage());
+  static const char* const kKeys[] = {"UnInstallFolder", "AppName", "GUID", "DescPath", "Compent", "FileGroup",
+                                      "SetupType"};
+  for (int round = 0; round < 40; ++round) {
+    std::string path = dir / ("Setup" + std::to_string(round) + ".qxf");
+    CSetupInfo info;
+    FillRandomDocument(info, maker);
+    if (round == 0) info.m_strAppName = "Demo = App, Version 2 [beta]";
+    ASSERT_TRUE(info.Save(path.c_str()));
+    CSetupInfo loaded;
+    ASSERT_TRUE(loaded.Load(path.c_str()));
+    const CString* members[] = {&loaded.m_strUnInstallFolder, &loaded.m_strAppName, &loaded.m_strGUID,
+                                &loaded.m_strDescPath,        &loaded.m_strCompent, &loaded.m_strFileGroup};
+    for (int i = 0; i < 7; ++i) {
+      char buffer[1024];
+      DWORD length = GetPrivateProfileStringA("Comm", kKeys[i], "(default)", buffer, sizeof buffer, path.c_str());
+      std::string expected = i < 6 ? members[i]->Str() : std::to_string(loaded.m_nSetupType);
+      EXPECT_EQ(Printable(expected), Printable(std::string(buffer, length))) << kKeys[i] << " round " << round;
+    }
+  }
+}
+
+}  // namespace
