@@ -24,11 +24,11 @@ configure_file(${CMAKE_SOURCE_DIR}/tools/wine-exec.sh.in ${CMAKE_BINARY_DIR}/win
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-exec.sh)
 
-# uninstall_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [RESOURCES])
+# uninstall_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ARGS ...] [RESOURCES])
 # One console test program per call, run once by CTest through Wine.
 # RESOURCES links the product's resource script so that texts load by number.
 function(uninstall_add_test name)
-  cmake_parse_arguments(T "RESOURCES" "TIMEOUT" "SOURCES;LIBS;LABELS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "RESOURCES" "TIMEOUT" "SOURCES;LIBS;LABELS;DEPENDS;ARGS" ${ARGN})
   set(sources ${T_SOURCES})
   if(T_RESOURCES)
     list(APPEND sources ${CMAKE_SOURCE_DIR}/res/UnInstall.rc)
@@ -42,6 +42,6 @@ function(uninstall_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "wine;${T_LABELS}")
 endfunction()

@@ -12,3 +12,8 @@ void RestrictDllSearchToSystem();
 // Loads name (a file name such as "version.dll") from the system folder
 // only, by its full path. NULL when it cannot be loaded.
 HMODULE LoadSystemLibrary(LPCSTR name);
+
+// Loads a library given by its full path so that the libraries it needs are
+// found beside it, even where the search is restricted to the system
+// folder. A path that is not fully qualified loads as LoadLibraryA would.
+HMODULE LoadLibraryWithItsFolder(LPCSTR path);

@@ -2,6 +2,7 @@
 
 #include "platform/CString.h"
 #include "platform/PathParts.h"
+#include "platform/SystemLibrary.h"
 #include "platform/UniqueHandle.h"
 
 namespace {
@@ -25,7 +26,7 @@ BOOL CallDllRegistration(LPCSTR path, bool bRegister) {
   HRESULT com = ::CoInitialize(nullptr);
   BOOL result = FALSE;
   {
-    UniqueModule module(::LoadLibraryA(LoadName(path)));
+    UniqueModule module(LoadLibraryWithItsFolder(LoadName(path)));
     if (module) {
       auto entry = reinterpret_cast<RegistrationEntry>(reinterpret_cast<void*>(::GetProcAddress(
           module.Get(), bRegister ? "DllRegisterServer" : "DllUnregisterServer")));

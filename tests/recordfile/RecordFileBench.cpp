@@ -2,7 +2,7 @@
 // [CopyFile] items with all six keys and 20,000 [RegItem] items. Prints
 // figures; checks nothing but that the saved file equals the generated one.
 //
-//   recordfile_bench.exe [folder]
+//   bench_recordfile.exe [folder]
 //
 // The folder (default: the temporary folder) receives the record files and
 // is cleaned up afterwards.

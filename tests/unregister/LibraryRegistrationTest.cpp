@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "RegistrationTestSupport.h"
+#include "platform/SystemLibrary.h"
 #include "unregister/ComponentRegistration.h"
 
 namespace {
@@ -110,6 +111,23 @@ TEST_F(LibraryRegistrationTest, ThreadInAnotherApartmentKeepsItsCom) {
     if (SUCCEEDED(again)) CoUninitialize();
     CoUninitialize();
   }).join();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace registration_test;
+
+// The program restricts the DLL search to the system folder at start; a
+// component's own libraries beside it must still load with it.
+TEST_F(LibraryRegistrationTest, LibrariesBesideTheComponentLoadUnderTheRestrictedSearch) {
+  RestrictDllSearchToSystem();
+  std::string path = Install("regdependent.dll", "Dep\\dependent.dll");
+  ASSERT_TRUE(CopyFileA((testing_support::BinDir() + "\\deps\\regdep.dll").c_str(),
+                        (FolderOf(path) + "\\regdep.dll").c_str(), FALSE));
+  EXPECT_TRUE(RegisterComponent(path.c_str(), false));
+  EXPECT_EQ("call=DllUnregisterServer answer=42\n", CallsLog(path));
 }
 
 }  // namespace
