@@ -80,6 +80,16 @@ class Installation {
     if (recordDate) lines += "_ModifyDate=" + ModifyDate(path) + "\r\n";
     m_copy += Numbered(lines, n);
   }
+  // Installs a copy of a component fixture and records it with its kind.
+  std::string Component(const std::string& fixture, const std::string& relative, int regType) {
+    std::string path = app + "\\" + relative;
+    MakeDirs(PathDirOf(path));
+    CopyFileTo(BinDir() + "\\" + fixture, path);
+    int n = ++m_files;
+    m_copy += "Item" + std::to_string(n) + "=" + path + "\r\n";
+    m_copy += Numbered("_RegType=" + std::to_string(regType) + "\r\n", n);
+    return path;
+  }
   void Dir(const std::string& path) { m_dirs += "Item" + std::to_string(++m_dirCount) + "=" + path + "\r\n"; }
   void Reg(const std::string& main, const std::string& extra = "") {
     int n = ++m_regs;
@@ -202,6 +212,11 @@ TEST(UninstallRunTest, RemovesWhatTheRecordAllowsAndNothingElse) {
   RegSetString(HKEY_LOCAL_MACHINE, uninstallEntry, "DisplayName", "Run Demo");
   RegSetString(HKEY_LOCAL_MACHINE, sibling, "DisplayName", "Someone else");
 
+  // A library and a server that never ends: the server keeps the progress
+  // dialog up for its two-second time-out.
+  std::string library = inst.Component("regcomponent.dll", "bin\\comp.dll", 1);
+  std::string server = inst.Component("regserver.exe", "srv\\server.exe", 1);
+  WriteFileBytes(PathDirOf(server) + "\\exitcode.txt", "hang");
   inst.File("readme.txt");
   inst.File("config.ini", "_Uninstall=1\r\n");
   inst.File("shared.dll", "_Uninstall=2\r\n");
@@ -242,6 +257,14 @@ TEST(UninstallRunTest, RemovesWhatTheRecordAllowsAndNothingElse) {
   EXPECT_EQ("Uninstall is successfully!", run.finishTexts[1]);
   EXPECT_EQ("Run Demo has been successfully uninstalled.", run.finishTexts[2]);
   EXPECT_TRUE(run.ended);
+
+  // Components: unregistered before their files went.
+  std::string libraryLog = ReadFileBytes(PathDirOf(library) + "\\calls.log");
+  EXPECT_NE(std::string::npos, libraryLog.find("call=DllUnregisterServer")) << libraryLog;
+  std::string serverLog = ReadFileBytes(PathDirOf(server) + "\\calls.log");
+  EXPECT_NE(std::string::npos, serverLog.find("\"" + server + "\" /UNREGSERVER")) << serverLog;
+  EXPECT_FALSE(PathExists(library));
+  EXPECT_FALSE(PathExists(server));
 
   // Files: each kept by its rule, the rest gone.
   const std::string& a = inst.app;
