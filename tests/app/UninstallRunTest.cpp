@@ -90,6 +90,12 @@ class Installation {
     m_copy += Numbered("_RegType=" + std::to_string(regType) + "\r\n", n);
     return path;
   }
+  // A server that never ends keeps the progress dialog up for its
+  // two-second time-out, long enough to be seen.
+  void SlowComponent() {
+    std::string server = Component("regserver.exe", "slow\\server.exe", 1);
+    WriteFileBytes(PathDirOf(server) + "\\exitcode.txt", "hang");
+  }
   void Dir(const std::string& path) { m_dirs += "Item" + std::to_string(++m_dirCount) + "=" + path + "\r\n"; }
   void Reg(const std::string& main, const std::string& extra = "") {
     int n = ++m_regs;
@@ -212,8 +218,8 @@ TEST(UninstallRunTest, RemovesWhatTheRecordAllowsAndNothingElse) {
   RegSetString(HKEY_LOCAL_MACHINE, uninstallEntry, "DisplayName", "Run Demo");
   RegSetString(HKEY_LOCAL_MACHINE, sibling, "DisplayName", "Someone else");
 
-  // A library and a server that never ends: the server keeps the progress
-  // dialog up for its two-second time-out.
+  // A library and a server that never ends: the server is terminated at its
+  // time-out.
   std::string library = inst.Component("regcomponent.dll", "bin\\comp.dll", 1);
   std::string server = inst.Component("regserver.exe", "srv\\server.exe", 1);
   WriteFileBytes(PathDirOf(server) + "\\exitcode.txt", "hang");
@@ -330,6 +336,7 @@ TEST(UninstallRunTest, AFileInUseStaysAndTheFinishDialogSaysSo) {
 
 TEST(UninstallRunTest, WithoutAnUninstallFolderNoCopyIsMade) {
   Installation inst;
+  inst.SlowComponent();
   inst.File("one.txt");
   inst.WriteRecord(false);
   UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
