@@ -47,7 +47,7 @@ snapshot() {
 }
 
 echo "leftovers: a fresh prefix in $WINEPREFIX"
-rm -rf "$WINEPREFIX" "$work"/*.reg
+rm -rf "$WINEPREFIX"
 demo_wine wineboot.exe -i >/dev/null 2>&1
 demo_wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 snapshot before
