@@ -76,9 +76,16 @@ bool CSampleInstaller::Install() {
     printf("SampleSetup: %s is installed already; uninstall it first.\n", sample::kAppName);
     return false;
   }
-  CoInitialize(nullptr);
-
   printf("Installing %s %s into %s\n", sample::kAppName, sample::kAppVersion, m_appFolder.c_str());
+  CoInitialize(nullptr);
+  bool ok = InstallFiles() && RegisterComponents() && WriteSettings() && InstallUninstaller() && MakeStartMenu() &&
+            WriteUninstallEntry() && SaveRecord();
+  CoUninitialize();
+  if (ok) printf("%s is installed.\n", sample::kAppName);
+  return ok;
+}
+
+bool CSampleInstaller::InstallFiles() {
   const FileRule program{"0", "1", "Program", 0};
   const FileRule component{"0", "1", "Program", 1};
   // Flag 3: removed only if unchanged since the installation (its date).
@@ -106,48 +113,54 @@ bool CSampleInstaller::Install() {
     snprintf(name, sizeof name, "topic%02d.htm", page);
     ok = WriteIn(Join(helpFolder, name), HelpPage(page), help);
   }
-  ok = ok && WriteIn(Join(m_sharedFolder, "Spelling.dic"), "color\r\ncolour\r\nnote\r\nnotes\r\n", shared) &&
-       RegisterLibrary(Join(m_appFolder, sample::kFilterLibrary)) &&
-       RegisterServer(Join(m_appFolder, sample::kServerProgram));
-  if (!ok) return false;
+  return ok && WriteIn(Join(m_sharedFolder, "Spelling.dic"), "color\r\ncolour\r\nnote\r\nnotes\r\n", shared);
+}
 
-  // The application's settings. Its keys are recorded before their values:
-  // the uninstall goes through the registry items backwards, so the values
-  // are gone before a key is tried, and a key goes only when it is empty.
+bool CSampleInstaller::RegisterComponents() {
+  return RegisterLibrary(Join(m_appFolder, sample::kFilterLibrary)) &&
+         RegisterServer(Join(m_appFolder, sample::kServerProgram));
+}
+
+// The application's settings. Its keys are recorded before their values:
+// the uninstall goes through the registry items backwards, so the values
+// are gone before a key is tried, and a key goes only when it is empty.
+bool CSampleInstaller::WriteSettings() {
   const std::string settings = sample::kUserSettingsKey;
-  ok = MakeKey(HKEY_LOCAL_MACHINE, kMachineRoot, sample::kMachineKeyParent, sample::kMachineKeyName) &&
-       SetString(HKEY_LOCAL_MACHINE, kMachineRoot, sample::kMachineKey, "InstallDir", m_appFolder, "0") &&
-       SetString(HKEY_LOCAL_MACHINE, kMachineRoot, sample::kMachineKey, "Version", sample::kAppVersion, "0") &&
-       SetNumber(HKEY_LOCAL_MACHINE, kMachineRoot, sample::kMachineKey, "Build", 100, "3") &&
-       MakeKey(HKEY_CURRENT_USER, kUserRoot, "Software", sample::kAppFolderName) &&
-       MakeKey(HKEY_CURRENT_USER, kUserRoot, sample::kUserKey, "Settings") &&
-       SetString(HKEY_CURRENT_USER, kUserRoot, settings, sample::kThemeValue, sample::kInstalledTheme, "3") &&
-       SetNumber(HKEY_CURRENT_USER, kUserRoot, settings, "FontSize", 11, "3") &&
-       SetNumber(HKEY_CURRENT_USER, kUserRoot, settings, "WordWrap", 1, "0");
-  if (!ok) return false;
+  return MakeKey(HKEY_LOCAL_MACHINE, kMachineRoot, sample::kMachineKeyParent, sample::kMachineKeyName) &&
+         SetString(HKEY_LOCAL_MACHINE, kMachineRoot, sample::kMachineKey, "InstallDir", m_appFolder, "0") &&
+         SetString(HKEY_LOCAL_MACHINE, kMachineRoot, sample::kMachineKey, "Version", sample::kAppVersion, "0") &&
+         SetNumber(HKEY_LOCAL_MACHINE, kMachineRoot, sample::kMachineKey, "Build", 100, "3") &&
+         MakeKey(HKEY_CURRENT_USER, kUserRoot, "Software", sample::kAppFolderName) &&
+         MakeKey(HKEY_CURRENT_USER, kUserRoot, sample::kUserKey, "Settings") &&
+         SetString(HKEY_CURRENT_USER, kUserRoot, settings, sample::kThemeValue, sample::kInstalledTheme, "3") &&
+         SetNumber(HKEY_CURRENT_USER, kUserRoot, settings, "FontSize", 11, "3") &&
+         SetNumber(HKEY_CURRENT_USER, kUserRoot, settings, "WordWrap", 1, "0");
+}
 
-  // The uninstall folder: the program, its pictures and, last, the record.
-  ok = MakeFolder(m_uninstallFolder, false) &&
-       CopyFileA(Join(m_sourceDir, "UnInstall.exe").c_str(), Join(m_uninstallFolder, "UnInstall.exe").c_str(), FALSE);
-  if (!ok) return Fail("copy", "UnInstall.exe");
-  Step("copied", Join(m_uninstallFolder, "UnInstall.exe"));
+// The uninstall folder: the program and its pictures. The record comes last.
+bool CSampleInstaller::InstallUninstaller() {
+  const std::string program = Join(m_uninstallFolder, "UnInstall.exe");
   const std::string topBar = Join(m_uninstallFolder, "TopBar.bmp");
   const std::string leftBar = Join(m_uninstallFolder, "LeftBar.bmp");
+  if (!MakeFolder(m_uninstallFolder, false)) return false;
+  if (!CopyFileA(Join(m_sourceDir, "UnInstall.exe").c_str(), program.c_str(), FALSE)) return Fail("copy", program);
+  Step("copied", program);
   if (!sample::WriteTopBar(topBar, sample::kAppName)) return Fail("draw", topBar);
   Step("drew", topBar);
   if (!sample::WriteLeftBar(leftBar, sample::kAppName)) return Fail("draw", leftBar);
   Step("drew", leftBar);
+  return true;
+}
 
-  ok = MakeGroup(m_groupFolder) &&
-       MakeShortcut(Join(m_groupFolder, "Sample Notes.lnk"), Join(m_appFolder, sample::kServerProgram),
-                    "Start Sample Notes") &&
-       MakeShortcut(Join(m_groupFolder, "Read Me.lnk"), Join(m_appFolder, "Readme.txt"), "Read about Sample Notes") &&
-       MakeShortcut(Join(m_groupFolder, "Uninstall Sample Notes.lnk"), Join(m_uninstallFolder, "UnInstall.exe"),
-                    "Remove Sample Notes from this computer") &&
-       WriteUninstallEntry() && SaveRecord();
-  CoUninitialize();
-  if (ok) printf("%s is installed.\n", sample::kAppName);
-  return ok;
+// The program group is recorded before its shortcuts: they are removed
+// backwards, so the group is tried once they are gone.
+bool CSampleInstaller::MakeStartMenu() {
+  return MakeGroup(m_groupFolder) &&
+         MakeShortcut(Join(m_groupFolder, "Sample Notes.lnk"), Join(m_appFolder, sample::kServerProgram),
+                      "Start Sample Notes") &&
+         MakeShortcut(Join(m_groupFolder, "Read Me.lnk"), Join(m_appFolder, "Readme.txt"), "Read about Sample Notes") &&
+         MakeShortcut(Join(m_groupFolder, "Uninstall Sample Notes.lnk"), Join(m_uninstallFolder, "UnInstall.exe"),
+                      "Remove Sample Notes from this computer");
 }
 
 bool CSampleInstaller::FindFolders() {

@@ -41,6 +41,11 @@ class CSampleInstaller {
   };
 
   bool FindFolders();
+  bool InstallFiles();
+  bool RegisterComponents();
+  bool WriteSettings();
+  bool InstallUninstaller();
+  bool MakeStartMenu();
   bool MakeFolder(const std::string& path, bool record);
   bool CopyIn(const std::string& sourceName, const std::string& target, const FileRule& rule);
   bool WriteIn(const std::string& target, const std::string& text, const FileRule& rule, bool readOnly = false);

@@ -127,8 +127,8 @@ bool WriteLeftBar(const std::string& path, const char* appName) {
   if (!canvas.IsValid()) return false;
   canvas.Gradient(RGB(22, 64, 128), RGB(120, 180, 230), true);
   for (int i = 0; i < 5; ++i) canvas.Circle(30 + i * 26, 220 - i * 14, 9 + i * 2, RGB(255, 214 - i * 10, 90 + i * 20));
-  canvas.Text(appName, 14, 20, 20, FW_BOLD, RGB(255, 255, 255));
-  canvas.Text("Uninstall", 14, 46, 14, FW_NORMAL, RGB(220, 232, 250));
+  canvas.Text(appName, 12, 20, 17, FW_BOLD, RGB(255, 255, 255));
+  canvas.Text("Uninstall", 13, 44, 14, FW_NORMAL, RGB(220, 232, 250));
   return canvas.Save(path);
 }
 
