@@ -7,18 +7,15 @@
 #include <map>
 #include <set>
 
+#include "demo/FolderModel.h"
+#include "demo/KeyModel.h"
 #include "demo/SampleNames.h"
+#include "demo/UpperName.h"
 #include "recordfile/Numbers.h"
 #include "removal/RegistryRemoval.h"
 #include "removal/RemovalDecision.h"
 
 namespace {
-
-// Names on the target system compare without regard to case.
-std::string Upper(std::string text) {
-  if (!text.empty()) CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
-  return text;
-}
 
 std::string Value(const CSetupItem* item, const char* key) {
   CString value;
@@ -112,99 +109,6 @@ std::string ShortRoot(const std::string& root) {
   return root;
 }
 
-// The folders the uninstall acts on, with what they hold.
-class FolderModel {
- public:
-  // Adds the folder and everything below it as they are now. Links to
-  // folders are entries of their own and are not followed.
-  void Scan(const std::string& folder) {
-    DWORD attributes = GetFileAttributesA(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-    m_entries[Upper(folder)] = Entry{folder, true};
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-      std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string path = folder + "\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        Scan(path);
-      else
-        m_entries[Upper(path)] = Entry{path, false};
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
-
-  bool Exists(const std::string& path) const { return m_entries.count(Upper(path)) > 0; }
-
-  // The path of each entry directly in folder, and whether it is a folder.
-  std::vector<std::pair<std::string, bool>> Children(const std::string& folder) const {
-    std::vector<std::pair<std::string, bool>> children;
-    const std::string prefix = Upper(folder) + "\\";
-    for (auto it = m_entries.lower_bound(prefix); it != m_entries.end(); ++it) {
-      if (it->first.compare(0, prefix.size(), prefix) != 0) break;
-      if (it->first.find('\\', prefix.size()) == std::string::npos)
-        children.emplace_back(it->second.path, it->second.isFolder);
-    }
-    return children;
-  }
-
-  // Takes the entry away with everything below it.
-  void Remove(const std::string& path) {
-    const std::string key = Upper(path);
-    m_entries.erase(key);
-    const std::string prefix = key + "\\";
-    auto it = m_entries.lower_bound(prefix);
-    while (it != m_entries.end() && it->first.compare(0, prefix.size(), prefix) == 0) it = m_entries.erase(it);
-  }
-
- private:
-  struct Entry {
-    std::string path;
-    bool isFolder;
-  };
-  std::map<std::string, Entry> m_entries;
-};
-
-// The registry keys the uninstall acts on, with what they hold.
-class KeyModel {
- public:
-  struct Key {
-    bool exists = false;
-    std::map<std::string, std::string> values;   // upper-case name -> name
-    std::map<std::string, std::string> subkeys;  // upper-case name -> name
-  };
-
-  Key& Get(const std::string& rootName, const std::string& path) {
-    const std::string id = Upper(rootName + "\\" + path);
-    auto found = m_keys.find(id);
-    if (found != m_keys.end()) return found->second;
-    Key& key = m_keys[id];
-    HKEY handle;
-    HKEY root = RootKeyFromName(rootName.c_str());
-    if (!root || RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return key;
-    key.exists = true;
-    char name[16384];
-    for (DWORD i = 0;; ++i) {
-      DWORD length = sizeof name;
-      if (RegEnumValueA(handle, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-      key.values[Upper(name)] = name;
-    }
-    for (DWORD i = 0;; ++i) {
-      DWORD length = sizeof name;
-      if (RegEnumKeyExA(handle, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-      key.subkeys[Upper(name)] = name;
-    }
-    RegCloseKey(handle);
-    return key;
-  }
-
- private:
-  std::map<std::string, Key> m_keys;
-};
-
 class Forecaster {
  public:
   explicit Forecaster(const CSetupInfo& record) : m_record(record) {}
@@ -245,13 +149,13 @@ class Forecaster {
   void ScanFolders() {
     ForEach(m_record.m_lstCreateDir, [&](const CSetupItem* item) {
       std::string dir = Value(item, "DirName");
-      if (!dir.empty()) m_createdDirs.insert(Upper(dir));
+      if (!dir.empty()) m_createdDirs.insert(UpperName(dir));
     });
     ForEach(m_record.m_lstCopyFile, [&](const CSetupItem* item) {
-      if (Has(item, "FileName")) m_recordedFiles.insert(Upper(Value(item, "FileName")));
+      if (Has(item, "FileName")) m_recordedFiles.insert(UpperName(Value(item, "FileName")));
     });
     ForEach(m_record.m_lstShellObj, [&](const CSetupItem* item) {
-      if (Has(item, "Path")) m_recordedFiles.insert(Upper(Value(item, "Path")));
+      if (Has(item, "Path")) m_recordedFiles.insert(UpperName(Value(item, "Path")));
     });
     ForEach(m_record.m_lstCreateDir, [&](const CSetupItem* item) { m_folders.Scan(Value(item, "DirName")); });
     ForEach(m_record.m_lstShellObj, [&](const CSetupItem* item) {
@@ -265,12 +169,12 @@ class Forecaster {
     ForEach(m_record.m_lstCopyFile, [&](const CSetupItem* item) {
       if (ParseInt(Value(item, "RegType").c_str()) <= 0) return;
       std::string path = Value(item, "FileName");
-      std::string name = Upper(LastPart(path));
-      if (name == Upper(sample::kFilterLibrary)) {
+      std::string name = UpperName(LastPart(path));
+      if (name == UpperName(sample::kFilterLibrary)) {
         Add(ForecastLine::kRegistration, true, path + ": class " + sample::kFilterClsid,
             std::string("HKEY_LOCAL_MACHINE\\") + sample::kFilterClassKey,
             "unregistered first: its DllUnregisterServer removes the class");
-      } else if (name == Upper(sample::kServerProgram)) {
+      } else if (name == UpperName(sample::kServerProgram)) {
         Add(ForecastLine::kRegistration, true, path + ": class " + sample::kServerClsid,
             std::string("HKEY_LOCAL_MACHINE\\") + sample::kServerClassKey,
             "unregistered first: started with /UNREGSERVER, it removes the class");
@@ -298,12 +202,12 @@ class Forecaster {
   std::string DescribeEntry(const std::string& path, bool isFolder) const {
     const std::string name = LastPart(path);
     if (isFolder) {
-      if (Upper(path) == Upper(m_uninstallFolder))
+      if (UpperName(path) == UpperName(m_uninstallFolder))
         return name + "\\ (the uninstall folder, which the temporary copy deletes only at the very end)";
-      if (m_createdDirs.count(Upper(path))) return name + "\\ (kept)";
+      if (m_createdDirs.count(UpperName(path))) return name + "\\ (kept)";
       return name + "\\ (which the installation did not create)";
     }
-    if (m_recordedFiles.count(Upper(path))) return name + " (kept)";
+    if (m_recordedFiles.count(UpperName(path))) return name + " (kept)";
     return name + " (which the installation did not put there)";
   }
 
@@ -313,8 +217,7 @@ class Forecaster {
     return Joined(parts);
   }
 
-  // Removed last to first, each only when empty; then the empty folders of
-  // [Comm] DescPath.
+  // Removed last to first, each only when empty at its turn.
   void Folders() {
     std::vector<std::string> dirs;
     ForEach(m_record.m_lstCreateDir, [&](const CSetupItem* item) {
@@ -351,7 +254,7 @@ class Forecaster {
       bool recorded = false;
       for (size_t i = m_folderLines.first; i < m_folderLines.first + m_folderLines.second; ++i) {
         ForecastLine& line = m_result.lines[i];
-        if (Upper(line.target) != Upper(folder)) continue;
+        if (UpperName(line.target) != UpperName(folder)) continue;
         recorded = true;
         line.expectGone = true;
         line.reason += "; emptied by then, the clean-up of [Comm] DescPath removes it";
@@ -404,9 +307,9 @@ class Forecaster {
       entry.name = Value(item, "Name");
       entry.listed = entry.decision.remove && complete;
       if (IsKey(entry))
-        recordedKeys.insert(Upper(entry.root + "\\" + entry.path + "\\" + entry.name));
+        recordedKeys.insert(UpperName(entry.root + "\\" + entry.path + "\\" + entry.name));
       else
-        recordedValues.insert(Upper(entry.root + "\\" + entry.path + "|" + entry.name));
+        recordedValues.insert(UpperName(entry.root + "\\" + entry.path + "|" + entry.name));
       entries.push_back(entry);
     });
 
@@ -421,7 +324,7 @@ class Forecaster {
         line.target = entry.root + "\\" + entry.path + "|" + entry.name;
         line.expectGone = entry.listed;
         line.reason = DecisionReason(entry.decision);
-        if (entry.listed) m_keys.Get(entry.root, entry.path).values.erase(Upper(entry.name));
+        if (entry.listed) m_keys.Get(entry.root, entry.path).values.erase(UpperName(entry.name));
         continue;
       }
       line.kind = ForecastLine::kRegKey;
@@ -437,10 +340,10 @@ class Forecaster {
         line.expectGone = true;
         line.reason = "empty once its values are gone";
         key.exists = false;
-        m_keys.Get(entry.root, entry.path).subkeys.erase(Upper(entry.name));
+        m_keys.Get(entry.root, entry.path).subkeys.erase(UpperName(entry.name));
       } else {
         std::vector<std::string> parts;
-        const std::string prefix = Upper(entry.root + "\\" + entry.path + "\\" + entry.name);
+        const std::string prefix = UpperName(entry.root + "\\" + entry.path + "\\" + entry.name);
         for (const auto& value : key.values)
           parts.push_back(value.second + (recordedValues.count(prefix + "|" + value.first)
                                               ? " (kept)"
