@@ -135,18 +135,20 @@ void Shoot(HWND window, const std::string& folder, const char* name) {
 // The progress dialog paints itself only between the items it removes (it
 // lets one message through after each), so it is blank while the first
 // component unregisters. It is taken again and again while it is up; the
-// last picture taken while it was still visible, once it had shown a file
-// being removed, is the one kept.
+// last picture taken while it was still visible is the one kept, preferring
+// one taken once it had shown a file being removed.
 Picture WatchProgress(HWND progress, HANDLE process, std::string& status, DWORD& shownMs) {
   Picture kept;
   bool painted = false;
+  bool keptPainted = false;
   DWORD start = GetTickCount();
   while (IsWindow(progress) && IsWindowVisible(progress)) {
     std::string text = TextOf(GetDlgItem(progress, 2002));
     if (text.compare(0, 7, "Remove ") == 0) painted = true;
     Picture picture;
-    if (painted && CapturePicture(progress, picture) && IsWindowVisible(progress)) {
+    if ((painted || !keptPainted) && CapturePicture(progress, picture) && IsWindowVisible(progress)) {
       kept = picture;
+      keptPainted = painted;
       status = text;
     }
     if (WaitForSingleObject(process, kPollMs) == WAIT_OBJECT_0) break;

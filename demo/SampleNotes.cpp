@@ -13,8 +13,9 @@ namespace {
 // Unregistering takes the server a moment, as it does for real servers that
 // start up, load their type library or talk to other services first. The
 // pause keeps the uninstaller's progress dialog on screen long enough to be
-// seen; it stays well within the uninstaller's two-second wait.
-const DWORD kUnregisterPauseMs = 700;
+// seen; it stays well within the uninstaller's two-second wait, which also
+// covers the start of this program.
+const DWORD kUnregisterPauseMs = 400;
 
 LONG SetString(HKEY root, const std::string& path, const char* name, const std::string& value) {
   HKEY key;
