@@ -171,11 +171,16 @@ demo_main() {
   fi
 
   echo
-  echo "demo: waiting for the temporary copy to delete the uninstall folder"
-  if demo_wait_until_gone "$(demo_unix_path "$demo_uninstall_folder")" 30; then
-    echo "demo: the uninstall folder is gone"
+  if [ -d "$(demo_unix_path "$demo_app_folder")/Help" ]; then
+    # The help pages go in every uninstall that gets past the question.
+    echo "demo: nothing was removed: the uninstall did not run (was the question answered No?)"
   else
-    echo "demo: the uninstall folder is still there after 30 seconds"
+    echo "demo: waiting for the temporary copy to delete the uninstall folder"
+    if demo_wait_until_gone "$(demo_unix_path "$demo_uninstall_folder")" 30; then
+      echo "demo: the uninstall folder is gone"
+    else
+      echo "demo: the uninstall folder is still there after 30 seconds"
+    fi
   fi
   echo
 
