@@ -132,8 +132,8 @@ demo_main() {
     echo "demo: the programs are the 32-bit build, the one that ships: $bin/UnInstall.exe"
   else
     echo "demo: 32-bit Windows programs cannot run on this machine, so the demonstration runs the"
-    echo "      64-bit build of the same sources ($bin/UnInstall.exe); the product ships as the"
-    echo "      32-bit build/i686/bin/UnInstall.exe."
+    echo "      64-bit build of the same sources: $bin/UnInstall.exe"
+    echo "      (the product ships as the 32-bit build/i686/bin/UnInstall.exe, which tools/test.sh builds)."
   fi
 
   local person=0
