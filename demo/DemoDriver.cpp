@@ -1,0 +1,227 @@
+// DemoDriver.exe: plays the person at the keyboard when the demonstration
+// runs without one. It starts UnInstall.exe, answers Yes to its question,
+// watches the progress dialog, reads the finish dialog and presses Finish,
+// and saves a picture of each of the three windows.
+//
+//   DemoDriver <UnInstall.exe> <application name> <picture folder>
+//
+// Exit code 0 when all three windows were seen and the program ended.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const DWORD kPollMs = 20;
+
+struct Search {
+  DWORD processId;
+  std::vector<HWND> dialogs;
+};
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<Search*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  char className[16] = "";
+  GetClassNameA(window, className, sizeof className);
+  if (owner == search->processId && IsWindowVisible(window) && std::string(className) == "#32770")
+    search->dialogs.push_back(window);
+  return TRUE;
+}
+
+// Window texts of another process are read from the window manager's copy,
+// without a message: the uninstaller does not answer messages while it works.
+std::string TextOf(HWND window) {
+  char text[1024] = "";
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+// Waits for a visible dialog of the process whose caption is caption.
+HWND WaitForDialog(HANDLE process, DWORD processId, const std::string& caption, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  do {
+    Search search{processId, {}};
+    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
+    for (HWND dialog : search.dialogs) {
+      if (TextOf(dialog) == caption) return dialog;
+    }
+    if (WaitForSingleObject(process, kPollMs) == WAIT_OBJECT_0) return nullptr;
+  } while (GetTickCount() - start < timeoutMs);
+  return nullptr;
+}
+
+// What the screen shows where a window is. Under Xvfb there is no window
+// manager, so nothing covers the window.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rows;  // 24-bit, bottom-up, rows padded to 4 bytes
+};
+
+bool CapturePicture(HWND window, Picture& picture) {
+  RECT rect;
+  if (!GetWindowRect(window, &rect)) return false;
+  Picture captured;
+  captured.width = rect.right - rect.left;
+  captured.height = rect.bottom - rect.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = captured.width;
+  info.bmiHeader.biHeight = captured.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = bitmap != nullptr;
+  if (ok) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    ok = BitBlt(memory, 0, 0, captured.width, captured.height, screen, rect.left, rect.top, SRCCOPY) != FALSE;
+    SelectObject(memory, old);
+    GdiFlush();
+    const size_t size = static_cast<size_t>((captured.width * 3 + 3) & ~3) * static_cast<size_t>(captured.height);
+    const auto* begin = static_cast<const unsigned char*>(bits);
+    if (ok) captured.rows.assign(begin, begin + size);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  if (ok) picture = captured;
+  return ok;
+}
+
+bool SavePicture(const Picture& picture, const std::string& path) {
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(picture.rows.size());
+  info.biSize = sizeof info;
+  info.biWidth = picture.width;
+  info.biHeight = picture.height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  info.biSizeImage = static_cast<DWORD>(picture.rows.size());
+  HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(out, &file, sizeof file, &written, nullptr) && WriteFile(out, &info, sizeof info, &written, nullptr) &&
+            WriteFile(out, picture.rows.data(), static_cast<DWORD>(picture.rows.size()), &written, nullptr) &&
+            written == picture.rows.size();
+  return CloseHandle(out) && ok;
+}
+
+void Save(const Picture& picture, const std::string& folder, const char* name) {
+  std::string path = folder + "\\" + name + ".bmp";
+  if (!picture.rows.empty() && SavePicture(picture, path))
+    printf("  picture of the %s window: %s\n", name, path.c_str());
+  else
+    printf("  no picture of the %s window\n", name);
+}
+
+void Shoot(HWND window, const std::string& folder, const char* name) {
+  Picture picture;
+  CapturePicture(window, picture);
+  Save(picture, folder, name);
+}
+
+// The progress dialog paints itself only between the items it removes (it
+// lets one message through after each), so it is blank while the first
+// component unregisters. It is taken again and again while it is up; the
+// last picture taken while it was still visible is the one kept, preferring
+// one taken once it had shown a file being removed.
+Picture WatchProgress(HWND progress, HANDLE process, std::string& status, DWORD& shownMs) {
+  Picture kept;
+  bool painted = false;
+  bool keptPainted = false;
+  DWORD start = GetTickCount();
+  while (IsWindow(progress) && IsWindowVisible(progress)) {
+    std::string text = TextOf(GetDlgItem(progress, 2002));
+    if (text.compare(0, 7, "Remove ") == 0) painted = true;
+    Picture picture;
+    if ((painted || !keptPainted) && CapturePicture(progress, picture) && IsWindowVisible(progress)) {
+      kept = picture;
+      keptPainted = painted;
+      status = text;
+    }
+    if (WaitForSingleObject(process, kPollMs) == WAIT_OBJECT_0) break;
+  }
+  shownMs = GetTickCount() - start;
+  return kept;
+}
+
+void Click(HWND dialog, int button) {
+  HWND control = GetDlgItem(dialog, button);
+  if (control) PostMessageA(control, BM_CLICK, 0, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    printf("usage: DemoDriver <UnInstall.exe> <application name> <picture folder>\n");
+    return 2;
+  }
+  const std::string program = argv[1];
+  const std::string appName = argv[2];
+  const std::string pictures = argv[3];
+  CreateDirectoryA(pictures.c_str(), nullptr);
+
+  // Started from its own folder, as a double click or the Uninstall entry
+  // would start it.
+  std::string folder = program.substr(0, program.rfind('\\'));
+  std::string commandLine = "\"" + program + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &process)) {
+    printf("DemoDriver: cannot start %s (error %lu)\n", program.c_str(), GetLastError());
+    return 1;
+  }
+  CloseHandle(process.hThread);
+  int result = 1;
+
+  HWND question = WaitForDialog(process.hProcess, process.dwProcessId, appName, 60000);
+  HWND progress = nullptr;
+  HWND finish = nullptr;
+  if (question) {
+    // The message box's text is its control 65535.
+    printf("  question: \"%s\" -- answering Yes\n", TextOf(GetDlgItem(question, 0xFFFF)).c_str());
+    Sleep(300);
+    Shoot(question, pictures, "question");
+    Click(question, IDYES);
+    progress = WaitForDialog(process.hProcess, process.dwProcessId, "Uninstall", 60000);
+  }
+  if (progress) {
+    std::string status;
+    DWORD shownMs = 0;
+    Picture picture = WatchProgress(progress, process.hProcess, status, shownMs);
+    printf("  progress dialog: up for %.1f s; last seen: \"%s\"\n", shownMs / 1000.0, status.c_str());
+    Save(picture, pictures, "progress");
+    finish = WaitForDialog(process.hProcess, process.dwProcessId, "Setup " + appName, 120000);
+  }
+  if (finish) {
+    Sleep(400);
+    printf("  finish dialog: \"%s\" / \"%s\" / \"%s\" -- pressing Finish\n", TextOf(GetDlgItem(finish, 1004)).c_str(),
+           TextOf(GetDlgItem(finish, 1005)).c_str(), TextOf(GetDlgItem(finish, 1006)).c_str());
+    Shoot(finish, pictures, "finish");
+    Click(finish, IDOK);
+    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) result = 0;
+  }
+  if (result != 0) {
+    printf("DemoDriver: the uninstall did not go through its three windows (%s%s%s)\n", question ? "" : "no question",
+           question && !progress ? "no progress dialog" : "", progress && !finish ? "no finish dialog" : "");
+    TerminateProcess(process.hProcess, 1);
+  }
+  CloseHandle(process.hProcess);
+  fflush(stdout);
+  return result;
+}

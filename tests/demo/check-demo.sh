@@ -1,0 +1,99 @@
+#!/bin/bash
+# The demonstration, run once as CI runs it (no person, no build): its
+# report must show every removable item gone, every item kept by a rule
+# kept for that rule, and the uninstall folder deleted by the temporary copy.
+# The outcome is also checked on the prefix's drive and registry directly,
+# and the three pictures must be there.
+#
+#   check-demo.sh BUILD_DIR ARCH
+set -uo pipefail
+build=$(realpath "$1")
+arch=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$build/demo-test
+rm -rf "$work"
+mkdir -p "$work"
+
+bash "$root/tools/demo.sh" --no-build --auto --arch "$arch" --build-dir "$build" \
+  --prefix "$work/prefix" --screenshots "$work/pictures" >"$work/demo.log" 2>&1
+status=$?
+cat "$work/demo.log"
+echo "----"
+
+failures=0
+fail() {
+  echo "check-demo: $*"
+  failures=$((failures + 1))
+}
+[ $status -eq 0 ] || fail "tools/demo.sh ended with status $status"
+grep -q '^All [0-9]* items ended as the rules foretold' "$work/demo.log" ||
+  fail "the report does not say that every item ended as foretold"
+grep -q '^demo: the uninstall folder is gone$' "$work/demo.log" ||
+  fail "the temporary copy did not delete the uninstall folder"
+
+# The items the rules keep, each with the reason the report must give, as
+# "subject<TAB>words of the reason". Every other item must have gone.
+forecast=$work/demo-work/forecast.txt
+kept_items=(
+  $'C:\\Program Files\\Sample Notes\\Notes.ini\tchanged after the installation'
+  $'C:\\Program Files\\Common Files\\Sample Notes Shared\\Spelling.dic\tflag 1, update type 1: the flag keeps it'
+  $'C:\\Program Files\\Sample Notes\\Documents\tMy notes.txt (which the installation did not put there)'
+  $'C:\\Program Files\\Sample Notes\tNotes.ini (kept)'
+  $'C:\\Program Files\\Common Files\\Sample Notes Shared\tSpelling.dic (kept)'
+  $'HKCU\\Software\\Sample Notes\\Settings\\Theme\tthe user changed it (installed "light", now "dark")'
+  $'HKCU\\Software\\Sample Notes\\Settings\\\tTheme (kept)'
+  $'HKCU\\Software\\Sample Notes\\\tSettings\\ (kept)'
+)
+if [ ! -f "$forecast" ]; then
+  fail "no forecast in $forecast"
+else
+  for entry in "${kept_items[@]}"; do
+    subject=${entry%%$'\t'*}
+    words=${entry#*$'\t'}
+    line=$(awk -F'\t' -v s="$subject" '$3 == s' "$forecast")
+    if [ -z "$line" ]; then
+      fail "the report does not list $subject"
+    elif [ "$(cut -f2 <<<"$line")" != kept ] || ! grep -qF -- "$words" <<<"$(cut -f5 <<<"$line")"; then
+      fail "$subject: expected kept because of \"$words\", the report has: $(cut -f2,5 <<<"$line")"
+    fi
+  done
+  kept_count=$(awk -F'\t' '$2 == "kept"' "$forecast" | wc -l)
+  [ "$kept_count" -eq ${#kept_items[@]} ] ||
+    fail "the report keeps $kept_count items, the rules keep ${#kept_items[@]}:"$'\n'"$(awk -F'\t' '$2 == "kept" { print "  " $3 }' "$forecast")"
+  gone_count=$(awk -F'\t' '$2 == "gone"' "$forecast" | wc -l)
+  [ "$gone_count" -ge 30 ] || fail "only $gone_count items foretold to go"
+fi
+
+# The prefix itself, without the report's help.
+drive=$work/prefix/drive_c
+for path in "Program Files/Sample Notes/Notes.ini" "Program Files/Sample Notes/Documents/My notes.txt" \
+  "Program Files/Common Files/Sample Notes Shared/Spelling.dic"; do
+  [ -f "$drive/$path" ] || fail "$path should have been kept"
+done
+for path in "Program Files/Sample Notes/Uninstall" "Program Files/Sample Notes/SampleNotes.exe" \
+  "Program Files/Sample Notes/NotesFilter.dll" "Program Files/Sample Notes/License.txt" \
+  "Program Files/Sample Notes/Readme.txt" "Program Files/Sample Notes/Help" "Program Files/Sample Notes/Backups" \
+  "ProgramData/Microsoft/Windows/Start Menu/Programs/Sample Notes"; do
+  [ ! -e "$drive/$path" ] || fail "$path should be gone"
+done
+# The registry as Wine saved it when the demonstration stopped it: key names
+# are stored with doubled backslashes.
+grep -qF '[Software\\Sample Notes\\Settings]' "$work/prefix/user.reg" || fail "the user's Settings key should be kept"
+grep -qF '"Theme"="dark"' "$work/prefix/user.reg" || fail "the changed setting Theme should be kept"
+! grep -qF '"FontSize"' "$work/prefix/user.reg" || fail "the unchanged setting FontSize should be gone"
+for gone in '[Software\\Sample Notes]' '8D3F5A27-4C1E-4B9A-9F62-3E7A1C5D2B40' '2B6C9E14-7A3D-4F58-B1C2-6D9E0F4A8B71' \
+  '5E8A1F36-9B2C-4D47-A3E5-7C1B0D6F9A52' 'SampleNotes.Note.1'; do
+  ! grep -qF "$gone" "$work/prefix/system.reg" || fail "$gone should be gone from the machine's registry"
+done
+
+for picture in question progress finish; do
+  [ -s "$work/pictures/$picture.png" ] || [ -s "$work/pictures/$picture.bmp" ] || fail "no picture of the $picture window"
+done
+
+if [ $failures -ne 0 ]; then
+  echo "check-demo: $failures failures"
+  exit 1
+fi
+# The prefix takes most of a gigabyte; it stays only when something failed.
+rm -rf "$work/prefix"
+echo "check-demo: the demonstration removed what its rules let go and kept the rest, each for its reason"

@@ -1,0 +1,210 @@
+#!/bin/bash
+# The demonstration: installs the sample application "Sample Notes" into a
+# fresh Wine prefix with our own sample installer, makes the changes a user
+# would make, and then uninstalls it with the real UnInstall.exe from the
+# installed uninstall folder. A before-and-after report shows each recorded
+# item and whether it is gone or was kept, and by which rule.
+#
+# With a usable display, you answer the question and press Finish yourself.
+# Without one (or with --auto), an X server of its own and a driver program
+# play that part and save pictures of the three windows.
+#
+# Options:
+#   --auto             let the driver answer even when a display is there
+#   --no-build         use the existing build: no package set-up, no build
+#   --arch ARCH        i686 or x86_64 (default: what Wine runs on this machine)
+#   --build-dir DIR    with --no-build: the build to run (default build/ARCH)
+#   --prefix DIR       the Wine prefix to create (default build/ARCH/demo-prefix);
+#                      the record file and the report's notes go beside it
+#   --screenshots DIR  where the pictures go (default build/ARCH/demo-screenshots)
+#
+# Other scripts may source this file for its functions; it then runs nothing.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+# demo_wine_environment ARCH PREFIX: exports what Wine needs to run the
+# programs of build/ARCH in PREFIX.
+demo_wine_environment() {
+  local arch=$1
+  # Wine wants an absolute prefix path.
+  WINEPREFIX=$(realpath -m "$2")
+  export WINEPREFIX
+  if [ "$arch" = i686 ]; then
+    export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine WINESERVER=/usr/lib/wine/wineserver32
+  else
+    export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64
+  fi
+  export WINEDEBUG=-all
+  # No Mono or Gecko installers (nothing here needs them), and no host menu
+  # entries: Wine's menu builder would copy every shortcut made in the
+  # prefix's Start menu into the desktop's menus outside the prefix.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+
+demo_wine() { "$WINELOADER" "$@"; }
+
+# demo_make_prefix: a fresh prefix, its wineserver kept running until
+# demo_end_wine. The display must be chosen before: Wine fixes it for the
+# whole wineserver session.
+demo_make_prefix() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  demo_wine wineboot.exe -i >/dev/null 2>&1
+  # Without a window manager (Xvfb has none) Wine waits two seconds for one
+  # whenever a managed window goes away; unmanaged windows do not.
+  demo_wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  "$WINESERVER" -w
+  "$WINESERVER" -p
+}
+
+demo_end_wine() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+}
+
+# The Windows path of a Unix path, through Wine's drive Z:.
+demo_windows_path() {
+  local path
+  path=$(realpath -m "$1")
+  echo "Z:${path//\//\\}"
+}
+
+# What the sample installer uses; the same in 32-bit and 64-bit prefixes for
+# programs of the prefix's own architecture.
+demo_app_folder='C:\Program Files\Sample Notes'
+demo_uninstall_folder='C:\Program Files\Sample Notes\Uninstall'
+
+demo_unix_path() {
+  local path=${1//\\//}
+  echo "$WINEPREFIX/drive_c/${path#C:/}"
+}
+
+# demo_wait_until_gone UNIX_PATH SECONDS
+demo_wait_until_gone() {
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    [ -e "$1" ] || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+demo_main() {
+  local auto=0 build=1 arch="" dir="" prefix="" shots=""
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --auto) auto=1 ;;
+      --no-build) build=0 ;;
+      --arch) arch=$2; shift ;;
+      --build-dir) dir=$2; shift ;;
+      --prefix) prefix=$2; shift ;;
+      --screenshots) shots=$2; shift ;;
+      -h|--help) sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'; return 0 ;;
+      *) echo "demo: unknown option $1 (see --help)" >&2; return 2 ;;
+    esac
+    shift
+  done
+
+  if [ $build = 1 ]; then
+    bash "$uninstall_root/tools/setup.sh"
+  fi
+  [ -n "$arch" ] || arch=$(uninstall_runnable_arch)
+  dir=$(realpath -m "${dir:-$uninstall_root/build/$arch}")
+  local bin=$dir/bin
+  if [ $build = 1 ]; then
+    echo "demo: building build/$arch"
+    uninstall_build "$arch"
+  fi
+  for program in UnInstall.exe SampleSetup.exe SampleUser.exe DemoReport.exe DemoDriver.exe; do
+    if [ ! -f "$bin/$program" ]; then
+      echo "demo: $bin/$program is missing; run without --no-build" >&2
+      return 1
+    fi
+  done
+  prefix=$(realpath -m "${prefix:-$dir/demo-prefix}")
+  shots=$(realpath -m "${shots:-$dir/demo-screenshots}")
+  local work=$(dirname "$prefix")/demo-work
+  rm -rf "$work" "$shots"
+  mkdir -p "$work" "$shots"
+
+  echo
+  if [ "$arch" = i686 ]; then
+    echo "demo: the programs are the 32-bit build, the one that ships: $bin/UnInstall.exe"
+  else
+    echo "demo: 32-bit Windows programs cannot run on this machine, so the demonstration runs the"
+    echo "      64-bit build of the same sources: $bin/UnInstall.exe"
+    echo "      (the product ships as the 32-bit build/i686/bin/UnInstall.exe, which tools/test.sh builds)."
+  fi
+
+  local person=0
+  if [ $auto = 0 ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    person=1
+  else
+    UNINSTALL_OWN_DISPLAY=1 uninstall_start_display
+  fi
+  trap 'demo_end_wine; uninstall_stop_display' EXIT
+
+  demo_wine_environment "$arch" "$prefix"
+  echo "demo: creating a fresh Wine prefix in $prefix (this takes a few seconds)"
+  demo_make_prefix
+
+  echo
+  demo_wine "$bin/SampleSetup.exe"
+  echo
+  demo_wine "$bin/SampleUser.exe"
+  echo
+
+  # The record file goes with the uninstall folder; the report needs it after.
+  cp "$(demo_unix_path "$demo_uninstall_folder")/Setup.qxf" "$work/Setup.qxf"
+  demo_wine "$bin/DemoReport.exe" before "$(demo_windows_path "$work/Setup.qxf")" \
+    "$(demo_windows_path "$work/forecast.txt")"
+  echo
+
+  local uninstaller="$demo_uninstall_folder\\UnInstall.exe"
+  if [ $person = 1 ]; then
+    echo "demo: starting $uninstaller"
+    echo "      Answer Yes to the question, watch the progress, then press Finish."
+    (cd "$(demo_unix_path "$demo_uninstall_folder")" && demo_wine "$uninstaller")
+  else
+    echo "demo: no display for a person here; the driver answers Yes and presses Finish:"
+    demo_wine "$bin/DemoDriver.exe" "$uninstaller" "Sample Notes" "$(demo_windows_path "$shots")" || true
+  fi
+
+  echo
+  if [ -d "$(demo_unix_path "$demo_app_folder")/Help" ]; then
+    # The help pages go in every uninstall that gets past the question.
+    echo "demo: nothing was removed: the uninstall did not run (was the question answered No?)"
+  else
+    echo "demo: waiting for the temporary copy to delete the uninstall folder"
+    if demo_wait_until_gone "$(demo_unix_path "$demo_uninstall_folder")" 30; then
+      echo "demo: the uninstall folder is gone"
+    else
+      echo "demo: the uninstall folder is still there after 30 seconds"
+    fi
+  fi
+  echo
+
+  local status=0
+  demo_wine "$bin/DemoReport.exe" after "$(demo_windows_path "$work/forecast.txt")" || status=$?
+
+  if [ $person = 0 ]; then
+    local shot
+    for shot in "$shots"/*.bmp; do
+      [ -e "$shot" ] || continue
+      if command -v convert >/dev/null 2>&1 && convert "$shot" "${shot%.bmp}.png" 2>/dev/null; then
+        rm -f "$shot"
+      fi
+    done
+    echo
+    echo "demo: pictures of the three windows:"
+    ls -1 "$shots"/* 2>/dev/null | sed 's/^/  /' || echo "  (none)"
+  fi
+  echo
+  echo "demo: the record file of the installation is kept in $work/Setup.qxf"
+  echo "demo: the Wine prefix stays in $prefix (WINEPREFIX=$prefix $WINELOADER ...)"
+  return $status
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  demo_main "$@"
+fi
