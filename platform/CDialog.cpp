@@ -4,7 +4,7 @@
 #include "platform/CommonControls.h"
 
 void DDX_Text(CDataExchange* pDX, int id, CString& value) {
-  HWND control = pDX->m_pDlgWnd->GetDlgItem(id);
+  HWND control = pDX->m_pDlgWnd->GetControl(id);
   if (!control) return;
   if (pDX->m_bSaveAndValidate) {
     int length = ::GetWindowTextLengthA(control);
@@ -23,7 +23,7 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value) {
 }
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
-  if (!control.m_hWnd) control.SubclassDlgItem(id, pDX->m_pDlgWnd->m_hWnd);
+  if (!control.m_hWnd) control.SubclassWindow(pDX->m_pDlgWnd->GetControl(id));
 }
 
 CDialog::CDialog(UINT templateId, HWND parent) : m_nTemplateId(templateId), m_hParent(parent) {}
@@ -54,6 +54,14 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
   CDataExchange exchange(this, saveAndValidate);
   DoDataExchange(&exchange);
   return TRUE;
+}
+
+HWND CDialog::GetControl(int id) {
+  auto found = m_controls.find(id);
+  if (found != m_controls.end()) return found->second;
+  HWND control = GetDlgItem(id);
+  if (control) m_controls[id] = control;
+  return control;
 }
 
 void CDialog::EndDialog(int result) {
@@ -102,6 +110,7 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case WM_NCDESTROY:
       ::SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
+      m_controls.clear();
       return FALSE;
     default:
       return FALSE;

@@ -5,6 +5,8 @@
 // DoDataExchange and take further messages in OnMessage.
 #pragma once
 
+#include <unordered_map>
+
 #include "platform/CWnd.h"
 
 class CDialog;
@@ -35,6 +37,9 @@ class CDialog : public CWnd {
 
   // TRUE: controls to members; FALSE: members to controls.
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
+  // The child control id, found once and then remembered: looking a child
+  // up asks the window system (with Wine, its server) every time.
+  HWND GetControl(int id);
   void EndDialog(int result);
 
  protected:
@@ -49,4 +54,5 @@ class CDialog : public CWnd {
 
   UINT m_nTemplateId;
   HWND m_hParent;
+  std::unordered_map<int, HWND> m_controls;
 };

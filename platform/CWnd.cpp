@@ -1,9 +1,17 @@
 #include "platform/CWnd.h"
 
+#include <unordered_map>
+
 namespace {
 
-// The object behind a subclassed window, kept with the window.
-const char kObjectProperty[] = "UnInstall.CWnd";
+// The object behind each subclassed window. Kept in the process rather
+// than as a window property: a window property lives in the window system
+// (with Wine, in its server), and every message would pay a round trip to
+// read it. Windows belong to the one user-interface thread.
+std::unordered_map<HWND, CWnd*>& SubclassedWindows() {
+  static std::unordered_map<HWND, CWnd*> windows;
+  return windows;
+}
 
 }  // namespace
 
@@ -13,7 +21,7 @@ CWnd::~CWnd() {
 
 BOOL CWnd::SubclassWindow(HWND hWnd) {
   if (m_hWnd || !::IsWindow(hWnd)) return FALSE;
-  ::SetPropA(hWnd, kObjectProperty, this);
+  SubclassedWindows()[hWnd] = this;
   m_pfnSuper = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::SubclassProc)));
   m_hWnd = hWnd;
@@ -26,7 +34,7 @@ HWND CWnd::UnsubclassWindow() {
   HWND hWnd = m_hWnd;
   if (hWnd && m_pfnSuper) {
     ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
-    ::RemovePropA(hWnd, kObjectProperty);
+    SubclassedWindows().erase(hWnd);
   }
   m_pfnSuper = nullptr;
   m_hWnd = nullptr;
@@ -57,8 +65,9 @@ LRESULT CWnd::Default(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK CWnd::SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<CWnd*>(::GetPropA(hWnd, kObjectProperty));
-  if (!self) return ::DefWindowProcA(hWnd, message, wParam, lParam);
+  auto found = SubclassedWindows().find(hWnd);
+  if (found == SubclassedWindows().end()) return ::DefWindowProcA(hWnd, message, wParam, lParam);
+  CWnd* self = found->second;
   if (message == WM_NCDESTROY) {
     // The window goes; hand it back before the last message so that the
     // object does not outlive its window with a dangling handle.
