@@ -9,13 +9,7 @@ namespace {
 // that a value holding a line break cannot pass for two lines.
 std::string Str(const CString& text) {
   std::string quoted = Quoted(text);
-  std::string shown;
-  for (size_t i = 1; i + 1 < quoted.size(); ++i) {
-    // Quoted doubles backslashes and escapes quotes; paths show them as they are.
-    if (quoted[i] == '\\' && (quoted[i + 1] == '\\' || quoted[i + 1] == '"')) ++i;
-    shown += quoted[i];
-  }
-  return shown;
+  return quoted.substr(1, quoted.size() - 2);
 }
 
 std::string Count(size_t count) { return std::to_string(count); }
@@ -123,7 +117,7 @@ std::string UninstallKeyText(const UninstallKeyPlan& key) {
 
 std::string PlanText(const Plan& plan) {
   std::string out;
-  auto line = [&out](const std::string& text) { out += text + "\r\n"; };
+  auto line = [&out](const std::string& text) { out += text + "\n"; };
 
   line("Uninstall plan for " + Str(plan.record) + " (" + Quoted(plan.appName) + ")");
   line("What an uninstall would do now, in its order. Nothing has been changed.");
@@ -195,8 +189,8 @@ std::string PlanText(const Plan& plan) {
     if (desc.state == DirState::Missing) {
       line("      [not there now]");
     } else {
-      line("      now it holds " + std::to_string(desc.files) + " files, of which " + Count(desc.staying.size()) +
-           " stay after the phases above");
+      line("      now it holds " + std::to_string(desc.files) + " files; after the phases above " +
+           Count(desc.staying.size()) + " of them would still be there");
       for (const CString& file : desc.staying) line("      stays: " + Str(file));
     }
   }

@@ -32,28 +32,10 @@ std::string Quoted(const CString& text) {
   std::string out = "\"";
   for (int i = 0; i < text.GetLength(); ++i) {
     unsigned char ch = static_cast<unsigned char>(text[i]);
-    switch (ch) {
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        if (ch < 0x20 || ch == 0x7F)
-          out += HexByte(ch);
-        else
-          out += static_cast<char>(ch);
-    }
+    if (ch < 0x20 || ch == 0x7F)
+      out += HexByte(ch);
+    else
+      out += static_cast<char>(ch);
   }
   return out + "\"";
 }

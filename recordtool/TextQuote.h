@@ -6,9 +6,10 @@
 
 #include "platform/CString.h"
 
-// text in double quotes; CR, LF and tab as \r, \n and \t, other bytes below
-// 0x20 and the quote and backslash as \xNN, \" and \\. Bytes from 0x80 stay
-// as they are (the ANSI code page).
+// text in double quotes, with bytes below 0x20 and 0x7F shown as \xNN so
+// that a line break inside a value stays visible. Everything else, paths'
+// backslashes and bytes from 0x80 (the ANSI code page) included, stays as
+// it is.
 std::string Quoted(const CString& text);
 
 // text from the ANSI code page as a JSON string literal in UTF-8.

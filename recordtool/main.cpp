@@ -21,6 +21,7 @@ constexpr int kClean = 0;      // check: nothing found; format: nothing dropped
 constexpr int kFound = 1;      // check: findings; format: something did not come through
 constexpr int kCannotRun = 2;  // the file cannot be read or written, or the command line is wrong
 
+// stdout is in text mode: every "\n" goes out as CR LF.
 void Print(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
@@ -54,13 +55,13 @@ int Check(const char* path) {
   for (const Finding& finding : findings) {
     out += path;
     if (finding.line > 0) out += ":" + std::to_string(finding.line);
-    out += ": " + finding.message + "\r\n";
+    out += ": " + finding.message + "\n";
   }
   if (findings.empty())
-    out += std::string(path) + ": the uninstaller reads every line as it is written\r\n";
+    out += std::string(path) + ": the uninstaller reads every line as it is written\n";
   else
     out += std::string(path) + ": " + std::to_string(findings.size()) +
-           (findings.size() == 1 ? " finding" : " findings") + "\r\n";
+           (findings.size() == 1 ? " finding" : " findings") + "\n";
   Print(out);
   return findings.empty() ? kClean : kFound;
 }
@@ -85,10 +86,10 @@ int Format(const char* in, const char* out) {
     case FormatResult::Saved:
       break;
   }
-  std::string text = std::string("wrote ") + out + " in canonical form\r\n";
-  for (const std::string& loss : dropped) text += "dropped: " + loss + "\r\n";
+  std::string text = std::string("wrote ") + out + " in canonical form\n";
+  for (const std::string& loss : dropped) text += "dropped: " + loss + "\n";
   if (!dropped.empty())
-    text += std::to_string(dropped.size()) + " of the input's values or items did not come through\r\n";
+    text += std::to_string(dropped.size()) + " of the input's values or items did not come through\n";
   Print(text);
   return dropped.empty() ? kClean : kFound;
 }
