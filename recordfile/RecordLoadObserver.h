@@ -18,10 +18,18 @@ enum class RecordLineUse {
   TooFewFields,           // a compound main line that does not split: stores nothing
 };
 
+// The texts are the reader's own buffers, reused from line to line, so that
+// telling costs nothing when no one listens.
 struct CRecordKeyLine {
-  CRecordKeyLine(ULONGLONG lineOffset, const CString& lineSection, const CString& lineKey,
-                 const CString& lineValue)
-      : offset(lineOffset), section(lineSection), key(lineKey), value(lineValue) {}
+  CRecordKeyLine(ULONGLONG lineOffset, const CString& lineSection, const CString& lineKey, const CString& lineValue,
+                 CString& lineNumberText, CString& lineSuffix, CString& lineDroppedRest)
+      : offset(lineOffset),
+        section(lineSection),
+        key(lineKey),
+        value(lineValue),
+        numberText(lineNumberText),
+        suffix(lineSuffix),
+        droppedRest(lineDroppedRest) {}
 
   RecordLineUse use = RecordLineUse::OutsideSections;
   // Where the line's bytes start in the file: just after the carriage return
@@ -31,12 +39,13 @@ struct CRecordKeyLine {
   const CString& key;
   const CString& value;
 
-  // Item sections, from NotItemKey on: the number as written and as read,
-  // the suffix, and whether this line made a new item (it then exists even
-  // when the line stores nothing).
-  CString numberText;
+  // Item sections, from ItemNumberNotPositive on: the number as written and
+  // as read, the suffix, and whether this line made a new item (it then
+  // exists even when the line stores nothing). numberText is filled only
+  // for a listener.
+  CString& numberText;
   int index = 0;
-  CString suffix;
+  CString& suffix;
   int itemsBefore = 0;
   BOOL createdItem = FALSE;
 
@@ -44,7 +53,7 @@ struct CRecordKeyLine {
   // the text after the last field, which is dropped.
   int fieldsNeeded = 0;
   int fieldsTaken = 0;
-  CString droppedRest;
+  CString& droppedRest;
 };
 
 class CRecordLoadObserver {

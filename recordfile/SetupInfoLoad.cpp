@@ -52,8 +52,8 @@ namespace {
 
 // Stores one key line of an item section in the item it names and tells
 // line what became of it.
-void StoreItemLine(CSetupInfo& info, const CItemSectionFormat& format, CRecordKeyLine& line) {
-  ItemKeyForm form = ReadItemKey(line.key, line.index, line.suffix, &line.numberText);
+void StoreItemLine(CSetupInfo& info, const CItemSectionFormat& format, CRecordKeyLine& line, bool listened) {
+  ItemKeyForm form = ReadItemKey(line.key, line.index, line.suffix, listened ? &line.numberText : nullptr);
   if (form == ItemKeyForm::NotItemKey) {
     line.use = RecordLineUse::NotItemKey;
     return;
@@ -124,17 +124,20 @@ BOOL CSetupInfo::Load(CString path, CRecordLoadObserver* observer) {
   reader.SetObserver(observer);
   if (!reader.Open(m_strFilePath)) return FALSE;
 
-  CString line, key, value;
+  CString line, key, value, numberText, suffix, droppedRest;
   while (!reader.IsEOF()) {
     if (!reader.ReadDataLine(line)) break;
     if (!SplitKeyValue(line, key, value)) continue;
 
     const CString& section = reader.m_strSection;
-    CRecordKeyLine keyLine(reader.GetLineOffset(), section, key, value);
+    CRecordKeyLine keyLine(reader.GetLineOffset(), section, key, value, numberText, suffix, droppedRest);
+    suffix.Empty();
+    numberText.Empty();
+    droppedRest.Empty();
     if (section == kCommSection) {
       StoreCommLine(*this, keyLine);
     } else if (const CItemSectionFormat* format = FindItemSection(section)) {
-      StoreItemLine(*this, *format, keyLine);
+      StoreItemLine(*this, *format, keyLine, observer != nullptr);
     } else {
       keyLine.use = RecordLineUse::OutsideSections;
     }
