@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <tuple>
 
 #include "platform/CTime.h"
 #include "platform/UniqueHandle.h"
@@ -18,57 +17,6 @@
 #include "unregister/ComponentRegistration.h"
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// What the reader reported, kept until the whole file has been read.
-
-struct SeenLine {
-  bool header = false;
-  ULONGLONG offset = 0;
-  CString section;  // a header's name, or the section of a key line
-  CString key;
-  CString value;
-  RecordLineUse use = RecordLineUse::OutsideSections;
-  CString numberText;
-  int index = 0;
-  CString suffix;
-  int itemsBefore = 0;
-  BOOL createdItem = FALSE;
-  int fieldsNeeded = 0;
-  int fieldsTaken = 0;
-  CString droppedRest;
-};
-
-class CLineRecorder : public CRecordLoadObserver {
- public:
-  void OnSectionHeader(ULONGLONG offset, const CString& name) override {
-    SeenLine seen;
-    seen.header = true;
-    seen.offset = offset;
-    seen.section = name;
-    m_lines.push_back(seen);
-  }
-
-  void OnKeyLine(const CRecordKeyLine& line) override {
-    SeenLine seen;
-    seen.offset = line.offset;
-    seen.section = line.section;
-    seen.key = line.key;
-    seen.value = line.value;
-    seen.use = line.use;
-    seen.numberText = line.numberText;
-    seen.index = line.index;
-    seen.suffix = line.suffix;
-    seen.itemsBefore = line.itemsBefore;
-    seen.createdItem = line.createdItem;
-    seen.fieldsNeeded = line.fieldsNeeded;
-    seen.fieldsTaken = line.fieldsTaken;
-    seen.droppedRest = line.droppedRest;
-    m_lines.push_back(seen);
-  }
-
-  std::vector<SeenLine> m_lines;
-};
 
 // ---------------------------------------------------------------------------
 // Texts.
@@ -188,20 +136,23 @@ bool IsWhiteSpaceOrNul(char byte) {
 
 // ---------------------------------------------------------------------------
 
-class CChecker {
+// Listens to the reader while it loads info, and judges each line as the
+// reader reports it.
+class CChecker : public CRecordLoadObserver {
  public:
   CChecker(const std::string& bytes, const CSetupInfo& info, const CString& path)
-      : m_bytes(bytes), m_lines(bytes), m_info(info), m_path(path) {}
-
-  void Run(const std::vector<SeenLine>& seen) {
+      : m_bytes(bytes), m_lines(bytes), m_info(info), m_path(path) {
     CheckNulBytes();
-    for (const SeenLine& line : seen) {
-      int number = CheckLineEnds(line.offset);
-      if (line.header)
-        OnHeader(line, number);
-      else
-        OnKeyLine(line, number);
-    }
+  }
+
+  void OnSectionHeader(ULONGLONG offset, const CString& name) override {
+    OnHeader(name, CheckLineEnds(offset));
+  }
+
+  void OnKeyLine(const CRecordKeyLine& line) override { OnKeyLine(line, CheckLineEnds(line.offset)); }
+
+  // After the load: what only the whole file tells.
+  void Finish() {
     CheckCommAtEnd();
     std::stable_sort(m_findings.begin(), m_findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
@@ -250,10 +201,10 @@ class CChecker {
     return firstLine;
   }
 
-  void OnHeader(const SeenLine& line, int number) {
+  void OnHeader(const CString& section, int number) {
     m_headerSeen = true;
     m_sectionLine = number;
-    if (line.section == kCommSection) {
+    if (section == kCommSection) {
       if (!m_commHeaders.empty()) {
         Add(number, FindingKind::CommSectionRepeated,
             "[Comm] again (first at line " + Number(m_commHeaders.front()) +
@@ -264,14 +215,14 @@ class CChecker {
       m_commHeaders.push_back(number);
       return;
     }
-    if (FindItemSection(line.section)) return;
+    if (FindItemSection(section)) return;
     Add(number, FindingKind::UnlistedSection,
-        "section " + SectionName(line.section) + " is not one the record file lists (" +
-            JoinNames(ListedSections()) + ")" + NameHint(line.section, ListedSections()) +
+        "section " + SectionName(section) + " is not one the record file lists (" +
+            JoinNames(ListedSections()) + ")" + NameHint(section, ListedSections()) +
             ": the reader ignores every line under it");
   }
 
-  void OnKeyLine(const SeenLine& line, int number) {
+  void OnKeyLine(const CRecordKeyLine& line, int number) {
     switch (line.use) {
       case RecordLineUse::OutsideSections:
         if (!m_headerSeen)
@@ -295,7 +246,7 @@ class CChecker {
     }
   }
 
-  void OnCommValue(const SeenLine& line, int number) {
+  void OnCommValue(const CRecordKeyLine& line, int number) {
     auto first = m_commKeyLines.find(line.key);
     if (first != m_commKeyLines.end()) {
       m_repeatedCommKeys.insert(line.key);
@@ -311,7 +262,7 @@ class CChecker {
     if (line.key == "SetupType") CheckNumberText(number, "SetupType", line.value);
   }
 
-  void OnItemLine(const SeenLine& line, int number) {
+  void OnItemLine(const CRecordKeyLine& line, int number) {
     const CItemSectionFormat* format = FindItemSection(line.section);
     if (!format) return;
     const std::string section = SectionName(line.section);
@@ -377,7 +328,7 @@ class CChecker {
     return std::string();
   }
 
-  void CheckItemNumberText(const SeenLine& line, int number) {
+  void CheckItemNumberText(const CRecordKeyLine& line, int number) {
     for (int i = 0; i < line.numberText.GetLength(); ++i) {
       char ch = line.numberText[i];
       if (ch < '0' || ch > '9') {
@@ -389,18 +340,28 @@ class CChecker {
     }
   }
 
-  void CheckRepeatedItemKey(const SeenLine& line, int number, const CItemSectionFormat& format,
+  // Lines that set a value an earlier line of the same item had set. The
+  // first line of every key of every item is kept in one array per
+  // section: one slot for the main line and one per listed suffix.
+  void CheckRepeatedItemKey(const CRecordKeyLine& line, int number, const CItemSectionFormat& format,
                             const CString& storedKey) {
-    auto id = std::make_tuple(std::string(format.name), line.index, std::string(storedKey));
-    auto first = m_itemKeyLines.find(id);
-    if (first == m_itemKeyLines.end()) {
-      m_itemKeyLines[id] = number;
+    size_t section = static_cast<size_t>(&format - kItemSections);
+    size_t slots = 1 + static_cast<size_t>(format.suffixCount);
+    size_t slot = 0;
+    for (int i = 0; i < format.suffixCount; ++i) {
+      if (storedKey == format.suffixes[i]) slot = 1 + static_cast<size_t>(i);
+    }
+    std::vector<int>& firstLines = m_itemKeyLines[section];
+    size_t at = static_cast<size_t>(line.index - 1) * slots + slot;
+    if (firstLines.size() <= at) firstLines.resize((static_cast<size_t>(line.index)) * slots, 0);
+    if (firstLines[at] == 0) {
+      firstLines[at] = number;
       return;
     }
     std::string what = storedKey.IsEmpty() ? std::string("main line") : std::string(storedKey) + " line";
     Add(number, FindingKind::ItemKeyRepeated,
         "item " + Number(line.index) + " of " + SectionName(line.section) + " has a " + what +
-            " already (line " + Number(first->second) + "): this later value replaces it");
+            " already (line " + Number(firstLines[at]) + "): this later value replaces it");
   }
 
   // Reports a number value that does not read as it is written. true when
@@ -523,7 +484,7 @@ class CChecker {
   std::vector<int> m_commHeaders;
   std::map<CString, std::vector<int>> m_commKeyLines;
   std::set<CString> m_repeatedCommKeys;
-  std::map<std::tuple<std::string, int, std::string>, int> m_itemKeyLines;
+  std::vector<int> m_itemKeyLines[kItemSectionCount];
 };
 
 BOOL ReadWholeFile(const CString& path, std::string& bytes) {
@@ -579,10 +540,9 @@ BOOL CheckRecordFile(const CString& path, std::vector<Finding>& findings) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return FALSE;
   CSetupInfo info;
-  CLineRecorder recorder;
-  if (!info.Load(path, &recorder)) return FALSE;
   CChecker checker(bytes, info, path);
-  checker.Run(recorder.m_lines);
+  if (!info.Load(path, &checker)) return FALSE;
+  checker.Finish();
   findings.swap(checker.Findings());
   return TRUE;
 }
