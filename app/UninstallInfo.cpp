@@ -3,12 +3,6 @@
 #include "platform/CFileFind.h"
 #include "removal/RegistryKey.h"
 
-namespace {
-
-const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-
-}  // namespace
-
 void CUninstallInfo::LoadSetupInfo() {
   if (m_bLoaded) return;
   m_bLoaded = TRUE;

@@ -34,6 +34,10 @@ class CUninstallInfo {
   // empty branch below it in any case. TRUE when path is gone (or empty).
   BOOL RemoveEmptyFolderTree(CString path);
 
+  // The system's key below HKEY_LOCAL_MACHINE that lists installed
+  // applications, one subkey each.
+  static constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
   CString m_strPath;
   BOOL m_bLoaded = FALSE;
   CSetupInfo m_setupInfo;

@@ -6,6 +6,7 @@
 
 BOOL CRecordFileStream::Fill() {
   UINT read = m_file.Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
+  m_consumed += m_end;
   m_pos = 0;
   m_end = read;
   return read > 0;
@@ -54,6 +55,7 @@ void CSectionFileReader::Close() { m_file.Close(); }
 BOOL CSectionFileReader::ReadDataLine(CString& line) {
   if (m_bEOF) return FALSE;
   for (;;) {
+    ULONGLONG start = m_stream.Position();
     ReadRawLine(m_stream, line, m_bEOF);
     // A line cut short by a failed read is not a line of the file: taking
     // it would store a truncated path or value.
@@ -64,8 +66,12 @@ BOOL CSectionFileReader::ReadDataLine(CString& line) {
     TrimWhiteSpace(line);
     if (!line.IsEmpty()) {
       CString name;
-      if (!IsSectionHeader(line, name)) return TRUE;
+      if (!IsSectionHeader(line, name)) {
+        m_lineOffset = start;
+        return TRUE;
+      }
       m_strSection = name;
+      if (m_pObserver) m_pObserver->OnSectionHeader(start, m_strSection);
     }
     if (m_bEOF) return FALSE;
   }

@@ -8,6 +8,7 @@
 
 #include "platform/CFile.h"
 #include "platform/CString.h"
+#include "recordfile/RecordLoadObserver.h"
 
 // The record file's bytes, read in blocks.
 class CRecordFileStream {
@@ -18,13 +19,16 @@ class CRecordFileStream {
   // FALSE when the file ended (or a read failed) before one was found.
   BOOL ReadUntilCarriageReturn(CString& out);
   // Forgets the bytes read ahead, for a file opened anew.
-  void Reset() { m_pos = m_end = 0; }
+  void Reset() { m_consumed = m_pos = m_end = 0; }
+  // Offset in the file of the next byte to be read.
+  ULONGLONG Position() const { return m_consumed + m_pos; }
 
  private:
   BOOL Fill();
 
   CFile& m_file;
   std::vector<char> m_buffer = std::vector<char>(64 * 1024);
+  ULONGLONG m_consumed = 0;  // bytes of the file before the buffer
   size_t m_pos = 0;
   size_t m_end = 0;
 };
@@ -49,6 +53,10 @@ class CSectionFileReader {
   BOOL ReadDataLine(CString& line);
   // A read failed (as opposed to the file ending).
   BOOL HasReadError() const { return m_file.HasReadError(); }
+  // Offset in the file where the raw text of the line last returned starts.
+  ULONGLONG GetLineOffset() const { return m_lineOffset; }
+  // Told of every section header met; none by default.
+  void SetObserver(CRecordLoadObserver* observer) { m_pObserver = observer; }
 
   CFile m_file;
   BOOL m_bEOF = FALSE;
@@ -56,4 +64,6 @@ class CSectionFileReader {
 
  private:
   CRecordFileStream m_stream{m_file};
+  ULONGLONG m_lineOffset = 0;
+  CRecordLoadObserver* m_pObserver = nullptr;
 };

@@ -12,6 +12,8 @@
 
 using CSetupItemList = COwningList<CSetupItem>;
 
+class CRecordLoadObserver;
+
 class CSetupInfo {
  public:
   CSetupInfo() = default;
@@ -32,6 +34,9 @@ class CSetupInfo {
   // Reads a record file; FALSE when it cannot be opened or a read fails.
   // [Comm] values the file does not mention keep their values.
   BOOL Load(CString path);
+  // The same, telling observer (when not NULL) of every header and key line
+  // and of what the reader made of it.
+  BOOL Load(CString path, CRecordLoadObserver* observer);
   // Writes the document in canonical form. The text goes to a temporary
   // file beside the record, which then replaces it, so that a failed save
   // leaves the old record as it was. FALSE when path is empty, the target

@@ -2,127 +2,146 @@
 #include <cstring>
 
 #include "recordfile/Numbers.h"
+#include "recordfile/RecordFormat.h"
 #include "recordfile/RecordText.h"
 #include "recordfile/SectionFileReader.h"
 #include "recordfile/SetupInfo.h"
 #include "recordfile/SetupInfoParse.h"
 
-BOOL ParseItemKey(const CString& key, int& index, CString& suffix) {
+ItemKeyForm ReadItemKey(const CString& key, int& index, CString& suffix, CString* numberText) {
   int at = FindChar(key, '_');
   int prefixLength = at < 0 ? key.GetLength() : at;
   suffix.Empty();
   if (at >= 0) suffix.Append(static_cast<LPCSTR>(key) + at + 1, key.GetLength() - at - 1);
-  if (prefixLength <= 4) return FALSE;
-  if (std::strncmp(key, "Item", 4) != 0) return FALSE;
+  if (prefixLength <= 4) return ItemKeyForm::NotItemKey;
+  if (std::strncmp(key, "Item", 4) != 0) return ItemKeyForm::NotItemKey;
   // Reading the number stops at the first character that is not a digit,
   // so it never runs past the "_" that ends the prefix.
   index = ParseInt(static_cast<LPCSTR>(key) + 4);
-  return index > 0;
+  if (numberText) {
+    numberText->Empty();
+    numberText->Append(static_cast<LPCSTR>(key) + 4, prefixLength - 4);
+  }
+  return index > 0 ? ItemKeyForm::ItemKey : ItemKeyForm::NumberNotPositive;
+}
+
+BOOL ParseItemKey(const CString& key, int& index, CString& suffix) {
+  return ReadItemKey(key, index, suffix) == ItemKeyForm::ItemKey;
+}
+
+BOOL TakeFields(CString& value, CString* const* fields, int count, int& taken) {
+  for (taken = 0; taken < count; ++taken) {
+    if (!SplitFirst(value, *fields[taken], ",")) return FALSE;
+  }
+  return TRUE;
 }
 
 BOOL SplitFields(CString value, CString& first, CString& second, CString& third, CString& fourth) {
-  return SplitFirst(value, first, ",") && SplitFirst(value, second, ",") &&
-         SplitFirst(value, third, ",") && SplitFirst(value, fourth, ",");
+  CString* const fields[] = {&first, &second, &third, &fourth};
+  int taken = 0;
+  return TakeFields(value, fields, 4, taken);
 }
 
 BOOL SplitFields(CString value, CString& first, CString& second) {
-  return SplitFirst(value, first, ",") && SplitFirst(value, second, ",");
+  CString* const fields[] = {&first, &second};
+  int taken = 0;
+  return TakeFields(value, fields, 2, taken);
 }
 
 namespace {
 
-bool IsOneOf(const CString& text, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    if (text == name) return true;
+// Stores one key line of an item section in the item it names and tells
+// line what became of it.
+void StoreItemLine(CSetupInfo& info, const CItemSectionFormat& format, CRecordKeyLine& line, bool listened) {
+  ItemKeyForm form = ReadItemKey(line.key, line.index, line.suffix, listened ? &line.numberText : nullptr);
+  if (form == ItemKeyForm::NotItemKey) {
+    line.use = RecordLineUse::NotItemKey;
+    return;
   }
-  return false;
-}
-
-void StoreCopyFileLine(CSetupItem* item, const CString& suffix, const CString& value) {
-  if (suffix.IsEmpty()) {
-    item->SetValue("FileName", value);
-  } else if (IsOneOf(suffix, {"RegType", "Uninstall", "FileGroup", "ModifyDate", "UpdateType"})) {
-    item->SetValue(suffix, value);
+  if (form == ItemKeyForm::NumberNotPositive) {
+    line.use = RecordLineUse::ItemNumberNotPositive;
+    return;
   }
-}
+  CSetupItemList& list = info.*format.list;
+  line.itemsBefore = static_cast<int>(list.GetCount());
+  CSetupItem* item = info.GetItem(list, line.index, TRUE);
+  if (!item) {
+    line.use = RecordLineUse::ItemNumberNotNext;
+    return;
+  }
+  line.createdItem = line.index > line.itemsBefore;
 
-void StoreCreateDirLine(CSetupItem* item, const CString& suffix, const CString& value) {
-  if (suffix.IsEmpty()) item->SetValue("DirName", value);
-}
-
-void StoreRegItemLine(CSetupItem* item, const CString& suffix, const CString& value) {
-  if (suffix.IsEmpty()) {
-    CString type, root, path, name;
-    if (SplitFields(value, type, root, path, name)) {
-      item->SetValue("Type", type);
-      item->SetValue("Root", root);
-      item->SetValue("Path", path);
-      item->SetValue("Name", name);
+  if (!line.suffix.IsEmpty()) {
+    if (IsListedSuffix(format, line.suffix)) {
+      item->SetValue(line.suffix, line.value);
+      line.use = RecordLineUse::ItemValue;
+    } else {
+      line.use = RecordLineUse::SuffixUnlisted;
     }
-  } else if (IsOneOf(suffix, {"DataType", "Data", "Uninstall", "UpdateType"})) {
-    item->SetValue(suffix, value);
+    return;
   }
+
+  if (format.mainFieldCount == 1) {
+    item->SetValue(format.mainKeys[0], line.value);
+    line.use = RecordLineUse::ItemValue;
+    return;
+  }
+  // A compound value gives the item all its fields or none of them.
+  CString fields[4];
+  CString* const targets[] = {&fields[0], &fields[1], &fields[2], &fields[3]};
+  line.droppedRest = line.value;
+  line.fieldsNeeded = format.mainFieldCount;
+  if (!TakeFields(line.droppedRest, targets, format.mainFieldCount, line.fieldsTaken)) {
+    line.use = RecordLineUse::TooFewFields;
+    return;
+  }
+  for (int i = 0; i < format.mainFieldCount; ++i) item->SetValue(format.mainKeys[i], fields[i]);
+  line.use = RecordLineUse::ItemValue;
 }
 
-void StoreShellObjLine(CSetupItem* item, const CString& suffix, const CString& value) {
-  if (suffix.IsEmpty()) {
-    CString type, path;
-    if (SplitFields(value, type, path)) {
-      item->SetValue("Type", type);
-      item->SetValue("Path", path);
-    }
+void StoreCommLine(CSetupInfo& info, CRecordKeyLine& line) {
+  const CCommKeyFormat* comm = FindCommKey(line.key);
+  if (!comm) {
+    line.use = RecordLineUse::CommKeyUnlisted;
+    return;
   }
+  if (comm->text)
+    info.*comm->text = line.value;
+  else
+    info.*comm->number = ParseInt(line.value);
+  line.use = RecordLineUse::CommValue;
 }
 
 }  // namespace
 
-BOOL CSetupInfo::Load(CString path) {
+BOOL CSetupInfo::Load(CString path) { return Load(path, nullptr); }
+
+BOOL CSetupInfo::Load(CString path, CRecordLoadObserver* observer) {
   RemoveAllItems();
   m_strFilePath = path;
 
   CSectionFileReader reader;
+  reader.SetObserver(observer);
   if (!reader.Open(m_strFilePath)) return FALSE;
 
-  CString line, key, value, suffix;
+  CString line, key, value, numberText, suffix, droppedRest;
   while (!reader.IsEOF()) {
     if (!reader.ReadDataLine(line)) break;
     if (!SplitKeyValue(line, key, value)) continue;
 
     const CString& section = reader.m_strSection;
-    if (section == "Comm") {
-      if (key == "UnInstallFolder") m_strUnInstallFolder = value;
-      else if (key == "AppName") m_strAppName = value;
-      else if (key == "GUID") m_strGUID = value;
-      else if (key == "DescPath") m_strDescPath = value;
-      else if (key == "Compent") m_strCompent = value;
-      else if (key == "FileGroup") m_strFileGroup = value;
-      else if (key == "SetupType") m_nSetupType = ParseInt(value);
-      continue;
-    }
-
-    CSetupItemList* list = nullptr;
-    void (*store)(CSetupItem*, const CString&, const CString&) = nullptr;
-    if (section == "CopyFile") {
-      list = &m_lstCopyFile;
-      store = StoreCopyFileLine;
-    } else if (section == "CreateDir") {
-      list = &m_lstCreateDir;
-      store = StoreCreateDirLine;
-    } else if (section == "RegItem") {
-      list = &m_lstRegItem;
-      store = StoreRegItemLine;
-    } else if (section == "ShellObj") {
-      list = &m_lstShellObj;
-      store = StoreShellObjLine;
+    CRecordKeyLine keyLine(reader.GetLineOffset(), section, key, value, numberText, suffix, droppedRest);
+    suffix.Empty();
+    numberText.Empty();
+    droppedRest.Empty();
+    if (section == kCommSection) {
+      StoreCommLine(*this, keyLine);
+    } else if (const CItemSectionFormat* format = FindItemSection(section)) {
+      StoreItemLine(*this, *format, keyLine, observer != nullptr);
     } else {
-      continue;
+      keyLine.use = RecordLineUse::OutsideSections;
     }
-
-    int index = 0;
-    if (!ParseItemKey(key, index, suffix)) continue;
-    CSetupItem* item = GetItem(*list, index, TRUE);
-    if (!item) continue;
-    store(item, suffix, value);
+    if (observer) observer->OnKeyLine(keyLine);
   }
 
   // A failed read ends the load early; the items read so far stay.

@@ -24,7 +24,9 @@ bool IsScanSpace(char ch) {
 // text. Numbers saturate instead of overflowing.
 class CDateScanner {
  public:
-  explicit CDateScanner(const char* text) : m_p(text) {}
+  explicit CDateScanner(const char* text) : m_start(text), m_p(text) {}
+
+  int Offset() const { return static_cast<int>(m_p - m_start); }
 
   // "%d": white space, an optional sign, then at least one digit.
   bool Number(int& value) {
@@ -57,24 +59,38 @@ class CDateScanner {
   }
 
  private:
+  const char* m_start;
   const char* m_p;
 };
 
 }  // namespace
 
-void ParseModifyDate(CString text, CTime& time) {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+ModifyDateFields ScanModifyDate(const CString& text) {
+  ModifyDateFields f;
   // As with sscanf, the scan ends at the first directive that does not
   // match and the fields after it stay 0. The blank between date and time
   // needs no directive of its own: "%d" skips white space before a number.
   CDateScanner scan(text);
-  static_cast<void>(scan.Number(year) && scan.Literal('-') && scan.Number(month) &&
-                    scan.Literal('-') && scan.Number(day) && scan.Number(hour) &&
-                    scan.Literal(':') && scan.Number(minute) && scan.Literal(':') &&
-                    scan.Number(second));
+  int* const numbers[] = {&f.year, &f.month, &f.day, &f.hour, &f.minute, &f.second};
+  const char separators[] = {'-', '-', 0, ':', ':'};
+  for (int i = 0; i < 6; ++i) {
+    if (i > 0 && separators[i - 1] && !scan.Literal(separators[i - 1])) break;
+    if (!scan.Number(*numbers[i])) break;
+    f.scanned = i + 1;
+  }
+  f.end = scan.Offset();
+  return f;
+}
 
-  if (year < 100) year += 2000;
-  if (month < 1 || month > 12) month = 1;
-  if (day < 1 || day > 31) day = 1;
-  time = CTime(year, month, day, hour, minute, second, -1);
+void CorrectModifyDate(ModifyDateFields& f) {
+  if (f.year < 100) f.year += 2000;
+  if (f.month < 1 || f.month > 12) f.month = 1;
+  if (f.day < 1 || f.day > 31) f.day = 1;
+}
+
+void ParseModifyDate(CString text, CTime& time) {
+  ModifyDateFields f = ScanModifyDate(text);
+  // Hour, minute and second are left to mktime to normalise.
+  CorrectModifyDate(f);
+  time = CTime(f.year, f.month, f.day, f.hour, f.minute, f.second, -1);
 }

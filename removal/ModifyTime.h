@@ -12,6 +12,25 @@
 // open for writing, or when its time cannot be read.
 BOOL GetFileModifyTime(CString path, CTime& time);
 
+// The six numbers of a "ModifyDate" text as "%d-%d-%d %d:%d:%d" scans
+// them, before any correction; scanned tells how many the scan reached
+// (fields after those stay 0) and end where in the text it stopped.
+struct ModifyDateFields {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int scanned = 0;
+  int end = 0;
+};
+ModifyDateFields ScanModifyDate(const CString& text);
+
+// The corrections applied before the fields become a time: a year below
+// 100 gets 2000 added; a month outside 1-12 or a day outside 1-31 becomes 1.
+void CorrectModifyDate(ModifyDateFields& fields);
+
 // The time a "ModifyDate" text names, read as "%d-%d-%d %d:%d:%d" (year,
 // month, day, hour, minute, second; fields not reached stay 0). A year below
 // 100 gets 2000 added; a month outside 1-12 or a day outside 1-31 becomes 1;

@@ -10,6 +10,12 @@ bool KeyStillThere(HKEY root, const CString& path) {
   return ::RegOpenKeyExA(root, path, 0, KEY_READ, key.Put()) != ERROR_FILE_NOT_FOUND;
 }
 
+CString SubKeyPath(const CString& path, const CString& name) {
+  CString fullPath;
+  fullPath.Format("%s\\%s", static_cast<LPCSTR>(path), static_cast<LPCSTR>(name));
+  return fullPath;
+}
+
 }  // namespace
 
 HKEY RootKeyFromName(CString name) {
@@ -19,12 +25,20 @@ HKEY RootKeyFromName(CString name) {
   return nullptr;
 }
 
+BOOL SplitRegItemEntry(CString entry, CString& type, CString& root, CString& path, CString& name) {
+  return SplitFirst(entry, type, ",") && SplitFirst(entry, root, ",") && SplitFirst(entry, path, ",") &&
+         SplitFirst(entry, name, ",");
+}
+
+RegRemovalStep DecideRegEntryRemoval(const CString& type, HKEY root, const CString& path, const CString& name) {
+  if (type.CompareNoCase("Key") != 0) return RegRemovalStep::DeleteValue;
+  return IsRegKeyEmpty(root, SubKeyPath(path, name)) ? RegRemovalStep::DeleteKey : RegRemovalStep::KeepKey;
+}
+
 BOOL RemoveRegItem(CString entry, BOOL* pFailed) {
   if (pFailed) *pFailed = FALSE;
   CString type, root, path, name;
-  if (!SplitFirst(entry, type, ",") || !SplitFirst(entry, root, ",") ||
-      !SplitFirst(entry, path, ",") || !SplitFirst(entry, name, ","))
-    return FALSE;
+  if (!SplitRegItemEntry(entry, type, root, path, name)) return FALSE;
   return RemoveRegEntry(type, root, path, name, pFailed);
 }
 
@@ -34,12 +48,16 @@ BOOL RemoveRegEntry(CString type, CString root, CString path, CString name, BOOL
   CRegistryKey key;
   if (!key.Open(rootKey, path)) return FALSE;
   BOOL failed = FALSE;
-  if (type.CompareNoCase("Key") == 0) {
-    CString fullPath;
-    fullPath.Format("%s\\%s", static_cast<LPCSTR>(path), static_cast<LPCSTR>(name));
-    if (IsRegKeyEmpty(rootKey, fullPath) && !key.DeleteSubKey(name)) failed = KeyStillThere(rootKey, fullPath);
-  } else if (!key.DeleteValue(name)) {
-    failed = ::RegQueryValueExA(key.Handle(), name, nullptr, nullptr, nullptr, nullptr) != ERROR_FILE_NOT_FOUND;
+  switch (DecideRegEntryRemoval(type, rootKey, path, name)) {
+    case RegRemovalStep::DeleteKey:
+      if (!key.DeleteSubKey(name)) failed = KeyStillThere(rootKey, SubKeyPath(path, name));
+      break;
+    case RegRemovalStep::DeleteValue:
+      if (!key.DeleteValue(name))
+        failed = ::RegQueryValueExA(key.Handle(), name, nullptr, nullptr, nullptr, nullptr) != ERROR_FILE_NOT_FOUND;
+      break;
+    case RegRemovalStep::KeepKey:
+      break;
   }
   if (pFailed) *pFailed = failed;
   return TRUE;

@@ -10,6 +10,20 @@
 // names (case counts); null for any other text.
 HKEY RootKeyFromName(CString name);
 
+// The four fields of an entry, taken off the front at each ",": the Name
+// ends at the next "," and anything after it is ignored. FALSE when the
+// entry runs out first (fewer than four fields, or an empty Name).
+BOOL SplitRegItemEntry(CString entry, CString& type, CString& root, CString& path, CString& name);
+
+// What removal does with an item whose key opened, decided on the registry
+// as it is now.
+enum class RegRemovalStep {
+  DeleteValue,  // any Type but "Key": the value name is deleted
+  DeleteKey,    // "Key" (any case) whose subkey name holds nothing: it is deleted
+  KeepKey,      // "Key" whose subkey name holds a subkey or a value, or does not open: it stays
+};
+RegRemovalStep DecideRegEntryRemoval(const CString& type, HKEY root, const CString& path, const CString& name);
+
 // Removes the item an entry describes. FALSE when the entry has fewer than
 // four fields (an empty Name included) or its key does not open; TRUE
 // otherwise, also when nothing could be deleted. pFailed, when given, tells

@@ -104,13 +104,13 @@ void DecideByLiveValue(const CSetupItem* item, RemovalDecision& decision) {
 
   decision.dataType = ParseInt(dataType);
   decision.recordedText = data;
-  if (decision.dataType == 0) {
+  if (decision.dataType == kDataTypeString) {
     decision.liveValueRead = key.QueryString(name, decision.liveText);
     if (std::strcmp(decision.liveText, decision.recordedText) == 0)
       Settle(decision, TRUE, RemovalReason::ValueUnchanged);
     else
       Settle(decision, FALSE, RemovalReason::ValueChanged);
-  } else if (decision.dataType == 1) {
+  } else if (decision.dataType == kDataTypeNumber) {
     decision.recordedNumber = static_cast<DWORD>(ParseInt(data));
     decision.liveValueRead = key.QueryDword(name, &decision.liveNumber);
     if (!decision.liveValueRead)
@@ -125,6 +125,10 @@ void DecideByLiveValue(const CSetupItem* item, RemovalDecision& decision) {
 }
 
 }  // namespace
+
+bool IsKnownUninstallFlag(int flag) { return flag >= 0 && flag <= 5; }
+
+bool IsKnownUpdateType(int type) { return type >= 0 && type <= 3; }
 
 RemovalDecision DecideFileRemoval(const CSetupItem* item) {
   RemovalDecision decision;

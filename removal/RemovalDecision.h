@@ -20,6 +20,18 @@
 #include "platform/CTime.h"
 #include "recordfile/SetupItem.h"
 
+// "DataType" of a [RegItem] item: how its "Data" is compared with the live
+// value.
+constexpr int kDataTypeString = 0;
+constexpr int kDataTypeNumber = 1;
+
+// "Uninstall" numbers the flag rule gives a meaning of their own (0 to 5);
+// any other leaves the item.
+bool IsKnownUninstallFlag(int flag);
+// "UpdateType" numbers of the record file (0 to 3). The rule singles out 1
+// and 3; 0 and 2 take the part of "any other update type".
+bool IsKnownUpdateType(int type);
+
 enum class RemovalReason {
   // Settled by the flags alone.
   NoUninstallFlag,   // remove: no "Uninstall" recorded

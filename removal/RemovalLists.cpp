@@ -40,6 +40,26 @@ BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry) {
   return TRUE;
 }
 
+BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind) {
+  if (!GetComponentKind(item, kind)) return FALSE;
+  item->GetValue("FileName", path);
+  return TRUE;
+}
+
+BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision) {
+  decision = DecideFileRemoval(item);
+  if (!decision.remove) return FALSE;
+  item->GetValue("FileName", path);
+  return TRUE;
+}
+
+BOOL GetRegItemEntry(const CSetupItem* item, CString& entry, RemovalDecision& decision) {
+  // The rule first: its live value test runs even for an item that then
+  // turns out to lack a field of its entry.
+  decision = DecideRegItemRemoval(item);
+  return decision.remove && MakeRegItemEntry(item, entry);
+}
+
 BOOL CSetupInfo::IsFileRemovable(const CSetupItem* item) const {
   return DecideFileRemoval(item).remove;
 }
@@ -51,12 +71,10 @@ BOOL CSetupInfo::IsRegItemRemovable(const CSetupItem* item) const {
 void CSetupInfo::GetComponentList(CStringArray& components, CUIntArray& kinds) const {
   POSITION pos = m_lstCopyFile.GetHeadPosition();
   while (pos) {
-    const CSetupItem* item = m_lstCopyFile.GetNext(pos);
+    CString path;
     UINT kind = 0;
-    if (!GetComponentKind(item, kind)) continue;
-    CString fileName;
-    item->GetValue("FileName", fileName);
-    components.Add(fileName);
+    if (!GetComponentEntry(m_lstCopyFile.GetNext(pos), path, kind)) continue;
+    components.Add(path);
     kinds.Add(kind);
   }
 }
@@ -64,11 +82,9 @@ void CSetupInfo::GetComponentList(CStringArray& components, CUIntArray& kinds) c
 void CSetupInfo::GetFileList(CStringArray& files) const {
   POSITION pos = m_lstCopyFile.GetHeadPosition();
   while (pos) {
-    const CSetupItem* item = m_lstCopyFile.GetNext(pos);
-    if (!IsFileRemovable(item)) continue;
-    CString fileName;
-    item->GetValue("FileName", fileName);
-    files.Add(fileName);
+    CString path;
+    RemovalDecision decision;
+    if (GetFileEntry(m_lstCopyFile.GetNext(pos), path, decision)) files.Add(path);
   }
 }
 
@@ -83,12 +99,9 @@ void CSetupInfo::GetDirList(CStringArray& dirs) const {
 void CSetupInfo::GetRegItemList(CStringArray& items) const {
   POSITION pos = m_lstRegItem.GetHeadPosition();
   while (pos) {
-    const CSetupItem* item = m_lstRegItem.GetNext(pos);
-    // The rule first: its live value test runs even for an item that then
-    // turns out to lack a field of its entry.
-    if (!IsRegItemRemovable(item)) continue;
     CString entry;
-    if (MakeRegItemEntry(item, entry)) items.Add(entry);
+    RemovalDecision decision;
+    if (GetRegItemEntry(m_lstRegItem.GetNext(pos), entry, decision)) items.Add(entry);
   }
 }
 

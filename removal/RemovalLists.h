@@ -6,6 +6,7 @@
 
 #include "platform/CString.h"
 #include "recordfile/SetupItem.h"
+#include "removal/RemovalDecision.h"
 
 // A [CopyFile] item is a self-registering component when its "RegType"
 // reads as a number above 0; kind becomes that number. kind is untouched
@@ -22,3 +23,19 @@ BOOL MakeRegItemEntry(const CSetupItem* item, CString& entry);
 // "Type,Path" of a [ShellObj] item; FALSE (entry untouched) unless both are
 // present.
 BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry);
+
+// Each of the following decides one item's part in its list, the way the
+// list query does: TRUE when the item is an entry, with the entry's text.
+// They are what the queries are built on, so anything that explains a list
+// sees the same decisions.
+
+// A component: its "FileName" (empty when absent) and its kind.
+BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind);
+
+// An installed file to delete: its "FileName" (empty when absent). decision
+// tells why it goes or stays.
+BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision);
+
+// A registry item to remove: "Type,Root,Path,Name". decision is the rule's;
+// an item the rule removes is still no entry without all four fields.
+BOOL GetRegItemEntry(const CSetupItem* item, CString& entry, RemovalDecision& decision);

@@ -19,21 +19,34 @@ ShellNotifyFunction SetShellNotifier(ShellNotifyFunction notifier) {
   return previous;
 }
 
+BOOL SplitShellObjEntry(CString entry, CString& type, CString& path) {
+  return SplitFirst(entry, type, ",") && SplitFirst(entry, path, ",");
+}
+
+ShellObjectKind ShellObjectKindOf(const CString& type) {
+  if (type.CompareNoCase("Group") == 0) return ShellObjectKind::Group;
+  if (type.CompareNoCase("Shortcut") == 0) return ShellObjectKind::Shortcut;
+  return ShellObjectKind::Other;
+}
+
 BOOL RemoveShellObject(CString entry, BOOL notify, BOOL* pFailed) {
   if (pFailed) *pFailed = FALSE;
   CString type, path;
-  if (!SplitFirst(entry, type, ",") || !SplitFirst(entry, path, ",")) return FALSE;
+  if (!SplitShellObjEntry(entry, type, path)) return FALSE;
   return RemoveShellObjectOfType(type, path, notify, pFailed);
 }
 
 BOOL RemoveShellObjectOfType(CString type, CString path, BOOL notify, BOOL* pFailed) {
   if (pFailed) *pFailed = FALSE;
-  if (type.CompareNoCase("Group") == 0) {
-    RemoveGroupFolder(path);
-  } else if (type.CompareNoCase("Shortcut") == 0) {
-    if (!DeleteShortcut(path) && pFailed) *pFailed = ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-  } else {
-    return FALSE;
+  switch (ShellObjectKindOf(type)) {
+    case ShellObjectKind::Group:
+      RemoveGroupFolder(path);
+      break;
+    case ShellObjectKind::Shortcut:
+      if (!DeleteShortcut(path) && pFailed) *pFailed = ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+      break;
+    case ShellObjectKind::Other:
+      return FALSE;
   }
   if (notify) {
     std::vector<char> writable(static_cast<LPCSTR>(path), static_cast<LPCSTR>(path) + path.GetLength() + 1);

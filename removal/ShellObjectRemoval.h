@@ -6,6 +6,15 @@
 
 #include "platform/CString.h"
 
+// The two fields of an entry: the Type before the first "," and the Path,
+// which ends at the next ",". FALSE when there is no Path.
+BOOL SplitShellObjEntry(CString entry, CString& type, CString& path);
+
+enum class ShellObjectKind { Group, Shortcut, Other };
+// "Group" or "Shortcut" in any letter case; Other for every other type,
+// which is not removed.
+ShellObjectKind ShellObjectKindOf(const CString& type);
+
 // Removes the object an entry describes. FALSE when the entry has no Path
 // (no "," or nothing after it) or names another type; TRUE otherwise, also
 // when nothing could be removed. pFailed, when given, tells whether a

@@ -135,10 +135,15 @@ void CProgressDlg::UnregisterComponents() {
     const CString& path = m_arrComponents[i];
     UINT kind = m_arrComponentKinds[i];
     SetStatusText(FormatText(IDS_UNREGISTER, path));
-    if (kind & 1) {
-      RegisterComponent(path, false);
-    } else if (kind & 2) {
-      RegisterServiceComponent(path, false);
+    switch (ChooseRegistrationRoute(kind)) {
+      case RegistrationRoute::ByFileType:
+        RegisterComponent(path, false);
+        break;
+      case RegistrationRoute::Service:
+        RegisterServiceComponent(path, false);
+        break;
+      case RegistrationRoute::None:
+        break;
     }
     StepProgress(1);
   }

@@ -13,8 +13,6 @@ namespace {
 // The component's path and the saved current directory each have to fit in
 // this many bytes, terminator included.
 constexpr DWORD kPathBufferSize = 1024;
-constexpr DWORD kServerTimeoutMs = 2000;
-constexpr DWORD kServiceTimeoutMs = 3000;
 
 // Runs step with the component's folder as the process's current directory,
 // which a started server inherits, and restores the saved one afterwards.
@@ -61,28 +59,42 @@ BOOL RegisterServiceComponent(LPCSTR path, bool bRegister) {
       path, [&] { return RunServiceRegistration(path, bRegister, kServiceTimeoutMs); });
 }
 
-BOOL RegisterByFileType(LPCSTR path, bool bRegister) {
+RegistrationRoute ChooseRegistrationRoute(UINT kind) {
+  if (kind & 1) return RegistrationRoute::ByFileType;
+  if (kind & 2) return RegistrationRoute::Service;
+  return RegistrationRoute::None;
+}
+
+ComponentFileKind ChooseComponentFileKind(LPCSTR path) {
   CString file(path);
   int dot = file.ReverseFind('.');
   if (dot >= 0) {
     // When the dot belongs to a folder name the "extension" holds a backslash
     // and matches nothing; such a file's version resource is not consulted.
     CString extension = file.Mid(dot + 1);
-    if (::lstrcmpiA(extension, "DLL") == 0 || ::lstrcmpiA(extension, "oCX") == 0) {
-      return CallDllRegistration(path, bRegister);
-    }
-    if (::lstrcmpiA(extension, "EXE") == 0) {
-      return RunServerRegistration(path, bRegister, kServerTimeoutMs);
-    }
-    return FALSE;
+    if (::lstrcmpiA(extension, "DLL") == 0 || ::lstrcmpiA(extension, "oCX") == 0) return ComponentFileKind::Library;
+    if (::lstrcmpiA(extension, "EXE") == 0) return ComponentFileKind::Server;
+    return ComponentFileKind::None;
   }
 
   switch (VersionFileType(path)) {
     case VFT_APP:
-      return RunServerRegistration(path, bRegister, kServerTimeoutMs);
+      return ComponentFileKind::Server;
     case VFT_DLL:
-      return CallDllRegistration(path, bRegister);
+      return ComponentFileKind::Library;
     default:
-      return FALSE;
+      return ComponentFileKind::None;
   }
+}
+
+BOOL RegisterByFileType(LPCSTR path, bool bRegister) {
+  switch (ChooseComponentFileKind(path)) {
+    case ComponentFileKind::Library:
+      return CallDllRegistration(path, bRegister);
+    case ComponentFileKind::Server:
+      return RunServerRegistration(path, bRegister, kServerTimeoutMs);
+    case ComponentFileKind::None:
+      break;
+  }
+  return FALSE;
 }

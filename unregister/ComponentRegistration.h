@@ -7,6 +7,29 @@
 #pragma once
 
 #include "platform/Afx.h"
+#include "platform/CString.h"
+
+// How the uninstall unregisters a component of a registration kind (its
+// "RegType"): bit 0 set, RegisterComponent; otherwise bit 1 set,
+// RegisterServiceComponent; otherwise nothing.
+enum class RegistrationRoute { ByFileType, Service, None };
+RegistrationRoute ChooseRegistrationRoute(UINT kind);
+
+// What RegisterByFileType makes of a path, without running anything.
+enum class ComponentFileKind { Library, Server, None };
+// By the text after the path's last dot: "DLL" or "OCX" is a library, "EXE"
+// a server, anything else nothing. A path without any dot is chosen by its
+// version resource's file type (VFT_DLL or VFT_APP); without one, nothing.
+ComponentFileKind ChooseComponentFileKind(LPCSTR path);
+
+// The entry point a library's registration calls.
+LPCSTR RegistrationEntryName(bool bRegister);
+// The command lines that run a server or a service executable, and how
+// long each is waited for.
+CString ServerCommandLine(LPCSTR path, bool bRegister);
+CString ServiceCommandLine(LPCSTR path, bool bRegister);
+constexpr DWORD kServerTimeoutMs = 2000;
+constexpr DWORD kServiceTimeoutMs = 3000;
 
 // Makes the component's folder current for the length of the call (the
 // current directory is restored on every way out), then RegisterByFileType.

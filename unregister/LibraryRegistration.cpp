@@ -20,6 +20,8 @@ CString LoadName(LPCSTR path) {
 
 }  // namespace
 
+LPCSTR RegistrationEntryName(bool bRegister) { return bRegister ? "DllRegisterServer" : "DllUnregisterServer"; }
+
 BOOL CallDllRegistration(LPCSTR path, bool bRegister) {
   // Uninitialised only when this call initialised it: a thread that already
   // lives in another apartment (RPC_E_CHANGED_MODE) keeps its own.
@@ -29,7 +31,7 @@ BOOL CallDllRegistration(LPCSTR path, bool bRegister) {
     UniqueModule module(LoadLibraryWithItsFolder(LoadName(path)));
     if (module) {
       auto entry = reinterpret_cast<RegistrationEntry>(reinterpret_cast<void*>(::GetProcAddress(
-          module.Get(), bRegister ? "DllRegisterServer" : "DllUnregisterServer")));
+          module.Get(), RegistrationEntryName(bRegister))));
       if (entry && SUCCEEDED(entry())) result = TRUE;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/CString.h"
 #include "platform/UniqueHandle.h"
 
 namespace {
@@ -11,8 +12,12 @@ namespace {
 // uninstall.
 constexpr DWORD kTerminationWaitMs = 5000;
 
-BOOL RunWithSwitch(LPCSTR path, LPCSTR switchText, DWORD timeoutMs) {
-  std::string commandLine = std::string("\"") + path + "\"" + switchText;
+CString CommandLineWithSwitch(LPCSTR path, LPCSTR switchText) {
+  return CString("\"") + path + "\"" + switchText;
+}
+
+BOOL RunWithSwitch(const CString& command, DWORD timeoutMs) {
+  std::string commandLine = command.Str();
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
@@ -40,10 +45,18 @@ BOOL RunWithSwitch(LPCSTR path, LPCSTR switchText, DWORD timeoutMs) {
 
 }  // namespace
 
+CString ServerCommandLine(LPCSTR path, bool bRegister) {
+  return CommandLineWithSwitch(path, bRegister ? " /REGSERVER" : " /UNREGSERVER");
+}
+
+CString ServiceCommandLine(LPCSTR path, bool bRegister) {
+  return CommandLineWithSwitch(path, bRegister ? " -Service" : " -unregserver");
+}
+
 BOOL RunServerRegistration(LPCSTR path, bool bRegister, DWORD timeoutMs) {
-  return RunWithSwitch(path, bRegister ? " /REGSERVER" : " /UNREGSERVER", timeoutMs);
+  return RunWithSwitch(ServerCommandLine(path, bRegister), timeoutMs);
 }
 
 BOOL RunServiceRegistration(LPCSTR path, bool bRegister, DWORD timeoutMs) {
-  return RunWithSwitch(path, bRegister ? " -Service" : " -unregserver", timeoutMs);
+  return RunWithSwitch(ServiceCommandLine(path, bRegister), timeoutMs);
 }

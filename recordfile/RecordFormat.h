@@ -1,0 +1,50 @@
+// The names the record file lists: its sections, what the lines of an item
+// section store, and the keys of [Comm]. The reader stores exactly these,
+// compared with regard to case; every other section, key or suffix in a file
+// is ignored.
+#pragma once
+
+#include "platform/CString.h"
+#include "recordfile/SetupInfo.h"
+
+// One item section. Its main line "Item<n>=<value>" stores its value under
+// mainKeys[0], or, for a compound value, its comma-separated fields under
+// mainKeys[0..mainFieldCount-1]; "Item<n>_<suffix>=<value>" stores the value
+// under the suffix itself when the suffix is listed.
+struct CItemSectionFormat {
+  LPCSTR name;
+  CSetupItemList CSetupInfo::*list;
+  int mainFieldCount;
+  LPCSTR mainKeys[4];
+  int suffixCount;
+  LPCSTR suffixes[5];
+};
+
+// [CopyFile], [CreateDir], [RegItem] and [ShellObj], in the order the writer
+// writes them.
+constexpr int kItemSectionCount = 4;
+extern const CItemSectionFormat kItemSections[kItemSectionCount];
+
+// The item section of that exact name; NULL for any other name.
+const CItemSectionFormat* FindItemSection(const CString& name);
+// TRUE when suffix is one that format lists, written exactly so.
+BOOL IsListedSuffix(const CItemSectionFormat& format, const CString& suffix);
+
+constexpr char kCommSection[] = "Comm";
+// The count line of an item section; the reader does not use it.
+constexpr char kCountKey[] = "Count";
+
+// One key of [Comm] and the document member it sets: a text, or for
+// SetupType a number read as atoi reads it.
+struct CCommKeyFormat {
+  LPCSTR key;
+  CString CSetupInfo::*text;
+  int CSetupInfo::*number;
+};
+
+// The seven keys in the order the writer writes them.
+constexpr int kCommKeyCount = 7;
+extern const CCommKeyFormat kCommKeys[kCommKeyCount];
+
+// The [Comm] key of that exact name; NULL for any other.
+const CCommKeyFormat* FindCommKey(const CString& key);

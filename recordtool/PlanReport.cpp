@@ -1,0 +1,395 @@
+#include "recordtool/PlanReport.h"
+
+#include "recordtool/JsonWriter.h"
+#include "recordtool/TextQuote.h"
+
+namespace {
+
+// A path or name as the report shows it: control bytes made visible, so
+// that a value holding a line break cannot pass for two lines.
+std::string Str(const CString& text) {
+  std::string quoted = Quoted(text);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+std::string Count(size_t count) { return std::to_string(count); }
+
+// ---------------------------------------------------------------------------
+// Text.
+
+std::string ComponentOperation(const ComponentStep& c) {
+  std::string kind = "RegType " + std::to_string(c.kind) + ": ";
+  switch (c.route) {
+    case RegistrationRoute::None:
+      return kind + "nothing runs (neither bit 0 nor bit 1 is set)";
+    case RegistrationRoute::Service:
+      return kind + "a service executable: runs " + Str(ServiceCommandLine(c.path, false)) + ", waited for up to " +
+             std::to_string(kServiceTimeoutMs) + " ms";
+    case RegistrationRoute::ByFileType:
+      break;
+  }
+  switch (c.fileKind) {
+    case ComponentFileKind::Library:
+      return kind + "a library: its " + RegistrationEntryName(false) + " is called";
+    case ComponentFileKind::Server:
+      return kind + "a server: runs " + Str(ServerCommandLine(c.path, false)) + ", waited for up to " +
+             std::to_string(kServerTimeoutMs) + " ms";
+    case ComponentFileKind::None:
+      break;
+  }
+  return kind +
+         "nothing runs: the name ends in none of .dll, .ocx and .exe (a name without a dot needs a version "
+         "resource that says library or program)";
+}
+
+std::string PathNote(PathState state) {
+  switch (state) {
+    case PathState::ReadOnly: return "  [read-only now: deleted after its attributes are reset]";
+    case PathState::Missing: return "  [not there now]";
+    default: return "";
+  }
+}
+
+std::string DirNote(DirState state) {
+  switch (state) {
+    case DirState::NotEmpty: return "  [not empty now]";
+    case DirState::Missing: return "  [not there now]";
+    default: return "  [empty now]";
+  }
+}
+
+std::string RegKeyText(const RegFields& f) { return Str(f.root) + "\\" + Str(f.path); }
+
+std::string RegItemText(const RegFields& f) {
+  if (f.type.CompareNoCase("Key") == 0) return "key " + RegKeyText(f) + "\\" + Str(f.name);
+  return "value " + Quoted(f.name) + " of " + RegKeyText(f);
+}
+
+std::string RegStepText(const RegStep& r) {
+  switch (r.step) {
+    case RegStepKind::NotAnEntry:
+      return "nothing: its entry " + Quoted(r.entry) + " does not split into Type, Root, Path and a Name";
+    case RegStepKind::KeyDoesNotOpen:
+      return "nothing: " + RegKeyText(r.fields) + " does not open now";
+    case RegStepKind::DeleteValue:
+      return "delete " + RegItemText(r.fields) + (r.valuePresent ? "" : "  [not there now]");
+    case RegStepKind::DeleteKey:
+      return "delete " + RegItemText(r.fields) + "  [holds nothing now]";
+    case RegStepKind::KeepKey:
+      return "delete " + RegItemText(r.fields) + " only if it holds nothing by then  [holds something now, or does not open]";
+  }
+  return "?";
+}
+
+std::string ShellStepText(const ShellStep& s) {
+  switch (s.step) {
+    case ShellStepKind::NotAnEntry:
+      return "nothing: no path after the type";
+    case ShellStepKind::RemoveGroup:
+      return "remove group folder " + Str(s.path) + " if it is empty by then" + DirNote(s.dirState);
+    case ShellStepKind::DeleteShortcut:
+      if (s.state == PathState::ReadOnly) return "delete shortcut " + Str(s.path) + "  [read-only now: it stays]";
+      return "delete shortcut " + Str(s.path) + PathNote(s.state);
+    case ShellStepKind::OtherType:
+      return "nothing: type " + Quoted(s.type) + " is neither Group nor Shortcut";
+  }
+  return "?";
+}
+
+std::string UninstallKeyText(const UninstallKeyPlan& key) {
+  std::string full = "HKEY_LOCAL_MACHINE\\" + Str(key.keyPath);
+  switch (key.step) {
+    case UninstallKeyStep::NoGuid:
+      return "nothing: the record has no GUID";
+    case UninstallKeyStep::ParentDoesNotOpen:
+      return "nothing: the Uninstall key does not open with write access";
+    case UninstallKeyStep::NotThere:
+      return "delete " + full + "  [not there now]";
+    case UninstallKeyStep::HasSubkeys:
+      return "delete " + full + "  [it has subkeys now: the system refuses, and it stays]";
+    case UninstallKeyStep::Delete:
+      return "delete " + full;
+  }
+  return "?";
+}
+
+}  // namespace
+
+std::string PlanText(const Plan& plan) {
+  std::string out;
+  auto line = [&out](const std::string& text) { out += text + "\n"; };
+
+  line("Uninstall plan for " + Str(plan.record) + " (" + Quoted(plan.appName) + ")");
+  line("What an uninstall would do now, in its order. Nothing has been changed.");
+
+  line("");
+  line("1. Components to unregister, first to last: " + Count(plan.components.size()));
+  for (const ComponentStep& c : plan.components) {
+    line("   CopyFile item " + std::to_string(c.item) + ": " + Str(c.path) +
+         (c.state == PathState::Missing ? "  [not there now]" : ""));
+    line("      " + ComponentOperation(c));
+  }
+
+  line("");
+  line("2. Files to delete, first to last: " + Count(plan.files.size()));
+  for (const FileStep& f : plan.files) {
+    if (f.state == PathState::NoPath) {
+      line("   CopyFile item " + std::to_string(f.item) + ": no path: passed over");
+    } else {
+      line("   CopyFile item " + std::to_string(f.item) + ": " + Str(f.path) + PathNote(f.state));
+    }
+    line("      goes: " + DescribeDecision(f.decision, true));
+  }
+  line("   Files kept: " + Count(plan.filesKept.size()));
+  for (const FileKept& f : plan.filesKept) {
+    line("   CopyFile item " + std::to_string(f.item) + ": " + (f.hasPath ? Str(f.path) : std::string("(no FileName)")));
+    line("      stays: " + DescribeDecision(f.decision, true));
+  }
+
+  line("");
+  line("3. Directories to remove when empty, last to first: " + Count(plan.dirs.size()));
+  for (const DirStep& d : plan.dirs) line("   CreateDir item " + std::to_string(d.item) + ": " + Str(d.path) + DirNote(d.state));
+  for (const DirSkipped& d : plan.dirsSkipped) {
+    line("   CreateDir item " + std::to_string(d.item) + ": passed over: " +
+         (d.hasDirName ? "its DirName is empty" : "it has no DirName"));
+  }
+
+  line("");
+  line("4. Registry items to remove, last to first: " + Count(plan.regItems.size()));
+  for (const RegStep& r : plan.regItems) {
+    line("   RegItem item " + std::to_string(r.item) + ": " + RegStepText(r));
+    line("      goes: " + DescribeDecision(r.decision, false));
+  }
+  line("   Registry items kept: " + Count(plan.regItemsKept.size()));
+  for (const RegKept& r : plan.regItemsKept) {
+    line("   RegItem item " + std::to_string(r.item) + ": " +
+         (r.missing.IsEmpty() ? RegItemText(r.fields) : "(no " + Str(r.missing) + ")"));
+    if (!r.missing.IsEmpty())
+      line("      stays: the rule would remove it (" + DescribeDecision(r.decision, false) + "), but it has no " +
+           Str(r.missing));
+    else
+      line("      stays: " + DescribeDecision(r.decision, false));
+  }
+
+  line("");
+  line("5. Shell objects to remove, last to first: " + Count(plan.shellObjects.size()));
+  for (const ShellStep& s : plan.shellObjects) line("   ShellObj item " + std::to_string(s.item) + ": " + ShellStepText(s));
+  for (const ShellSkipped& s : plan.shellObjectsSkipped)
+    line("   ShellObj item " + std::to_string(s.item) + ": passed over: it has no " + Str(s.missing));
+
+  line("");
+  line("6. Uninstall entry: " + UninstallKeyText(plan.uninstallKey));
+
+  line("");
+  const DescFolderPlan& desc = plan.descFolder;
+  if (desc.path.IsEmpty()) {
+    line("7. Description folder: none recorded");
+  } else {
+    line("7. Description folder " + Str(desc.path) + ": removed with its empty subfolders when no file is left in it");
+    if (desc.state == DirState::Missing) {
+      line("      [not there now]");
+    } else {
+      line("      now it holds " + std::to_string(desc.files) + " files; after the phases above " +
+           Count(desc.staying.size()) + " of them would still be there");
+      for (const CString& file : desc.staying) line("      stays: " + Str(file));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// JSON.
+
+void DecisionJson(CJsonWriter& json, const RemovalDecision& d, bool file) {
+  json.String("reason", ReasonCode(d.reason));
+  json.String("because", DescribeDecision(d, file).c_str());
+  if (d.hasUninstall)
+    json.Number("uninstall", d.uninstall);
+  else
+    json.Null("uninstall");
+  if (d.hasUpdateType)
+    json.Number("updateType", d.updateType);
+  else
+    json.Null("updateType");
+  switch (d.reason) {
+    case RemovalReason::FileChanged:
+    case RemovalReason::FileUnchanged:
+      json.String("recordedTime", LocalTimeText(d.recordedTime).c_str());
+      json.String("fileTime", LocalTimeText(d.fileTime).c_str());
+      break;
+    case RemovalReason::FileTimeUnavailable:
+      json.Number("error", d.error);
+      break;
+    case RemovalReason::MissingValueField:
+      json.String("missingKey", d.missingKey);
+      break;
+    case RemovalReason::ValueChanged:
+    case RemovalReason::ValueUnchanged:
+    case RemovalReason::NumberUnreadable:
+      json.Number("dataType", d.dataType);
+      if (d.dataType == kDataTypeNumber) {
+        json.Number("installed", d.recordedNumber);
+        if (d.liveValueRead)
+          json.Number("now", d.liveNumber);
+        else
+          json.Null("now");
+      } else {
+        json.String("installed", d.recordedText);
+        if (d.liveValueRead)
+          json.String("now", d.liveText);
+        else
+          json.Null("now");
+      }
+      break;
+    case RemovalReason::UnknownDataType:
+      json.Number("dataType", d.dataType);
+      break;
+    default:
+      break;
+  }
+}
+
+void RegFieldsJson(CJsonWriter& json, const RegFields& f) {
+  json.String("type", f.type);
+  json.String("root", f.root);
+  json.String("path", f.path);
+  json.String("name", f.name);
+}
+
+}  // namespace
+
+std::string PlanJson(const Plan& plan) {
+  CJsonWriter json;
+  json.BeginObject();
+  json.String("record", plan.record);
+  json.String("appName", plan.appName);
+
+  json.BeginArray("components");
+  for (const ComponentStep& c : plan.components) {
+    json.BeginObject();
+    json.Number("item", c.item);
+    json.String("path", c.path);
+    json.Number("regType", c.kind);
+    json.String("route", RouteName(c.route));
+    json.String("fileKind", FileKindName(c.fileKind));
+    json.String("state", PathStateName(c.state));
+    json.String("operation", ComponentOperation(c).c_str());
+    json.EndObject();
+  }
+  json.EndArray();
+
+  json.BeginArray("files");
+  for (const FileStep& f : plan.files) {
+    json.BeginObject();
+    json.Number("item", f.item);
+    json.String("path", f.path);
+    json.String("state", PathStateName(f.state));
+    DecisionJson(json, f.decision, true);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.BeginArray("filesKept");
+  for (const FileKept& f : plan.filesKept) {
+    json.BeginObject();
+    json.Number("item", f.item);
+    if (f.hasPath)
+      json.String("path", f.path);
+    else
+      json.Null("path");
+    DecisionJson(json, f.decision, true);
+    json.EndObject();
+  }
+  json.EndArray();
+
+  json.BeginArray("directories");
+  for (const DirStep& d : plan.dirs) {
+    json.BeginObject();
+    json.Number("item", d.item);
+    json.String("path", d.path);
+    json.String("state", DirStateName(d.state));
+    json.EndObject();
+  }
+  json.EndArray();
+  json.BeginArray("directoriesSkipped");
+  for (const DirSkipped& d : plan.dirsSkipped) {
+    json.BeginObject();
+    json.Number("item", d.item);
+    json.String("because", d.hasDirName ? "empty DirName" : "no DirName");
+    json.EndObject();
+  }
+  json.EndArray();
+
+  json.BeginArray("registryItems");
+  for (const RegStep& r : plan.regItems) {
+    json.BeginObject();
+    json.Number("item", r.item);
+    RegFieldsJson(json, r.fields);
+    json.String("step", RegStepName(r.step));
+    if (r.step == RegStepKind::DeleteValue) json.Bool("valuePresent", r.valuePresent != FALSE);
+    DecisionJson(json, r.decision, false);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.BeginArray("registryItemsKept");
+  for (const RegKept& r : plan.regItemsKept) {
+    json.BeginObject();
+    json.Number("item", r.item);
+    RegFieldsJson(json, r.fields);
+    if (r.missing.IsEmpty())
+      json.Null("lacks");
+    else
+      json.String("lacks", r.missing);
+    DecisionJson(json, r.decision, false);
+    json.EndObject();
+  }
+  json.EndArray();
+
+  json.BeginArray("shellObjects");
+  for (const ShellStep& s : plan.shellObjects) {
+    json.BeginObject();
+    json.Number("item", s.item);
+    json.String("type", s.type);
+    json.String("path", s.path);
+    json.String("step", ShellStepName(s.step));
+    if (s.step == ShellStepKind::DeleteShortcut) json.String("state", PathStateName(s.state));
+    if (s.step == ShellStepKind::RemoveGroup) json.String("state", DirStateName(s.dirState));
+    json.EndObject();
+  }
+  json.EndArray();
+  json.BeginArray("shellObjectsSkipped");
+  for (const ShellSkipped& s : plan.shellObjectsSkipped) {
+    json.BeginObject();
+    json.Number("item", s.item);
+    json.String("lacks", s.missing);
+    json.EndObject();
+  }
+  json.EndArray();
+
+  json.BeginObject("uninstallKey");
+  json.String("guid", plan.uninstallKey.guid);
+  if (plan.uninstallKey.keyPath.IsEmpty())
+    json.Null("key");
+  else
+    json.String("key", CString("HKEY_LOCAL_MACHINE\\") + plan.uninstallKey.keyPath);
+  json.String("step", UninstallKeyStepName(plan.uninstallKey.step));
+  json.EndObject();
+
+  json.BeginObject("descFolder");
+  const DescFolderPlan& desc = plan.descFolder;
+  if (desc.path.IsEmpty()) {
+    json.Null("path");
+  } else {
+    json.String("path", desc.path);
+    json.String("state", DirStateName(desc.state));
+    json.Number("files", desc.files);
+    json.BeginArray("staying");
+    for (const CString& file : desc.staying) json.String(nullptr, file);
+    json.EndArray();
+  }
+  json.EndObject();
+
+  json.EndObject();
+  return json.Text();
+}

@@ -1,0 +1,548 @@
+#include "recordtool/RecordCheck.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "platform/CTime.h"
+#include "platform/UniqueHandle.h"
+#include "recordfile/Numbers.h"
+#include "recordfile/RecordFormat.h"
+#include "recordfile/RecordLoadObserver.h"
+#include "recordfile/SetupInfo.h"
+#include "recordtool/LineMap.h"
+#include "recordtool/TextQuote.h"
+#include "removal/ModifyTime.h"
+#include "removal/RemovalDecision.h"
+#include "unregister/ComponentRegistration.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Texts.
+
+// The text with control bytes made visible, without quotes around it.
+std::string Visible(const CString& text) {
+  std::string quoted = Quoted(text);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+std::string SectionName(const CString& name) { return "[" + Visible(name) + "]"; }
+
+std::string Number(long long number) { return std::to_string(number); }
+
+CString WithoutBlanks(const CString& text) {
+  CString out;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] != ' ' && text[i] != '\t') out += text[i];
+  }
+  return out;
+}
+
+// ", and differs from X only in letter case" and the like, when written is
+// close to one of the listed names; empty otherwise.
+std::string NameHint(const CString& written, const std::vector<LPCSTR>& listed) {
+  CString compact = WithoutBlanks(written);
+  for (LPCSTR name : listed) {
+    if (written.CompareNoCase(name) == 0)
+      return std::string(", and differs from \"") + name + "\" only in letter case";
+    if (compact == name) return std::string(", and differs from \"") + name + "\" by blanks or tabs";
+    if (compact.CompareNoCase(name) == 0)
+      return std::string(", and differs from \"") + name + "\" in letter case and by blanks or tabs";
+  }
+  return std::string();
+}
+
+// Hints for a key line that is ignored whatever its section.
+std::string LineHint(const CString& key) {
+  if (key.IsEmpty()) return ", as the line has no key before its \"=\"";
+  if (key[0] == '[') return ", and looks like a section header, but a header must end with \"]\"";
+  if (key[0] == ';' || key[0] == '#') return ", and the record file has no comment lines";
+  return std::string();
+}
+
+std::vector<LPCSTR> ListedSections() {
+  std::vector<LPCSTR> names;
+  for (const CItemSectionFormat& format : kItemSections) names.push_back(format.name);
+  names.push_back(kCommSection);
+  return names;
+}
+
+std::string JoinNames(const std::vector<LPCSTR>& names) {
+  std::string text;
+  for (LPCSTR name : names) text += (text.empty() ? "" : ", ") + std::string(name);
+  return text;
+}
+
+std::vector<LPCSTR> SuffixesOf(const CItemSectionFormat& format) {
+  return std::vector<LPCSTR>(format.suffixes, format.suffixes + format.suffixCount);
+}
+
+std::vector<LPCSTR> MainKeysOf(const CItemSectionFormat& format) {
+  return std::vector<LPCSTR>(format.mainKeys, format.mainKeys + format.mainFieldCount);
+}
+
+std::vector<LPCSTR> CommKeyNames() {
+  std::vector<LPCSTR> names;
+  for (const CCommKeyFormat& comm : kCommKeys) names.push_back(comm.key);
+  return names;
+}
+
+// The [Comm] keys the uninstaller reads through the system's profile
+// reader, and what it uses each for.
+struct ProfileKey {
+  LPCSTR key;
+  LPCSTR use;
+};
+const ProfileKey kProfileKeys[] = {
+    {"AppName", "the question before the uninstall"},
+    {"UnInstallFolder", "the folder deleted after the uninstall"},
+    {"DescPath", "the description folder cleaned up at the end"},
+};
+
+const ProfileKey* FindProfileKey(const CString& key) {
+  for (const ProfileKey& profile : kProfileKeys) {
+    if (key == profile.key) return &profile;
+  }
+  return nullptr;
+}
+
+// What a missing [Comm] key means for the uninstall.
+std::string MissingCommEffect(const CString& key) {
+  if (key == "UnInstallFolder") return "the uninstall folder is not deleted after the uninstall";
+  if (key == "AppName") return "the question and the finish dialog show no application name";
+  if (key == "GUID") return "the application's entry under the Uninstall key is not deleted";
+  if (key == "DescPath") return "no description folder is cleaned up";
+  return "the uninstaller does not use it, but the canonical form always writes it";
+}
+
+// A number written plainly: an optional sign and digits that fit an int.
+bool IsPlainNumber(const CString& text) {
+  int i = 0;
+  if (i < text.GetLength() && (text[i] == '-' || text[i] == '+')) ++i;
+  if (i == text.GetLength()) return false;
+  for (int j = i; j < text.GetLength(); ++j) {
+    if (text[j] < '0' || text[j] > '9') return false;
+  }
+  long long value = 0;
+  for (int j = i; j < text.GetLength() && value <= 0x80000000LL; ++j) value = value * 10 + (text[j] - '0');
+  return text[0] == '-' ? value <= 0x80000000LL : value <= 0x7FFFFFFFLL;
+}
+
+bool IsWhiteSpaceOrNul(char byte) {
+  return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r' ||
+         byte == '\0';
+}
+
+// ---------------------------------------------------------------------------
+
+// Listens to the reader while it loads info, and judges each line as the
+// reader reports it.
+class CChecker : public CRecordLoadObserver {
+ public:
+  CChecker(const std::string& bytes, const CSetupInfo& info, const CString& path)
+      : m_bytes(bytes), m_lines(bytes), m_info(info), m_path(path) {
+    CheckNulBytes();
+  }
+
+  void OnSectionHeader(ULONGLONG offset, const CString& name) override {
+    OnHeader(name, CheckLineEnds(offset));
+  }
+
+  void OnKeyLine(const CRecordKeyLine& line) override { OnKeyLine(line, CheckLineEnds(line.offset)); }
+
+  // After the load: what only the whole file tells.
+  void Finish() {
+    CheckCommAtEnd();
+    std::stable_sort(m_findings.begin(), m_findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  }
+
+  std::vector<Finding>& Findings() { return m_findings; }
+
+ private:
+  void Add(int line, FindingKind kind, const std::string& message) { m_findings.push_back({line, kind, message}); }
+
+  void CheckNulBytes() {
+    int reported = 0;
+    for (size_t i = 0; i < m_bytes.size(); ++i) {
+      if (m_bytes[i] != '\0') continue;
+      int line = m_lines.LineOf(i);
+      if (line == reported) continue;
+      reported = line;
+      Add(line, FindingKind::NulBytes, "the line holds NUL bytes, which the reader drops");
+    }
+  }
+
+  // The editor line where the reader's line starting at offset has its
+  // first byte that is not white space. Reports lines that the reader sees
+  // as one because they end with a line feed alone.
+  int CheckLineEnds(ULONGLONG offset) {
+    size_t first = static_cast<size_t>(offset);
+    size_t end = m_bytes.find('\r', first);
+    if (end == std::string::npos) end = m_bytes.size();
+    while (first < end && IsWhiteSpaceOrNul(m_bytes[first])) ++first;
+    size_t last = end;
+    while (last > first && IsWhiteSpaceOrNul(m_bytes[last - 1])) --last;
+    int firstLine = m_lines.LineOf(first);
+    int lastLine = last > first ? m_lines.LineOf(last - 1) : firstLine;
+    if (lastLine > firstLine) {
+      std::string lines = "lines " + Number(firstLine) + " to " + Number(lastLine);
+      if (!m_lines.HasCarriageReturn()) {
+        Add(firstLine, FindingKind::LineFeedOnly,
+            "the file's line ends are line feeds alone, without carriage returns: the uninstaller's reader "
+            "sees no line end and reads " + lines + " as one single line");
+      } else {
+        Add(firstLine, FindingKind::LineFeedOnly,
+            lines + " are separated by line feeds alone, without carriage returns: the uninstaller's reader "
+            "sees no line end there and reads them as one line");
+      }
+    }
+    return firstLine;
+  }
+
+  void OnHeader(const CString& section, int number) {
+    m_headerSeen = true;
+    m_sectionLine = number;
+    if (section == kCommSection) {
+      if (!m_commHeaders.empty()) {
+        Add(number, FindingKind::CommSectionRepeated,
+            "[Comm] again (first at line " + Number(m_commHeaders.front()) +
+                "): the record reader goes on with the same section, but the system's profile reader, which "
+                "the uninstaller uses for AppName, UnInstallFolder and DescPath, reads only the first [Comm] "
+                "section");
+      }
+      m_commHeaders.push_back(number);
+      return;
+    }
+    if (FindItemSection(section)) return;
+    Add(number, FindingKind::UnlistedSection,
+        "section " + SectionName(section) + " is not one the record file lists (" +
+            JoinNames(ListedSections()) + ")" + NameHint(section, ListedSections()) +
+            ": the reader ignores every line under it");
+  }
+
+  void OnKeyLine(const CRecordKeyLine& line, int number) {
+    switch (line.use) {
+      case RecordLineUse::OutsideSections:
+        if (!m_headerSeen)
+          Add(number, FindingKind::BeforeAnySection, "the line comes before any section header: it is ignored");
+        else
+          Add(number, FindingKind::InUnlistedSection,
+              "the line is in section " + SectionName(line.section) + " (line " + Number(m_sectionLine) +
+                  "), which the record file does not list: it is ignored");
+        return;
+      case RecordLineUse::CommValue:
+        OnCommValue(line, number);
+        return;
+      case RecordLineUse::CommKeyUnlisted:
+        Add(number, FindingKind::CommKeyUnlisted,
+            "key " + Quoted(line.key) + " is not a key of [Comm] (" + JoinNames(CommKeyNames()) + ")" +
+                NameHint(line.key, CommKeyNames()) + LineHint(line.key) + ": the line is ignored");
+        return;
+      default:
+        OnItemLine(line, number);
+        return;
+    }
+  }
+
+  void OnCommValue(const CRecordKeyLine& line, int number) {
+    auto first = m_commKeyLines.find(line.key);
+    if (first != m_commKeyLines.end()) {
+      m_repeatedCommKeys.insert(line.key);
+      std::string message = "[Comm] key " + std::string(line.key) + " again (first at line " +
+                            Number(first->second.front()) + "): the record reader takes this later value";
+      if (const ProfileKey* profile = FindProfileKey(line.key)) {
+        message += ", while the system's profile reader, which the uninstaller uses for " +
+                   std::string(profile->use) + ", takes the first";
+      }
+      Add(number, FindingKind::CommKeyRepeated, message);
+    }
+    m_commKeyLines[line.key].push_back(number);
+    if (line.key == "SetupType") CheckNumberText(number, "SetupType", line.value);
+  }
+
+  void OnItemLine(const CRecordKeyLine& line, int number) {
+    const CItemSectionFormat* format = FindItemSection(line.section);
+    if (!format) return;
+    const std::string section = SectionName(line.section);
+    switch (line.use) {
+      case RecordLineUse::NotItemKey:
+        if (line.key == kCountKey) return;  // the count line, which the reader need not read
+        Add(number, FindingKind::NotItemKey,
+            "key " + Quoted(line.key) + " is not an item key of " + section +
+                " (\"Item<n>\" or \"Item<n>_<suffix>\")" + ItemKeyHint(line.key) + LineHint(line.key) +
+                ": the line is ignored");
+        return;
+      case RecordLineUse::ItemNumberNotPositive:
+        Add(number, FindingKind::ItemNumberNotPositive,
+            "item number " + Quoted(line.numberText) + " reads as " + Number(line.index) +
+                ": numbers start at 1, and the line is ignored");
+        return;
+      case RecordLineUse::ItemNumberNotNext:
+        Add(number, FindingKind::ItemNumberNotNext,
+            "item number " + Number(line.index) + " is not the next one: " + section + " has " +
+                Number(line.itemsBefore) + (line.itemsBefore == 1 ? " item" : " items") +
+                " so far, so the next is " + Number(line.itemsBefore + 1) + "; the line is ignored");
+        return;
+      default:
+        break;
+    }
+
+    CheckItemNumberText(line, number);
+    if (line.use == RecordLineUse::SuffixUnlisted) {
+      std::string message = "suffix " + Quoted(line.suffix) + " is not one that " + section;
+      if (format->suffixCount == 0)
+        message += " has (its items have no suffixed lines)";
+      else
+        message += " lists (" + JoinNames(SuffixesOf(*format)) + ")" + NameHint(line.suffix, SuffixesOf(*format));
+      message += ": the line stores nothing";
+      if (line.createdItem)
+        message += ", though it makes item " + Number(line.index) + ", which holds nothing from this line";
+      Add(number, FindingKind::SuffixUnlisted, message);
+      return;
+    }
+    if (line.use == RecordLineUse::TooFewFields) {
+      Add(number, FindingKind::TooFewFields,
+          "the value of item " + Number(line.index) + "'s main line needs " + Number(line.fieldsNeeded) +
+              " comma-separated fields (" + JoinNames(MainKeysOf(*format)) + "), the last one not empty; it has " +
+              Number(line.fieldsTaken) + ": the item gets none of them");
+      return;
+    }
+
+    // The line stored its value.
+    CheckRepeatedItemKey(line, number, *format, line.suffix);
+    if (!line.droppedRest.IsEmpty()) {
+      Add(number, FindingKind::FieldsDropped,
+          "the value has more fields than the " + Number(line.fieldsNeeded) + " of " + section + " (" +
+              JoinNames(MainKeysOf(*format)) + "): " + Quoted(line.droppedRest) +
+              " after the last one is dropped; does a path or name hold a comma?");
+    }
+    if (!line.suffix.IsEmpty()) CheckItemValue(number, line.suffix, line.value);
+  }
+
+  static std::string ItemKeyHint(const CString& key) {
+    if (key.GetLength() > 4 && key.Left(4).CompareNoCase("Item") == 0 && key.Left(4) != "Item")
+      return ", as the reader matches \"Item\" with regard to letter case";
+    if (key == "Item" || key.Left(5) == "Item_") return ", as it has no item number";
+    return std::string();
+  }
+
+  void CheckItemNumberText(const CRecordKeyLine& line, int number) {
+    for (int i = 0; i < line.numberText.GetLength(); ++i) {
+      char ch = line.numberText[i];
+      if (ch < '0' || ch > '9') {
+        Add(number, FindingKind::ItemNumberText,
+            "item number " + Quoted(line.numberText) + " reads as " + Number(line.index) +
+                ": reading stops at the first character that is not a digit");
+        return;
+      }
+    }
+  }
+
+  // Lines that set a value an earlier line of the same item had set. The
+  // first line of every key of every item is kept in one array per
+  // section: one slot for the main line and one per listed suffix.
+  void CheckRepeatedItemKey(const CRecordKeyLine& line, int number, const CItemSectionFormat& format,
+                            const CString& storedKey) {
+    size_t section = static_cast<size_t>(&format - kItemSections);
+    size_t slots = 1 + static_cast<size_t>(format.suffixCount);
+    size_t slot = 0;
+    for (int i = 0; i < format.suffixCount; ++i) {
+      if (storedKey == format.suffixes[i]) slot = 1 + static_cast<size_t>(i);
+    }
+    std::vector<int>& firstLines = m_itemKeyLines[section];
+    size_t at = static_cast<size_t>(line.index - 1) * slots + slot;
+    if (firstLines.size() <= at) firstLines.resize((static_cast<size_t>(line.index)) * slots, 0);
+    if (firstLines[at] == 0) {
+      firstLines[at] = number;
+      return;
+    }
+    std::string what = storedKey.IsEmpty() ? std::string("main line") : std::string(storedKey) + " line";
+    Add(number, FindingKind::ItemKeyRepeated,
+        "item " + Number(line.index) + " of " + SectionName(line.section) + " has a " + what +
+            " already (line " + Number(firstLines[at]) + "): this later value replaces it");
+  }
+
+  // Reports a number value that does not read as it is written. true when
+  // it is written plainly.
+  bool CheckNumberText(int number, const CString& key, const CString& value) {
+    if (IsPlainNumber(value)) return true;
+    Add(number, FindingKind::NumberText,
+        std::string(key) + " " + Quoted(value) + " reads as " + Number(ParseInt(value)) +
+            ": a number is read as far as its digits go, and no digits give 0");
+    return false;
+  }
+
+  void CheckItemValue(int number, const CString& key, const CString& value) {
+    int read = ParseInt(value);
+    if (key == "ModifyDate") {
+      CheckModifyDate(number, value);
+    } else if (key == "Uninstall") {
+      CheckNumberText(number, key, value);
+      if (!IsKnownUninstallFlag(read))
+        Add(number, FindingKind::UnknownUninstallFlag,
+            "Uninstall " + Number(read) + " is not one of the rules 0 to 5: the item is never removed");
+    } else if (key == "UpdateType") {
+      CheckNumberText(number, key, value);
+      if (!IsKnownUpdateType(read))
+        Add(number, FindingKind::UnknownUpdateType,
+            "UpdateType " + Number(read) + " is not one of the known update types 0 to 3");
+    } else if (key == "DataType") {
+      CheckNumberText(number, key, value);
+      if (read != kDataTypeString && read != kDataTypeNumber)
+        Add(number, FindingKind::UnknownDataType,
+            "DataType " + Number(read) + " is neither " + Number(kDataTypeString) + " (text) nor " +
+                Number(kDataTypeNumber) + " (number): where the live value decides, the item is never removed");
+    } else if (key == "RegType") {
+      CheckNumberText(number, key, value);
+      if (read > 0 && ChooseRegistrationRoute(static_cast<UINT>(read)) == RegistrationRoute::None)
+        Add(number, FindingKind::RegTypeRunsNothing,
+            "RegType " + Number(read) +
+                " makes the file a component, but chooses no way to unregister it (neither bit 0 nor bit 1 is "
+                "set): nothing runs for it");
+    }
+  }
+
+  void CheckModifyDate(int number, const CString& value) {
+    CTime time;
+    ParseModifyDate(value, time);
+    const std::string readAs = "; the uninstaller takes it as " + LocalTimeText(time);
+    ModifyDateFields scanned = ScanModifyDate(value);
+    if (scanned.scanned < 6) {
+      Add(number, FindingKind::ModifyDateMalformed,
+          "ModifyDate " + Quoted(value) + " does not read as \"year-month-day hour:minute:second\": " +
+              Number(scanned.scanned) + " of its 6 numbers are read and the rest count as 0" + readAs);
+      return;
+    }
+    CString rest = value.Mid(scanned.end);
+    rest.TrimLeft();
+    if (!rest.IsEmpty()) {
+      Add(number, FindingKind::ModifyDateMalformed,
+          "ModifyDate " + Quoted(value) + " has text after the seconds, " + Quoted(rest) + ", which is ignored" +
+              readAs);
+    }
+    ModifyDateFields corrected = scanned;
+    CorrectModifyDate(corrected);
+    if (corrected.month != scanned.month || corrected.day != scanned.day) {
+      std::string parts = corrected.month != scanned.month ? "month " + Number(scanned.month) : "";
+      if (corrected.day != scanned.day) parts += (parts.empty() ? "day " : " and day ") + Number(scanned.day);
+      Add(number, FindingKind::ModifyDateCorrected,
+          "ModifyDate " + Quoted(value) + ": " + parts + " out of range " +
+              (parts.find(" and ") != std::string::npos ? "are" : "is") + " read as 1" + readAs);
+      return;
+    }
+    struct tm local;
+    if (time.GetLocalTm(local) &&
+        (local.tm_year + 1900 != corrected.year || local.tm_mon + 1 != corrected.month ||
+         local.tm_mday != corrected.day || local.tm_hour != corrected.hour || local.tm_min != corrected.minute ||
+         local.tm_sec != corrected.second)) {
+      Add(number, FindingKind::ModifyDateCorrected,
+          "ModifyDate " + Quoted(value) + " names no such moment: the calendar carries it over" + readAs);
+    }
+  }
+
+  void CheckCommAtEnd() {
+    int commLine = m_commHeaders.empty() ? 0 : m_commHeaders.front();
+    for (const CCommKeyFormat& comm : kCommKeys) {
+      if (m_commKeyLines.count(comm.key)) continue;
+      Add(commLine, FindingKind::CommKeyMissing,
+          std::string(m_commHeaders.empty() ? "the file has no [Comm] section, so no " : "[Comm] has no ") +
+              comm.key + " line: " + MissingCommEffect(comm.key));
+    }
+    CheckProfileReader();
+  }
+
+  // Compares the document with what the system's profile reader reads for
+  // the keys the uninstaller reads through it.
+  void CheckProfileReader() {
+    char full[MAX_PATH * 2];
+    DWORD length = ::GetFullPathNameA(m_path, sizeof full, full, nullptr);
+    if (length == 0 || length >= sizeof full) return;
+    for (const ProfileKey& profile : kProfileKeys) {
+      if (m_repeatedCommKeys.count(profile.key)) continue;  // reported with the repeat
+      char value[1024] = "";
+      ::GetPrivateProfileStringA(kCommSection, profile.key, "", value, sizeof value, full);
+      const CString& ours = m_info.*FindCommKey(profile.key)->text;
+      if (ours == value) continue;
+      auto lines = m_commKeyLines.find(profile.key);
+      int line = lines != m_commKeyLines.end() ? lines->second.back() : (m_commHeaders.empty() ? 0 : m_commHeaders.front());
+      Add(line, FindingKind::ProfileReadsDifferently,
+          std::string("the system's profile reader, which the uninstaller uses for ") + profile.use + ", reads " +
+              profile.key + " as " + Quoted(value) + ", but the record reader as " + Quoted(ours));
+    }
+  }
+
+  const std::string& m_bytes;
+  CLineMap m_lines;
+  const CSetupInfo& m_info;
+  CString m_path;
+  std::vector<Finding> m_findings;
+
+  bool m_headerSeen = false;
+  int m_sectionLine = 0;
+  std::vector<int> m_commHeaders;
+  std::map<CString, std::vector<int>> m_commKeyLines;
+  std::set<CString> m_repeatedCommKeys;
+  std::vector<int> m_itemKeyLines[kItemSectionCount];
+};
+
+BOOL ReadWholeFile(const CString& path, std::string& bytes) {
+  UniqueFileHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return FALSE;
+  std::string out;
+  char buffer[64 * 1024];
+  for (;;) {
+    DWORD read = 0;
+    if (!::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr)) return FALSE;
+    if (read == 0) break;
+    out.append(buffer, read);
+  }
+  bytes.swap(out);
+  return TRUE;
+}
+
+}  // namespace
+
+const char* FindingKindName(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::LineFeedOnly: return "LineFeedOnly";
+    case FindingKind::NulBytes: return "NulBytes";
+    case FindingKind::BeforeAnySection: return "BeforeAnySection";
+    case FindingKind::UnlistedSection: return "UnlistedSection";
+    case FindingKind::InUnlistedSection: return "InUnlistedSection";
+    case FindingKind::CommKeyUnlisted: return "CommKeyUnlisted";
+    case FindingKind::CommKeyMissing: return "CommKeyMissing";
+    case FindingKind::CommKeyRepeated: return "CommKeyRepeated";
+    case FindingKind::CommSectionRepeated: return "CommSectionRepeated";
+    case FindingKind::ProfileReadsDifferently: return "ProfileReadsDifferently";
+    case FindingKind::NotItemKey: return "NotItemKey";
+    case FindingKind::ItemNumberNotPositive: return "ItemNumberNotPositive";
+    case FindingKind::ItemNumberNotNext: return "ItemNumberNotNext";
+    case FindingKind::ItemNumberText: return "ItemNumberText";
+    case FindingKind::SuffixUnlisted: return "SuffixUnlisted";
+    case FindingKind::TooFewFields: return "TooFewFields";
+    case FindingKind::FieldsDropped: return "FieldsDropped";
+    case FindingKind::ItemKeyRepeated: return "ItemKeyRepeated";
+    case FindingKind::NumberText: return "NumberText";
+    case FindingKind::UnknownUninstallFlag: return "UnknownUninstallFlag";
+    case FindingKind::UnknownUpdateType: return "UnknownUpdateType";
+    case FindingKind::UnknownDataType: return "UnknownDataType";
+    case FindingKind::RegTypeRunsNothing: return "RegTypeRunsNothing";
+    case FindingKind::ModifyDateMalformed: return "ModifyDateMalformed";
+    case FindingKind::ModifyDateCorrected: return "ModifyDateCorrected";
+  }
+  return "?";
+}
+
+BOOL CheckRecordFile(const CString& path, std::vector<Finding>& findings) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return FALSE;
+  CSetupInfo info;
+  CChecker checker(bytes, info, path);
+  if (!info.Load(path, &checker)) return FALSE;
+  checker.Finish();
+  findings.swap(checker.Findings());
+  return TRUE;
+}

@@ -1,0 +1,273 @@
+// The check command: a table of record files, each with exactly the findings
+// expected (editor line and kind), a canonical file with none, and the
+// program's exit statuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "RecordFileTesting.h"
+#include "TestSupport.h"
+#include "ToolTesting.h"
+#include "recordtool/RecordCheck.h"
+
+namespace {
+
+using namespace std::string_literals;
+using namespace testing_support;
+using recordfile_testing::Printable;
+using recordtool_testing::RunTool;
+using K = FindingKind;
+
+// A [Comm] section with all seven keys, as the canonical form writes it.
+const std::string kComm =
+    "[Comm]\r\nUnInstallFolder=C:\\Apps\\Demo\\Uninstall\r\nAppName=Demo\r\nGUID=DemoApp\r\n"
+    "DescPath=C:\\Apps\\Demo\r\nCompent=\r\nFileGroup=\r\nSetupType=0\r\n";
+
+// The example of a canonical record file.
+const std::string kCanonical =
+    "[CopyFile]\r\nItem1=C:\\Apps\\Demo\\demo.exe\r\nItem1_Uninstall=0\r\nItem1_FileGroup=Main\r\n"
+    "Item1_ModifyDate=2007-5-21 9:30:0\r\nItem2=C:\\Apps\\Demo\\demo.dll\r\nItem2_RegType=1\r\n"
+    "Item2_Uninstall=0\r\nCount=2\r\n[CreateDir]\r\nItem1=C:\\Apps\\Demo\r\nCount=1\r\n[RegItem]\r\n"
+    "Item1=Value,HKEY_LOCAL_MACHINE,Software\\Demo,Version\r\nItem1_DataType=0\r\nItem1_Data=1.0\r\n"
+    "Item1_Uninstall=0\r\nCount=1\r\n[ShellObj]\r\nItem1=Shortcut,C:\\Menu\\Demo\\Demo.lnk\r\nCount=1\r\n" +
+    kComm;
+
+struct Expected {
+  int line;
+  FindingKind kind;
+  const char* says;  // a piece of the message, or nullptr
+};
+
+struct CheckCase {
+  const char* name;
+  std::string bytes;
+  std::vector<Expected> findings;  // exactly these, in this order
+};
+
+// Seven findings at the given line: one per missing [Comm] key.
+std::vector<Expected> AllCommKeysMissing(int line) {
+  return std::vector<Expected>(7, Expected{line, K::CommKeyMissing, nullptr});
+}
+
+std::vector<Expected> Plus(std::vector<Expected> a, const std::vector<Expected>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class CheckTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& bytes) {
+    std::string path = m_dir / ("Setup" + std::to_string(++m_files) + ".qxf");
+    WriteFileBytes(path, bytes);
+    return path;
+  }
+
+  void CheckCases(const std::vector<CheckCase>& cases) {
+    for (const CheckCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ": " + Printable(c.bytes));
+      std::vector<Finding> findings;
+      ASSERT_TRUE(CheckRecordFile(Write(c.bytes).c_str(), findings));
+      std::string got;
+      for (const Finding& f : findings)
+        got += std::to_string(f.line) + " " + FindingKindName(f.kind) + ": " + f.message + "\n";
+      ASSERT_EQ(c.findings.size(), findings.size()) << got;
+      for (size_t i = 0; i < findings.size(); ++i) {
+        EXPECT_EQ(c.findings[i].line, findings[i].line) << i << "\n" << got;
+        EXPECT_EQ(FindingKindName(c.findings[i].kind), std::string(FindingKindName(findings[i].kind))) << i << "\n"
+                                                                                                     << got;
+        if (c.findings[i].says) {
+          EXPECT_NE(std::string::npos, findings[i].message.find(c.findings[i].says)) << i << "\n" << got;
+        }
+      }
+    }
+  }
+
+  ScratchDir m_dir{"check"};
+  int m_files = 0;
+};
+
+TEST_F(CheckTest, CanonicalFileHasNoFinding) {
+  CheckCases({
+      {"canonical", kCanonical, {}},
+      {"empty sections and values", "[CopyFile]\r\nCount=0\r\n[CreateDir]\r\nCount=0\r\n" + kComm, {}},
+      {"sections in another order, blanks around =", kComm + "[CopyFile]\r\n  Item1 = C:\\a.txt  \r\n", {}},
+      {"carriage returns alone", "[CopyFile]\rItem1=C:\\a.txt\r" + kComm, {}},
+  });
+}
+
+TEST_F(CheckTest, SectionsAndLinesOutsideThem) {
+  CheckCases({
+      {"line before any header", "AppName=Demo\r\n" + kComm, {{1, K::BeforeAnySection, "before any section"}}},
+      {"section name in another case", "[copyfile]\r\nItem1=a\r\n" + kComm,
+       {{1, K::UnlistedSection, "only in letter case"}, {2, K::InUnlistedSection, "[copyfile] (line 1)"}}},
+      {"blank inside the brackets", "[ CopyFile]\r\nItem1=a\r\nItem2=b\r\n" + kComm,
+       {{1, K::UnlistedSection, "by blanks or tabs"}, {2, K::InUnlistedSection, nullptr},
+        {3, K::InUnlistedSection, nullptr}}},
+      {"the empty section", "[CopyFile]\r\nItem1=a\r\n[]\r\nItem2=b\r\n" + kComm,
+       {{3, K::UnlistedSection, "[]"}, {4, K::InUnlistedSection, nullptr}}},
+      {"a header that does not end with ]", "[CopyFile] files\r\nItem1=a\r\n" + kComm,
+       {{1, K::BeforeAnySection, nullptr}, {2, K::BeforeAnySection, nullptr}}},
+      {"a header with a comment after it, inside a section", "[CreateDir]\r\n[CopyFile] ; files\r\nItem1=a\r\n" + kComm,
+       {{2, K::NotItemKey, "looks like a section header"}}},
+  });
+}
+
+TEST_F(CheckTest, ItemKeysAndNumbers) {
+  CheckCases({
+      {"not an item key", "[CopyFile]\r\nFile1=a\r\n" + kComm, {{2, K::NotItemKey, "\"File1\""}}},
+      {"the count line is no finding, right or wrong", "[CopyFile]\r\nItem1=a\r\nCount=7\r\n" + kComm, {}},
+      {"Item in another case", "[CopyFile]\r\nitem1=a\r\n" + kComm, {{2, K::NotItemKey, "with regard to letter case"}}},
+      {"no number", "[CopyFile]\r\nItem_Uninstall=1\r\n" + kComm, {{2, K::NotItemKey, "no item number"}}},
+      {"a comment line", "[CopyFile]\r\n; installed files\r\n" + kComm, {{2, K::NotItemKey, "no comment lines"}}},
+      {"a line without a key", "[CopyFile]\r\n=a\r\n" + kComm, {{2, K::NotItemKey, "no key before"}}},
+      {"numbers 0, -1 and none", "[CopyFile]\r\nItem0=a\r\nItem-1=b\r\nItemX=c\r\n" + kComm,
+       {{2, K::ItemNumberNotPositive, "\"0\" reads as 0"},
+        {3, K::ItemNumberNotPositive, "\"-1\" reads as -1"},
+        {4, K::ItemNumberNotPositive, "\"X\" reads as 0"}}},
+      {"numbers out of order", "[CopyFile]\r\nItem1=a\r\nItem3=c\r\nItem2=b\r\nItem3=c\r\n" + kComm,
+       {{3, K::ItemNumberNotNext, "1 item so far, so the next is 2"}}},
+      {"letters after the number", "[CopyFile]\r\nItem1a=a\r\n" + kComm, {{2, K::ItemNumberText, "\"1a\" reads as 1"}}},
+      {"a line that repeats a key", "[CopyFile]\r\nItem1=a\r\nItem1_Uninstall=1\r\nItem1=b\r\n" + kComm,
+       {{4, K::ItemKeyRepeated, "main line already (line 2)"}}},
+  });
+}
+
+TEST_F(CheckTest, Suffixes) {
+  CheckCases({
+      {"suffix in another case", "[CopyFile]\r\nItem1=a\r\nItem1_uninstall=1\r\n" + kComm,
+       {{3, K::SuffixUnlisted, "\"Uninstall\" only in letter case"}}},
+      {"unlisted suffix that makes the item", "[CopyFile]\r\nItem1_Size=10\r\nItem1=a\r\n" + kComm,
+       {{2, K::SuffixUnlisted, "makes item 1"}}},
+      {"suffixed lines where a section has none", "[CreateDir]\r\nItem1=C:\\a\r\nItem1_Uninstall=1\r\n" + kComm,
+       {{3, K::SuffixUnlisted, "no suffixed lines"}}},
+      {"a RegItem suffix of [CopyFile]", "[RegItem]\r\nItem1=Value,HKEY_CURRENT_USER,Software,v\r\nItem1_ModifyDate=x\r\n" + kComm,
+       {{3, K::SuffixUnlisted, nullptr}}},
+  });
+}
+
+TEST_F(CheckTest, CompoundValues) {
+  CheckCases({
+      {"three fields", "[RegItem]\r\nItem1=Value,HKEY_LOCAL_MACHINE,Software\\Demo\r\n" + kComm,
+       {{2, K::TooFewFields, "needs 4 comma-separated fields (Type, Root, Path, Name), the last one not empty; it has 3"}}},
+      {"an empty fourth field", "[RegItem]\r\nItem1=Value,HKEY_LOCAL_MACHINE,Software\\Demo,\r\n" + kComm,
+       {{2, K::TooFewFields, "it has 3"}}},
+      {"a shell object without a path", "[ShellObj]\r\nItem1=Shortcut\r\n" + kComm, {{2, K::TooFewFields, "it has 1"}}},
+      {"a comma inside a name", "[RegItem]\r\nItem1=Value,HKEY_CURRENT_USER,Software\\Demo,Size,Width\r\n" + kComm,
+       {{2, K::FieldsDropped, "\"Width\" after the last one is dropped"}}},
+      {"a comma inside a path", "[ShellObj]\r\nItem1=Shortcut,C:\\Menu\\Demo, Tools.lnk\r\n" + kComm,
+       {{2, K::FieldsDropped, "\" Tools.lnk\""}}},
+  });
+}
+
+TEST_F(CheckTest, LineEndsAndBytes) {
+  // The profile reader sees lines that end with a line feed alone; the
+  // record reader does not.
+  std::string lfComm = "[Comm]\nUnInstallFolder=C:\\U\nAppName=Demo\nGUID=G\nDescPath=C:\\D\nCompent=\nFileGroup=\nSetupType=0\n";
+  CheckCases({
+      {"line feeds only", "[CopyFile]\nItem1=a\n" + lfComm,
+       Plus(Plus(AllCommKeysMissing(0),
+                 {{0, K::ProfileReadsDifferently, "AppName as \"Demo\", but the record reader as \"\""},
+                  {0, K::ProfileReadsDifferently, "UnInstallFolder"},
+                  {0, K::ProfileReadsDifferently, "DescPath"}}),
+            {{1, K::LineFeedOnly, "line feeds alone, without carriage returns: the uninstaller's reader sees no "
+                                  "line end and reads lines 1 to 10 as one single line"},
+             {1, K::BeforeAnySection, nullptr}})},
+      {"one line feed alone among CR LF", "[CopyFile]\r\nItem1=a\nItem2=b\r\nItem3=c\r\n" + kComm,
+       {{2, K::LineFeedOnly, "lines 2 to 3 are separated by line feeds alone"},
+        {4, K::ItemNumberNotNext, nullptr}}},
+      {"lone carriage returns, blank lines and CR CR LF count as an editor counts them",
+       "\r\n\r\n[CopyFile]\r\r\nItem0=a\r" + kComm, {{5, K::ItemNumberNotPositive, nullptr}}},
+      {"a line feed before a carriage return", "[CopyFile]\n\rItem0=a\n\r" + kComm,
+       {{3, K::ItemNumberNotPositive, nullptr}}},
+      {"NUL bytes", "[CopyFile]\r\nItem1=a\0b\r\n"s + kComm, {{2, K::NulBytes, nullptr}}},
+  });
+}
+
+TEST_F(CheckTest, CommSection) {
+  const std::string head = "[Comm]\r\nUnInstallFolder=C:\\U\r\n";
+  const std::string tail = "Compent=\r\nFileGroup=\r\nSetupType=0\r\n";
+  CheckCases({
+      {"no [Comm] section", "[CopyFile]\r\nItem1=a\r\n", AllCommKeysMissing(0)},
+      {"a missing GUID", head + "AppName=Demo\r\nDescPath=C:\\D\r\n" + tail,
+       {{1, K::CommKeyMissing, "no GUID line: the application's entry under the Uninstall key is not deleted"}}},
+      {"an unlisted key", head + "AppName=Demo\r\nGUID=G\r\nDescPath=C:\\D\r\nVersion=2\r\n" + tail,
+       {{6, K::CommKeyUnlisted, "\"Version\""}}},
+      {"a tab before =", head + "AppName\t=Demo\r\nGUID=G\r\nDescPath=C:\\D\r\n" + tail,
+       {{1, K::CommKeyMissing, "AppName"},
+        {1, K::ProfileReadsDifferently, "AppName as \"Demo\", but the record reader as \"\""},
+        {3, K::CommKeyUnlisted, "\"AppName\" by blanks or tabs"}}},
+      {"a key given twice", head + "AppName=Demo\r\nGUID=G\r\nDescPath=C:\\D\r\nAppName=Demo 2\r\n" + tail,
+       {{6, K::CommKeyRepeated, "first at line 3): the record reader takes this later value, while the system's "
+                                "profile reader"}}},
+      {"a second [Comm] section", head + "AppName=Demo\r\nGUID=G\r\n" + tail + "[Comm]\r\nDescPath=C:\\D\r\n",
+       {{8, K::CommSectionRepeated, "reads only the first [Comm] section"},
+        {9, K::ProfileReadsDifferently, "DescPath as \"\", but the record reader as \"C:\\D\""}}},
+      {"quotes around a value", head + "AppName=\"Demo\"\r\nGUID=G\r\nDescPath=C:\\D\r\n" + tail,
+       {{3, K::ProfileReadsDifferently, "AppName as \"Demo\", but the record reader as \"\"Demo\"\""}}},
+      {"SetupType that is no number", head + "AppName=Demo\r\nGUID=G\r\nDescPath=C:\\D\r\nCompent=\r\nFileGroup=\r\nSetupType=full\r\n",
+       {{8, K::NumberText, "reads as 0"}}},
+  });
+}
+
+TEST_F(CheckTest, Values) {
+  auto file = [](const std::string& suffixLine) { return "[CopyFile]\r\nItem1=C:\\a.txt\r\n" + suffixLine + "\r\n" + kComm; };
+  CheckCases({
+      {"ModifyDate without a time", file("Item1_ModifyDate=2007-5-8"),
+       {{3, K::ModifyDateMalformed, "3 of its 6 numbers are read and the rest count as 0; the uninstaller takes it as 2007-05-08 00:00:00"}}},
+      {"ModifyDate with slashes", file("Item1_ModifyDate=2007/5/8 4:35:49"),
+       {{3, K::ModifyDateMalformed, "1 of its 6 numbers"}}},
+      {"ModifyDate with text after it", file("Item1_ModifyDate=2007-5-8 4:35:49 PM"),
+       {{3, K::ModifyDateMalformed, "\"PM\", which is ignored"}}},
+      {"ModifyDate with month 13", file("Item1_ModifyDate=2007-13-8 4:35:49"),
+       {{3, K::ModifyDateCorrected, "month 13 out of range is read as 1; the uninstaller takes it as 2007-01-08 04:35:49"}}},
+      {"ModifyDate on 30 February", file("Item1_ModifyDate=2007-2-30 4:35:49"),
+       {{3, K::ModifyDateCorrected, "carries it over; the uninstaller takes it as 2007-03-02 04:35:49"}}},
+      {"ModifyDate with a two-digit year", file("Item1_ModifyDate=7-5-8 4:35:49"), {}},
+      {"Uninstall 7", file("Item1_Uninstall=7"), {{3, K::UnknownUninstallFlag, "never removed"}}},
+      {"Uninstall that is no number", file("Item1_Uninstall=yes"), {{3, K::NumberText, "\"yes\" reads as 0"}}},
+      {"an empty Uninstall", file("Item1_Uninstall="), {{3, K::NumberText, "\"\" reads as 0"}}},
+      {"UpdateType 9", file("Item1_UpdateType=9"), {{3, K::UnknownUpdateType, nullptr}}},
+      {"UpdateType 2", file("Item1_UpdateType=2"), {}},
+      {"RegType 4", file("Item1_RegType=4"), {{3, K::RegTypeRunsNothing, "nothing runs"}}},
+      {"RegType 3", file("Item1_RegType=3"), {}},
+      {"DataType 2",
+       "[RegItem]\r\nItem1=Value,HKEY_CURRENT_USER,Software,v\r\nItem1_DataType=2\r\nItem1_Uninstall=10\r\n" + kComm,
+       {{3, K::UnknownDataType, nullptr}, {4, K::UnknownUninstallFlag, nullptr}}},
+  });
+}
+
+TEST_F(CheckTest, ProgramReportsWithLineNumbersAndExitStatus) {
+  std::string clean = Write(kCanonical);
+  auto run = RunTool({"check", clean});
+  EXPECT_EQ(0, run.exitCode);
+  EXPECT_EQ(clean + ": the uninstaller reads every line as it is written\r\n", run.out);
+
+  std::string bad = Write("[CopyFile]\r\nItem1=a\r\nItem3=c\r\n" + kComm);
+  run = RunTool({"check", bad});
+  EXPECT_EQ(1, run.exitCode);
+  EXPECT_EQ(bad + ":3: item number 3 is not the next one: [CopyFile] has 1 item so far, so the next is 2; "
+                  "the line is ignored\r\n" + bad + ": 1 finding\r\n",
+            run.out);
+
+  run = RunTool({"check", m_dir / "missing.qxf"});
+  EXPECT_EQ(2, run.exitCode);
+  EXPECT_NE(std::string::npos, run.err.find("cannot read")) << run.err;
+
+  run = RunTool({"check"});
+  EXPECT_EQ(2, run.exitCode);
+  EXPECT_NE(std::string::npos, run.err.find("Usage")) << run.err;
+}
+
+TEST_F(CheckTest, FileHeldByAnotherProgramCannotBeRead) {
+  // The uninstaller's reader opens the record without sharing; a record held
+  // open for writing elsewhere cannot be read.
+  std::string path = Write(kCanonical);
+  HANDLE held = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  EXPECT_EQ(2, RunTool({"check", path}).exitCode);
+  CloseHandle(held);
+}
+
+}  // namespace

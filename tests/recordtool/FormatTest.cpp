@@ -1,0 +1,115 @@
+// The format command: a messy but valid record becomes canonical and reads
+// back as the same document; what the canonical form cannot carry is named.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RecordFileTesting.h"
+#include "TestSupport.h"
+#include "ToolTesting.h"
+#include "recordfile/SetupInfo.h"
+#include "recordtool/RecordCheck.h"
+#include "recordtool/RecordFormatter.h"
+
+namespace {
+
+using namespace testing_support;
+using recordfile_testing::DumpAll;
+using recordtool_testing::RunTool;
+
+const std::string kComm =
+    "[Comm]\r\nUnInstallFolder=C:\\U\r\nAppName=Demo\r\nGUID=G\r\nDescPath=C:\\D\r\nCompent=\r\nFileGroup=\r\nSetupType=0\r\n";
+
+std::string LoadDump(const std::string& path) {
+  CSetupInfo info;
+  EXPECT_TRUE(info.Load(path.c_str())) << path;
+  return DumpAll(info);
+}
+
+TEST(FormatTest, MessyButValidRecordBecomesCanonical) {
+  ScratchDir dir("fmt");
+  // Sections out of order and repeated, blanks around "=", blank lines,
+  // lines of one item apart, an item made by its suffixed line, wrong count
+  // lines, line ends of every kind the reader takes, no last line end.
+  const std::string messy =
+      "\r\n[Comm]\r\n  AppName = Demo  \r\nGUID=DemoApp\r\n"
+      "[RegItem]\rItem1_Data=1.0\rItem1=value,HKEY_LOCAL_MACHINE,Software\\Demo,Version\rItem1_DataType=0\r"
+      "[CopyFile]\n\rItem1=C:\\Apps\\Demo\\demo.exe\n\rItem2=C:\\Apps\\Demo\\demo.dll\r\n\tItem1_Uninstall=0\r\n"
+      "Item2_RegType=1\r\nCount=9\r\n\r\n"
+      "[CreateDir]\r\nItem1 = C:\\Apps\\Demo\r\n"
+      "[CopyFile]\r\nItem1_FileGroup=Main\r\nItem1_ModifyDate=2007-5-21 9:30:0\r\nItem2_Uninstall=0\r\n"
+      "[ShellObj]\r\nItem1=Shortcut,C:\\Menu\\Demo\\Demo.lnk\r\n"
+      "[Comm]\r\nUnInstallFolder=C:\\Apps\\Demo\\Uninstall\r\nDescPath=C:\\Apps\\Demo\r\nSetupType=2";
+  const std::string canonical =
+      "[CopyFile]\r\nItem1=C:\\Apps\\Demo\\demo.exe\r\nItem1_Uninstall=0\r\nItem1_FileGroup=Main\r\n"
+      "Item1_ModifyDate=2007-5-21 9:30:0\r\nItem2=C:\\Apps\\Demo\\demo.dll\r\nItem2_RegType=1\r\n"
+      "Item2_Uninstall=0\r\nCount=2\r\n[CreateDir]\r\nItem1=C:\\Apps\\Demo\r\nCount=1\r\n[RegItem]\r\n"
+      "Item1=value,HKEY_LOCAL_MACHINE,Software\\Demo,Version\r\nItem1_DataType=0\r\nItem1_Data=1.0\r\nCount=1\r\n"
+      "[ShellObj]\r\nItem1=Shortcut,C:\\Menu\\Demo\\Demo.lnk\r\nCount=1\r\n"
+      "[Comm]\r\nUnInstallFolder=C:\\Apps\\Demo\\Uninstall\r\nAppName=Demo\r\nGUID=DemoApp\r\n"
+      "DescPath=C:\\Apps\\Demo\r\nCompent=\r\nFileGroup=\r\nSetupType=2\r\n";
+  std::string in = dir / "messy.qxf";
+  std::string out = dir / "canonical.qxf";
+  WriteFileBytes(in, messy);
+
+  auto run = RunTool({"format", in, out});
+  EXPECT_EQ(0, run.exitCode) << run.out << run.err;
+  EXPECT_EQ("wrote " + out + " in canonical form\r\n", run.out);
+  EXPECT_EQ(canonical, ReadFileBytes(out));
+  EXPECT_EQ(LoadDump(in), LoadDump(out));
+
+  // The canonical form is read exactly as written.
+  std::vector<Finding> findings;
+  ASSERT_TRUE(CheckRecordFile(out.c_str(), findings));
+  EXPECT_TRUE(findings.empty()) << findings[0].message;
+
+  // Formatting a canonical file over itself changes nothing.
+  EXPECT_EQ(0, RunTool({"format", out, out}).exitCode);
+  EXPECT_EQ(canonical, ReadFileBytes(out));
+}
+
+TEST(FormatTest, NamesWhatTheCanonicalFormDrops) {
+  ScratchDir dir("fmt");
+  std::string in = dir / "lossy.qxf";
+  std::string out = dir / "out.qxf";
+  WriteFileBytes(in,
+                 "[CopyFile]\r\nItem1=C:\\a.txt\r\nItem1_ModifyDate=\r\nItem2_Uninstall=1\r\nItem3=C:\\c.txt\r\n"
+                 "[RegItem]\r\nItem1=Key,HKEY_CURRENT_USER,Software,Demo\r\nItem1_Uninstall=1\r\n" + kComm);
+  std::vector<std::string> dropped;
+  DWORD error = 0;
+  ASSERT_EQ(FormatResult::Saved, FormatRecordFile(in.c_str(), out.c_str(), dropped, error));
+  const std::vector<std::string> expected = {
+      "[CopyFile] item 1: its empty ModifyDate is not written, and an absent one can make the removal rule decide "
+      "differently",
+      "[CopyFile] item 2 has no FileName: the canonical form does not write it, though it keeps its number",
+      "[CopyFile] item 3 is lost on reading back: item 2 was not written, so on reading back this number is not "
+      "the next one",
+      "[RegItem] item 1: its Uninstall \"1\" is not written: only items of Type \"Value\" get their suffixed lines, "
+      "and this one is \"Key\"",
+  };
+  EXPECT_EQ(expected, dropped);
+
+  auto run = RunTool({"format", in, out});
+  EXPECT_EQ(1, run.exitCode);
+  EXPECT_NE(std::string::npos, run.out.find("dropped: " + expected[1] + "\r\n")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("4 of the input's values or items did not come through")) << run.out;
+}
+
+TEST(FormatTest, ExitStatusTwoWhenItCannotReadOrWrite) {
+  ScratchDir dir("fmt");
+  std::string in = dir / "in.qxf";
+  WriteFileBytes(in, kComm);
+  auto run = RunTool({"format", dir / "missing.qxf", dir / "out.qxf"});
+  EXPECT_EQ(2, run.exitCode);
+  EXPECT_NE(std::string::npos, run.err.find("cannot read")) << run.err;
+  EXPECT_FALSE(PathExists(dir / "out.qxf"));
+
+  run = RunTool({"format", in, dir / "no such folder\\out.qxf"});
+  EXPECT_EQ(2, run.exitCode);
+  EXPECT_NE(std::string::npos, run.err.find("cannot write")) << run.err;
+
+  EXPECT_EQ(2, RunTool({"format", in}).exitCode);
+}
+
+}  // namespace

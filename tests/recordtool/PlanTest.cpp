@@ -1,0 +1,306 @@
+// The plan command on a prepared installation: exactly the lists and the
+// reasons expected, nothing changed on disk or in the registry, and the
+// JSON form parses and carries the same content as the plan.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InstallationFixture.h"
+#include "TestSupport.h"
+#include "ToolTesting.h"
+#include "recordtool/Plan.h"
+#include "recordtool/TextQuote.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace recordtool_testing;
+
+std::string S(const CString& text) { return std::string(text); }
+
+class PlanTest : public ::testing::Test {
+ protected:
+  Plan BuildOrFail() {
+    Plan plan;
+    EXPECT_TRUE(BuildPlan(m_inst.record.c_str(), plan));
+    return plan;
+  }
+
+  CPreparedInstallation m_inst;
+};
+
+TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
+  Plan plan = BuildOrFail();
+  const CPreparedInstallation& i = m_inst;
+  EXPECT_EQ(i.record, S(plan.record));
+  EXPECT_EQ("Plan Demo", S(plan.appName));
+
+  ASSERT_EQ(2u, plan.components.size());
+  EXPECT_EQ(8, plan.components[0].item);
+  EXPECT_EQ(i.File("comp.dll"), S(plan.components[0].path));
+  EXPECT_EQ(1u, plan.components[0].kind);
+  EXPECT_EQ(RegistrationRoute::ByFileType, plan.components[0].route);
+  EXPECT_EQ(ComponentFileKind::Library, plan.components[0].fileKind);
+  EXPECT_EQ(9, plan.components[1].item);
+  EXPECT_EQ(RegistrationRoute::Service, plan.components[1].route);
+
+  struct FileRow {
+    int item;
+    std::string name;
+    RemovalReason reason;
+    PathState state;
+  };
+  const std::vector<FileRow> files = {
+      {1, i.File("readme.txt"), RemovalReason::NoUninstallFlag, PathState::Present},
+      {3, i.File("same.dat"), RemovalReason::FileUnchanged, PathState::Present},
+      {7, i.File("locked.txt"), RemovalReason::FlagRemoves, PathState::ReadOnly},
+      {8, i.File("comp.dll"), RemovalReason::FlagRemoves, PathState::Present},
+      {10, i.File("data\\cache\\tmp.bin"), RemovalReason::NoUninstallFlag, PathState::Present},
+      {11, i.desc + "\\notes.txt", RemovalReason::NoUninstallFlag, PathState::Present},
+  };
+  ASSERT_EQ(files.size(), plan.files.size());
+  for (size_t n = 0; n < files.size(); ++n) {
+    SCOPED_TRACE(files[n].name);
+    EXPECT_EQ(files[n].item, plan.files[n].item);
+    EXPECT_EQ(files[n].name, S(plan.files[n].path));
+    EXPECT_EQ(ReasonCode(files[n].reason), std::string(ReasonCode(plan.files[n].decision.reason)));
+    EXPECT_EQ(PathStateName(files[n].state), std::string(PathStateName(plan.files[n].state)));
+  }
+
+  struct KeptRow {
+    int item;
+    RemovalReason reason;
+    const char* says;
+  };
+  const std::vector<KeptRow> kept = {
+      {2, RemovalReason::FlagKeeps, "Uninstall 1: the record keeps it installed"},
+      {4, RemovalReason::FileChanged,
+       "changed since the installation: installed 2021-03-04 05:06:07, now 2021-03-04 06:06:07"},
+      {5, RemovalReason::FileTimeUnavailable, "the file is missing"},
+      {6, RemovalReason::UpdateTypeKeeps, "Uninstall 0 with UpdateType 3: the update type keeps it"},
+      {9, RemovalReason::FlagKeeps, nullptr},
+  };
+  ASSERT_EQ(kept.size(), plan.filesKept.size());
+  for (size_t n = 0; n < kept.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(kept[n].item, plan.filesKept[n].item);
+    EXPECT_EQ(ReasonCode(kept[n].reason), std::string(ReasonCode(plan.filesKept[n].decision.reason)));
+    std::string because = DescribeDecision(plan.filesKept[n].decision, true);
+    if (kept[n].says) {
+      EXPECT_NE(std::string::npos, because.find(kept[n].says)) << because;
+    }
+  }
+  EXPECT_EQ(i.InstalledTime(), LocalTimeText(plan.filesKept[1].decision.recordedTime));
+  EXPECT_EQ(i.ChangedTime(), LocalTimeText(plan.filesKept[1].decision.fileTime));
+
+  // Directories from the last to the first; the one without a name passed over.
+  ASSERT_EQ(4u, plan.dirs.size());
+  const int dirItems[] = {5, 3, 2, 1};
+  const DirState dirStates[] = {DirState::Empty, DirState::NotEmpty, DirState::NotEmpty, DirState::NotEmpty};
+  for (size_t n = 0; n < 4; ++n) {
+    EXPECT_EQ(dirItems[n], plan.dirs[n].item);
+    EXPECT_EQ(DirStateName(dirStates[n]), std::string(DirStateName(plan.dirs[n].state)));
+  }
+  EXPECT_EQ(i.app + "\\empty", S(plan.dirs[0].path));
+  ASSERT_EQ(1u, plan.dirsSkipped.size());
+  EXPECT_EQ(4, plan.dirsSkipped[0].item);
+
+  // Registry items from the last to the first.
+  struct RegRow {
+    int item;
+    RegStepKind step;
+    RemovalReason reason;
+  };
+  const std::vector<RegRow> regs = {
+      {8, RegStepKind::DeleteValue, RemovalReason::FlagRemoves},
+      {5, RegStepKind::DeleteValue, RemovalReason::ValueUnchanged},
+      {3, RegStepKind::DeleteValue, RemovalReason::ValueUnchanged},
+      {2, RegStepKind::KeepKey, RemovalReason::NoUninstallFlag},
+      {1, RegStepKind::DeleteKey, RemovalReason::NoUninstallFlag},
+  };
+  ASSERT_EQ(regs.size(), plan.regItems.size());
+  for (size_t n = 0; n < regs.size(); ++n) {
+    SCOPED_TRACE(regs[n].item);
+    EXPECT_EQ(regs[n].item, plan.regItems[n].item);
+    EXPECT_EQ(RegStepName(regs[n].step), std::string(RegStepName(plan.regItems[n].step)));
+    EXPECT_EQ(ReasonCode(regs[n].reason), std::string(ReasonCode(plan.regItems[n].decision.reason)));
+    EXPECT_EQ(i.Reg(), S(plan.regItems[n].fields.path));
+  }
+  EXPECT_FALSE(plan.regItems[0].valuePresent);
+  EXPECT_TRUE(plan.regItems[1].valuePresent);
+  EXPECT_EQ(5u, plan.regItems[1].decision.liveNumber);
+
+  ASSERT_EQ(3u, plan.regItemsKept.size());
+  EXPECT_EQ(4, plan.regItemsKept[0].item);
+  EXPECT_EQ(RemovalReason::ValueChanged, plan.regItemsKept[0].decision.reason);
+  EXPECT_EQ("fast", S(plan.regItemsKept[0].decision.recordedText));
+  EXPECT_EQ("slow", S(plan.regItemsKept[0].decision.liveText));
+  EXPECT_NE(std::string::npos, DescribeDecision(plan.regItemsKept[0].decision, false)
+                                   .find("no longer holds the installed data: installed \"fast\", now \"slow\""));
+  EXPECT_EQ(6, plan.regItemsKept[1].item);
+  EXPECT_EQ(RemovalReason::KeyDoesNotOpen, plan.regItemsKept[1].decision.reason);
+  EXPECT_EQ(7, plan.regItemsKept[2].item);
+  EXPECT_EQ(RemovalReason::FlagKeeps, plan.regItemsKept[2].decision.reason);
+
+  // Shell objects from the last to the first.
+  ASSERT_EQ(3u, plan.shellObjects.size());
+  EXPECT_EQ(3, plan.shellObjects[0].item);
+  EXPECT_EQ(ShellStepKind::OtherType, plan.shellObjects[0].step);
+  EXPECT_EQ(2, plan.shellObjects[1].item);
+  EXPECT_EQ(ShellStepKind::DeleteShortcut, plan.shellObjects[1].step);
+  EXPECT_EQ(PathState::Present, plan.shellObjects[1].state);
+  EXPECT_EQ(1, plan.shellObjects[2].item);
+  EXPECT_EQ(ShellStepKind::RemoveGroup, plan.shellObjects[2].step);
+  EXPECT_EQ(DirState::NotEmpty, plan.shellObjects[2].dirState);
+  ASSERT_EQ(1u, plan.shellObjectsSkipped.size());
+  EXPECT_EQ(4, plan.shellObjectsSkipped[0].item);
+  EXPECT_EQ("Type", S(plan.shellObjectsSkipped[0].missing));
+
+  EXPECT_EQ(UninstallKeyStep::Delete, plan.uninstallKey.step);
+  EXPECT_EQ(i.UninstallEntry(), S(plan.uninstallKey.keyPath));
+
+  EXPECT_EQ(i.desc, S(plan.descFolder.path));
+  EXPECT_EQ(DirState::NotEmpty, plan.descFolder.state);
+  EXPECT_EQ(2, plan.descFolder.files);
+  ASSERT_EQ(1u, plan.descFolder.staying.size());
+  EXPECT_EQ(i.desc + "\\kept\\user.txt", S(plan.descFolder.staying[0]));
+}
+
+TEST_F(PlanTest, ChangesNothing) {
+  const std::string before = m_inst.Snapshot();
+  Plan plan = BuildOrFail();
+  EXPECT_EQ(0, RunTool({"plan", m_inst.record}).exitCode);
+  EXPECT_EQ(0, RunTool({"plan", m_inst.record, "--json"}).exitCode);
+  EXPECT_EQ(before, m_inst.Snapshot());
+  // The component was only looked at: it was never loaded, so it logged nothing.
+  EXPECT_FALSE(PathExists(m_inst.File("calls.log")));
+}
+
+// The JSON entries of a list against the plan's, field by field.
+template <typename Step, typename Check>
+void ExpectSameList(const JsonValue& list, const std::vector<Step>& steps, Check check) {
+  ASSERT_EQ(JsonValue::Array, list.kind);
+  ASSERT_EQ(steps.size(), list.size());
+  for (size_t n = 0; n < steps.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(steps[n].item, static_cast<int>(list[n]["item"].number));
+    check(list[n], steps[n]);
+  }
+}
+
+TEST_F(PlanTest, JsonParsesAndCarriesTheSameContent) {
+  Plan plan = BuildOrFail();
+  ToolRun run = RunTool({"plan", m_inst.record, "--json"});
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  JsonValue json;
+  std::string error;
+  ASSERT_TRUE(ParseJson(run.out, json, error)) << error << "\n" << run.out;
+  ASSERT_EQ(JsonValue::Object, json.kind);
+
+  EXPECT_EQ(S(plan.record), json["record"].text);
+  EXPECT_EQ("Plan Demo", json["appName"].text);
+  ExpectSameList(json["components"], plan.components, [](const JsonValue& j, const ComponentStep& s) {
+    EXPECT_EQ(S(s.path), j["path"].text);
+    EXPECT_EQ(s.kind, static_cast<UINT>(j["regType"].number));
+    EXPECT_EQ(RouteName(s.route), j["route"].text);
+    EXPECT_EQ(FileKindName(s.fileKind), j["fileKind"].text);
+  });
+  EXPECT_NE(std::string::npos, json["components"][1]["operation"].text.find("\"" + m_inst.File("svc.exe") +
+                                                                          "\" -unregserver"));
+  auto sameDecision = [](const JsonValue& j, const RemovalDecision& d, bool file) {
+    EXPECT_EQ(ReasonCode(d.reason), j["reason"].text);
+    EXPECT_EQ(DescribeDecision(d, file), j["because"].text);
+  };
+  ExpectSameList(json["files"], plan.files, [&](const JsonValue& j, const FileStep& s) {
+    EXPECT_EQ(S(s.path), j["path"].text);
+    EXPECT_EQ(PathStateName(s.state), j["state"].text);
+    sameDecision(j, s.decision, true);
+  });
+  ExpectSameList(json["filesKept"], plan.filesKept, [&](const JsonValue& j, const FileKept& s) {
+    EXPECT_EQ(S(s.path), j["path"].text);
+    sameDecision(j, s.decision, true);
+  });
+  const JsonValue& changed = json["filesKept"][1];
+  EXPECT_EQ(CPreparedInstallation::InstalledTime(), changed["recordedTime"].text);
+  EXPECT_EQ(CPreparedInstallation::ChangedTime(), changed["fileTime"].text);
+  EXPECT_EQ(2, static_cast<int>(json["filesKept"][2]["error"].number));
+
+  ExpectSameList(json["directories"], plan.dirs, [](const JsonValue& j, const DirStep& s) {
+    EXPECT_EQ(S(s.path), j["path"].text);
+    EXPECT_EQ(DirStateName(s.state), j["state"].text);
+  });
+  ExpectSameList(json["directoriesSkipped"], plan.dirsSkipped, [](const JsonValue&, const DirSkipped&) {});
+  ExpectSameList(json["registryItems"], plan.regItems, [&](const JsonValue& j, const RegStep& s) {
+    EXPECT_EQ(S(s.fields.type), j["type"].text);
+    EXPECT_EQ(S(s.fields.root), j["root"].text);
+    EXPECT_EQ(S(s.fields.path), j["path"].text);
+    EXPECT_EQ(S(s.fields.name), j["name"].text);
+    EXPECT_EQ(RegStepName(s.step), j["step"].text);
+    sameDecision(j, s.decision, false);
+  });
+  ExpectSameList(json["registryItemsKept"], plan.regItemsKept, [&](const JsonValue& j, const RegKept& s) {
+    EXPECT_EQ(S(s.fields.name), j["name"].text);
+    sameDecision(j, s.decision, false);
+  });
+  EXPECT_EQ("fast", json["registryItemsKept"][0]["installed"].text);
+  EXPECT_EQ("slow", json["registryItemsKept"][0]["now"].text);
+  ExpectSameList(json["shellObjects"], plan.shellObjects, [](const JsonValue& j, const ShellStep& s) {
+    EXPECT_EQ(S(s.type), j["type"].text);
+    EXPECT_EQ(S(s.path), j["path"].text);
+    EXPECT_EQ(ShellStepName(s.step), j["step"].text);
+  });
+  ExpectSameList(json["shellObjectsSkipped"], plan.shellObjectsSkipped,
+                 [](const JsonValue& j, const ShellSkipped& s) { EXPECT_EQ(S(s.missing), j["lacks"].text); });
+  EXPECT_EQ("delete", json["uninstallKey"]["step"].text);
+  EXPECT_EQ("HKEY_LOCAL_MACHINE\\" + m_inst.UninstallEntry(), json["uninstallKey"]["key"].text);
+  EXPECT_EQ(m_inst.desc, json["descFolder"]["path"].text);
+  EXPECT_EQ(2, static_cast<int>(json["descFolder"]["files"].number));
+  ASSERT_EQ(1u, json["descFolder"]["staying"].size());
+  EXPECT_EQ(m_inst.desc + "\\kept\\user.txt", json["descFolder"]["staying"][0].text);
+}
+
+TEST_F(PlanTest, TextFormNamesEveryPhaseAndReason) {
+  ToolRun run = RunTool({"plan", m_inst.record});
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  const std::string& text = run.out;
+  for (const std::string& piece : std::vector<std::string>{
+           "1. Components to unregister, first to last: 2",
+           "RegType 1: a library: its DllUnregisterServer is called",
+           "2. Files to delete, first to last: 6",
+           m_inst.File("locked.txt") + "  [read-only now: deleted after its attributes are reset]",
+           "   Files kept: 5",
+           "stays: Uninstall 3 asks for the date test: changed since the installation: installed 2021-03-04 "
+           "05:06:07, now 2021-03-04 06:06:07",
+           "3. Directories to remove when empty, last to first: 4",
+           "CreateDir item 4: passed over: its DirName is empty",
+           "4. Registry items to remove, last to first: 5",
+           "RegItem item 1: delete key HKEY_CURRENT_USER\\" + m_inst.Reg() + "\\Empty  [holds nothing now]",
+           "stays: Uninstall 3 asks for the live value test: the value no longer holds the installed data: "
+           "installed \"fast\", now \"slow\"",
+           "5. Shell objects to remove, last to first: 3",
+           "6. Uninstall entry: delete HKEY_LOCAL_MACHINE\\" + m_inst.UninstallEntry(),
+           "stays: " + m_inst.desc + "\\kept\\user.txt",
+       }) {
+    EXPECT_NE(std::string::npos, text.find(piece)) << piece << "\n" << text;
+  }
+}
+
+TEST_F(PlanTest, UnreadableRecordGivesNoPlan) {
+  ToolRun run = RunTool({"plan", m_inst.dir / "none.qxf"});
+  EXPECT_EQ(2, run.exitCode);
+  EXPECT_TRUE(run.out.empty());
+}
+
+TEST(JsonReaderTest, TellsValidFromInvalid) {
+  const char* valid[] = {"{}", "[]", " {\"a\": [1, -2.5e3, true, false, null, \"x\\u00e9\\n\"]} ", "\"\"", "0"};
+  const char* invalid[] = {"", "{", "{\"a\" 1}", "[1,]", "{\"a\":1,}", "01", "\"\x01\"", "[1] 2", "\"\\x\"", "tru"};
+  JsonValue value;
+  std::string error;
+  for (const char* text : valid) EXPECT_TRUE(ParseJson(text, value, error)) << text << ": " << error;
+  for (const char* text : invalid) EXPECT_FALSE(ParseJson(text, value, error)) << text;
+  ASSERT_TRUE(ParseJson("{\"a\": [1, \"x\\u00e9\"]}", value, error));
+  EXPECT_EQ("x\xC3\xA9", value["a"][1].text);
+}
+
+}  // namespace
