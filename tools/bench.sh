@@ -7,7 +7,7 @@ bash "$uninstall_root/tools/setup.sh"
 arch=$(uninstall_runnable_arch)
 uninstall_build "$arch"
 build=$uninstall_root/build/$arch
-trap 'uninstall_stop_display' EXIT
+trap '"$build/wine-exec.sh" --stop >/dev/null 2>&1 || true; uninstall_stop_display' EXIT
 uninstall_start_display
 for bench in "$build"/bin/bench_*.exe; do
   echo "== $(basename "$bench" .exe) ($arch)"

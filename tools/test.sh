@@ -22,6 +22,6 @@ echo "test: the program is $uninstall_root/build/i686/bin/UnInstall.exe"
 
 build=$uninstall_root/build/$arch
 rm -rf "$build/wineprefix" "$build/wineprefix.lock"
-trap 'WINEPREFIX=$build/wineprefix "$build/wine-exec.sh" wineboot.exe --end-session >/dev/null 2>&1 || true; uninstall_stop_display' EXIT
+trap '"$build/wine-exec.sh" --stop >/dev/null 2>&1 || true; uninstall_stop_display' EXIT
 uninstall_start_display
 ctest --test-dir "$build" --output-on-failure "$@"
