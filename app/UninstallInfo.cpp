@@ -1,6 +1,7 @@
 #include "app/UninstallInfo.h"
 
 #include "platform/CFileFind.h"
+#include "removal/FileRemoval.h"
 #include "removal/RegistryKey.h"
 
 void CUninstallInfo::LoadSetupInfo() {
@@ -40,8 +41,7 @@ void CUninstallInfo::RemoveDescFolder() {
 
 BOOL CUninstallInfo::RemoveEmptyFolderTree(CString path) {
   if (path.IsEmpty()) return TRUE;
-  int length = path.GetLength();
-  if (path[length - 1] == '\\') path = path.Left(length - 1);
+  CutOneTrailingBackslash(path);
 
   bool keep = false;
   CString pattern;

@@ -4,11 +4,6 @@
 
 namespace {
 
-void CutOneTrailingBackslash(CString& dir) {
-  int length = dir.GetLength();
-  if (length > 0 && dir[length - 1] == '\\') dir = dir.Left(length - 1);
-}
-
 // A read-only, hidden or system file may refuse the first attempt.
 void DeleteFileWithRetry(const CString& path) {
   if (!::DeleteFileA(path)) {
@@ -18,6 +13,11 @@ void DeleteFileWithRetry(const CString& path) {
 }
 
 }  // namespace
+
+void CutOneTrailingBackslash(CString& dir) {
+  int length = dir.GetLength();
+  if (length > 0 && dir[length - 1] == '\\') dir = dir.Left(length - 1);
+}
 
 void DeleteDirTree(CString dir) {
   if (dir.IsEmpty()) return;

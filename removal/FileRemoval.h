@@ -4,6 +4,9 @@
 
 #include "platform/CString.h"
 
+// Cuts one trailing backslash off dir, if it has one (of two, one stays).
+void CutOneTrailingBackslash(CString& dir);
+
 // Deletes dir with everything below it, depth first, as far as it can: a
 // file that cannot be deleted (even after its attributes are reset) stays,
 // and so does every folder above it. A junction or directory link inside

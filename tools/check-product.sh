@@ -1,9 +1,13 @@
 #!/bin/bash
-# Checks a built UnInstall.exe: a Windows GUI program of its architecture
-# whose static imports are only DLLs that Windows protects (KnownDLLs), so
-# that nothing planted beside the program is loaded before its code runs.
+# Checks a built program: a Windows program of its architecture and of the
+# given subsystem (GUI, the default, for UnInstall.exe; CUI for the console
+# RecordTool.exe) whose static imports are only DLLs that Windows protects
+# (KnownDLLs), so that nothing planted beside the program is loaded before
+# its code runs, and nothing else needs to be shipped with it.
+#   check-product.sh <exe> [GUI|CUI]
 set -euo pipefail
 exe=$1
+subsystem=${2:-GUI}
 objdump=i686-w64-mingw32-objdump
 i686-w64-mingw32-objdump -f "$exe" >/dev/null 2>&1 || objdump=x86_64-w64-mingw32-objdump
 dump=$($objdump -p "$exe")
@@ -13,8 +17,8 @@ case "$format" in
   pei-i386|pei-x86-64) ;;
   *) echo "check-product: $exe: unexpected format '$format'" >&2; exit 1 ;;
 esac
-if ! grep -q 'Subsystem.*(Windows GUI)' <<<"$dump"; then
-  echo "check-product: $exe is not a GUI program" >&2
+if ! grep -q "Subsystem.*(Windows $subsystem)" <<<"$dump"; then
+  echo "check-product: $exe is not a Windows $subsystem program" >&2
   exit 1
 fi
 
@@ -27,4 +31,4 @@ while read -r dll; do
   fi
 done < <(sed -n 's/^\s*DLL Name: //p' <<<"$dump")
 [ $bad -eq 0 ] || exit 1
-echo "check-product: $exe: $format GUI program; imports: $(sed -n 's/^\s*DLL Name: //p' <<<"$dump" | tr '\n' ' ')"
+echo "check-product: $exe: $format $subsystem program; imports: $(sed -n 's/^\s*DLL Name: //p' <<<"$dump" | tr '\n' ' ')"
