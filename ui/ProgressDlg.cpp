@@ -128,6 +128,10 @@ void CProgressDlg::StepProgress(int step) {
   }
 }
 
+void CProgressDlg::RepaintNow() {
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 void CProgressDlg::ShowRemoveLabel(BOOL show) { ShowDlgItem(IDC_REMOVE_LABEL, show ? SW_SHOW : SW_HIDE); }
 
 void CProgressDlg::UnregisterComponents() {
@@ -135,6 +139,10 @@ void CProgressDlg::UnregisterComponents() {
     const CString& path = m_arrComponents[i];
     UINT kind = m_arrComponentKinds[i];
     SetStatusText(FormatText(IDS_UNREGISTER, path));
+    // A component may hold the driver for seconds (a server is waited for
+    // up to its time-out), and the pending messages would paint only one
+    // window each: show the whole dialog, with this component's name, first.
+    RepaintNow();
     switch (ChooseRegistrationRoute(kind)) {
       case RegistrationRoute::ByFileType:
         RegisterComponent(path, false);

@@ -58,6 +58,8 @@ class CProgressDlg : public CDialog {
   void RemoveRegItems();
   void RemoveShellObjs();
   void ShowRemoveLabel(BOOL show);
+  // Paints whatever of the dialog needs painting, at once.
+  void RepaintNow();
   void LockCancel();
 
   BOOL m_bRunning = FALSE;

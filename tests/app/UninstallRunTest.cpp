@@ -23,6 +23,24 @@ std::string ScreenshotDir() {
   return dir;
 }
 
+// The pending file operations for the next restart, as one text.
+std::string PendingRenames() {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
+                    &key) != ERROR_SUCCESS)
+    return std::string();
+  std::string text(65536, '\0');
+  DWORD size = static_cast<DWORD>(text.size());
+  if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(&text[0]),
+                       &size) != ERROR_SUCCESS)
+    size = 0;
+  RegCloseKey(key);
+  text.resize(size);
+  for (char& c : text)
+    if (c == '\0') c = '|';
+  return text;
+}
+
 // Last-write time of a file as the record file writes it: local time,
 // "%d-%d-%d %d:%d:%d".
 std::string ModifyDate(const std::string& path) {
@@ -145,6 +163,9 @@ struct UserSaw {
   std::string finishCaption;
   std::vector<std::string> finishTexts;
   bool ended = false;
+  // A pixel near the top-left corner of each picture strip.
+  COLORREF topBarPixel = CLR_INVALID;
+  COLORREF leftBarPixel = CLR_INVALID;
 };
 
 // Answers Yes, watches the progress dialog, reads and closes the finish
@@ -176,6 +197,10 @@ UserSaw DriveUninstall(const std::string& program, const std::string& appName, c
               Sleep(300);
               if (IsWindow(dialog) && IsWindowEnabled(GetDlgItem(dialog, IDCANCEL))) run.cancelLockedWhileRunning = false;
             }
+            if (run.topBarPixel == CLR_INVALID) {
+              Sleep(200);
+              run.topBarPixel = ClientPixel(GetDlgItem(dialog, 2004), 3, 3);
+            }
             if (!shots.empty() && !shotProgress) {
               Sleep(200);
               shotProgress = SaveWindowImage(dialog, ScreenshotDir() + "\\" + shots + "-progress.bmp");
@@ -195,6 +220,7 @@ UserSaw DriveUninstall(const std::string& program, const std::string& appName, c
   Sleep(300);
   if (!shots.empty()) SaveWindowImage(finish, ScreenshotDir() + "\\" + shots + "-finish.bmp");
   run.finishCaption = WindowText(finish);
+  run.leftBarPixel = ClientPixel(GetDlgItem(finish, 1003), 3, 3);
   for (int id : {1004, 1005, 1006}) run.finishTexts.push_back(ControlText(finish, id));
   ClickButton(finish, IDOK);
   run.ended = child.Wait(30000);
@@ -306,8 +332,41 @@ TEST(UninstallRunTest, RemovesWhatTheRecordAllowsAndNothingElse) {
   // The description folder: the empty branch goes, the one with a file stays.
   EXPECT_FALSE(PathExists(inst.desc + "\\empty"));
   EXPECT_TRUE(PathExists(inst.desc + "\\kept\\user.txt"));
-  // The temporary copy deletes the uninstall folder.
+  // The temporary copy deletes the uninstall folder. It ran from a new
+  // folder of its own in the temporary folder, never from a fixed name
+  // there, and it and its folder go at the next restart.
   EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.uninst); }, 30000));
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  EXPECT_FALSE(PathExists(std::string(temp) + "strQXTemp.exe"));
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((std::string(temp) + "UnInstall-*").c_str(), &found);
+  ASSERT_NE(INVALID_HANDLE_VALUE, find);
+  FindClose(find);
+  EXPECT_TRUE(PathExists(std::string(temp) + found.cFileName + "\\strQXTemp.exe"));
+  EXPECT_NE(std::string::npos, PendingRenames().find(std::string(found.cFileName) + "\\strQXTemp.exe"));
+}
+
+// The pictures beside the program, each present without the other.
+TEST(UninstallRunTest, EachPictureIsShownWhenItIsThere) {
+  const COLORREF top = RGB(30, 60, 160), left = RGB(160, 60, 30);
+  for (bool topOnly : {true, false}) {
+    Installation inst;
+    inst.SlowComponent();
+    inst.WriteRecord();
+    if (topOnly) {
+      WriteBmpFile(inst.uninst + "\\TopBar.bmp", 500, 60, [&](int, int) { return top; });
+    } else {
+      WriteBmpFile(inst.uninst + "\\LeftBar.bmp", 160, 300, [&](int, int) { return left; });
+    }
+    UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
+    EXPECT_EQ(topOnly, run.topBarPixel == top) << topOnly;
+    EXPECT_EQ(!topOnly, run.leftBarPixel == left) << topOnly;
+    // Without its picture the strip shows the white panel beneath it.
+    if (topOnly) {
+      EXPECT_EQ(RGB(255, 255, 255), run.leftBarPixel);
+    }
+  }
 }
 
 TEST(UninstallRunTest, AFileInUseStaysAndTheFinishDialogSaysSo) {

@@ -247,9 +247,11 @@ HWND WaitForDialog(DWORD processId, const char* caption, DWORD timeoutMs) {
 }
 
 std::string WindowText(HWND window) {
+  // For a window of another process this reads the text the window system
+  // keeps, without a message: a dialog whose thread is busy (a driver
+  // waiting for a component) would hold a WM_GETTEXT until it is free.
   char text[4096] = "";
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                      5000, nullptr);
+  GetWindowTextA(window, text, sizeof text);
   return text;
 }
 
@@ -293,9 +295,13 @@ void WriteBmpPixels(const std::string& path, int width, int height, const std::v
 }
 
 COLORREF ClientPixel(HWND window, int x, int y) {
-  HDC dc = GetDC(window);
-  COLORREF colour = GetPixel(dc, x, y);
-  ReleaseDC(window, dc);
+  // Read from the screen: Wine gives no pixels through the DC of another
+  // process's window. Nothing covers the window under Xvfb.
+  POINT point{x, y};
+  if (!ClientToScreen(window, &point)) return CLR_INVALID;
+  HDC screen = GetDC(nullptr);
+  COLORREF colour = GetPixel(screen, point.x, point.y);
+  ReleaseDC(nullptr, screen);
   return colour;
 }
 

@@ -113,7 +113,8 @@ void WriteBmpFile(const std::string& path, int width, int height, Colour colour)
   WriteBmpPixels(path, width, height, pixels);
 }
 
-// The colour on screen at client point (x, y) of a window (of any process).
+// The colour on the screen at client point (x, y) of a window (of any
+// process); the window must not be covered.
 COLORREF ClientPixel(HWND window, int x, int y);
 // Saves what a window shows, frame included, as a 24-bit .bmp file.
 bool SaveWindowImage(HWND window, const std::string& path);
