@@ -375,14 +375,12 @@ TEST(UninstallRunTest, AFileInUseStaysAndTheFinishDialogSaysSo) {
   inst.File("busy.txt");
   inst.File("three.txt");
   inst.WriteRecord();
-  ScratchDir marker("held");
-  ChildProcess holder;
-  ASSERT_TRUE(holder.Start(Quoted(BinDir() + "\\holdfile.exe") + " " + Quoted(inst.app + "\\busy.txt") + " " +
-                           Quoted(marker / "ready")));
-  ASSERT_TRUE(WaitUntil([&] { return PathExists(marker / "ready"); }, 20000));
-
-  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
-  holder.Kill();
+  UserSaw run;
+  {
+    HeldFile busy(inst.app + "\\busy.txt");
+    ASSERT_TRUE(busy.Holding());
+    run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
+  }
   ASSERT_EQ(3u, run.finishTexts.size());
   EXPECT_EQ("Uninstall is complete, but some items could not be removed.", run.finishTexts[1]);
   EXPECT_EQ("Run Demo has been uninstalled, but 1 items could not be removed. They may be in use: remove them manually.",
@@ -413,13 +411,12 @@ TEST(UninstallRunTest, AnUnreadableRecordFileStillEndsWithTheFinishDialog) {
   inst.WriteRecord();
   // Held open without sharing: neither the profile reader nor the record
   // reader can read it.
-  ScratchDir marker("held");
-  ChildProcess holder;
-  ASSERT_TRUE(holder.Start(Quoted(BinDir() + "\\holdfile.exe") + " " + Quoted(inst.uninst + "\\Setup.qxf") + " " +
-                           Quoted(marker / "ready")));
-  ASSERT_TRUE(WaitUntil([&] { return PathExists(marker / "ready"); }, 20000));
-  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "");
-  holder.Kill();
+  UserSaw run;
+  {
+    HeldFile record(inst.uninst + "\\Setup.qxf");
+    ASSERT_TRUE(record.Holding());
+    run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "");
+  }
   EXPECT_TRUE(run.questionShown);
   EXPECT_EQ("Setup ", run.finishCaption);
   ASSERT_EQ(3u, run.finishTexts.size());

@@ -8,22 +8,6 @@ namespace {
 
 using namespace testing_support;
 
-// A held file is one another process keeps open without sharing.
-class HeldFile {
- public:
-  explicit HeldFile(const std::string& path) : m_ready(m_scratch / "ready") {
-    m_child.Start("\"" + BinDir() + "\\holdfile.exe\" \"" + path + "\" \"" + m_ready + "\"");
-    WaitUntil([&] { return PathExists(m_ready); }, 20000);
-  }
-  ~HeldFile() { m_child.Kill(); }
-  bool Holding() const { return PathExists(m_ready); }
-
- private:
-  ScratchDir m_scratch;
-  std::string m_ready;
-  ChildProcess m_child;
-};
-
 void MakeTree(const std::string& root) {
   MakeDirs(root + "\\sub\\deeper");
   MakeDirs(root + "\\empty");

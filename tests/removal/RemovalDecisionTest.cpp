@@ -146,25 +146,6 @@ void SetLastWrite(const std::string& path, const CTime& time, LONGLONG offset = 
   CloseHandle(file);
 }
 
-// A held file is one another process keeps open for writing, unshared.
-class HeldFile {
- public:
-  explicit HeldFile(const std::string& path) : m_ready(m_scratch / "ready") {
-    m_child.Start("\"" + BinDir() + "\\holdfile.exe\" \"" + path + "\" \"" + m_ready + "\"");
-    WaitUntil([&] { return PathExists(m_ready); }, 20000);
-  }
-  ~HeldFile() {
-    m_child.Kill();
-    m_child.Wait(10000);
-  }
-  bool Holding() const { return PathExists(m_ready); }
-
- private:
-  ScratchDir m_scratch;
-  std::string m_ready;
-  ChildProcess m_child;
-};
-
 const CTime kInstalled(2020, 6, 15, 10, 20, 30);
 
 struct DateCase {

@@ -189,6 +189,15 @@ void ChildProcess::Kill() {
   }
 }
 
+HeldFile::HeldFile(const std::string& path) : m_ready(m_scratch / "ready") {
+  m_child.Start("\"" + BinDir() + "\\holdfile.exe\" \"" + path + "\" \"" + m_ready + "\"");
+  WaitUntil([&] { return PathExists(m_ready); }, 20000);
+}
+
+HeldFile::~HeldFile() { m_child.Kill(); }
+
+bool HeldFile::Holding() const { return PathExists(m_ready); }
+
 long RunAndWait(const std::string& commandLine, DWORD timeoutMs, const std::string& currentDir) {
   ChildProcess child;
   if (!child.Start(commandLine, currentDir)) return -1;

@@ -87,6 +87,23 @@ class ChildProcess {
   PROCESS_INFORMATION m_info{};
 };
 
+// A file that another process (the holdfile fixture) keeps open without
+// sharing, as a program that still uses it would, for the object's life.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  // True once the file is open.
+  bool Holding() const;
+
+ private:
+  ScratchDir m_scratch{"held"};
+  std::string m_ready;
+  ChildProcess m_child;
+};
+
 // Runs commandLine and waits for it; returns its exit code, or -1 when it
 // cannot be started or does not end within timeoutMs (it is then killed).
 long RunAndWait(const std::string& commandLine, DWORD timeoutMs = 30000,
