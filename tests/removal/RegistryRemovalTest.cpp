@@ -18,18 +18,6 @@ std::string Entry(const std::string& type, const std::string& root, const std::s
   return type + "," + root + "," + path + "," + name;
 }
 
-// A value of the given type and raw bytes, as another program may have
-// written it.
-void SetRaw(HKEY root, const std::string& path, const std::string& name, DWORD type,
-            const std::string& bytes) {
-  HKEY key;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                           nullptr, &key, nullptr));
-  RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
-                 static_cast<DWORD>(bytes.size()));
-  RegCloseKey(key);
-}
-
 struct RootCase {
   HKEY root;
   const char* name;
@@ -325,7 +313,7 @@ TEST(CRegistryKeyTest, QueryString) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     ScratchRegKey scratch(HKEY_CURRENT_USER);
-    SetRaw(scratch.Root(), scratch.Path(), "v", c.type, c.bytes);
+    RegSetRaw(scratch.Root(), scratch.Path(), "v", c.type, c.bytes);
     CRegistryKey key;
     ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
     CString value = "previous";
@@ -364,7 +352,7 @@ TEST(CRegistryKeyTest, QueryDword) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     ScratchRegKey scratch(HKEY_CURRENT_USER);
-    SetRaw(scratch.Root(), scratch.Path(), "v", c.type, c.bytes);
+    RegSetRaw(scratch.Root(), scratch.Path(), "v", c.type, c.bytes);
     CRegistryKey key;
     ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
     DWORD value = 7;

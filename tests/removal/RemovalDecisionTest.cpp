@@ -359,16 +359,6 @@ const LiveValueCase kLiveValueCases[] = {
     {"DataType -1", "-1", "abc", REG_SZ, Text("abc"), FALSE, RemovalReason::UnknownDataType},
 };
 
-void SetRaw(HKEY root, const std::string& path, const std::string& name, DWORD type,
-            const std::string& bytes) {
-  HKEY key;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                           nullptr, &key, nullptr));
-  RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
-                 static_cast<DWORD>(bytes.size()));
-  RegCloseKey(key);
-}
-
 CSetupItem* MakeRegItem(CSetupItem& item, const char* root, const std::string& path, const char* name,
                         const char* dataType, const char* data) {
   item.SetValue("Uninstall", "3");
@@ -387,7 +377,7 @@ TEST(LiveValueTest, Cases) {
     for (const auto& c : kLiveValueCases) {
       SCOPED_TRACE(std::string(rootName) + ": " + c.label);
       ScratchRegKey scratch(root);
-      if (c.liveType != REG_NONE) SetRaw(root, scratch.Path(), "v", c.liveType, c.liveBytes);
+      if (c.liveType != REG_NONE) RegSetRaw(root, scratch.Path(), "v", c.liveType, c.liveBytes);
       CSetupItem item;
       RemovalDecision decision =
           DecideRegItemRemoval(MakeRegItem(item, rootName, scratch.Path(), "v", c.dataType, c.data));

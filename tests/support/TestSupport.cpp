@@ -141,8 +141,12 @@ void RegSetDword(HKEY root, const std::string& path, const std::string& name, DW
   SetValue(root, path, name, REG_DWORD, &value, sizeof value);
 }
 
+void RegSetRaw(HKEY root, const std::string& path, const std::string& name, DWORD type, const std::string& bytes) {
+  SetValue(root, path, name, type, bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
 void RegSetBinary(HKEY root, const std::string& path, const std::string& name, const std::string& bytes) {
-  SetValue(root, path, name, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+  RegSetRaw(root, path, name, REG_BINARY, bytes);
 }
 
 void RegCreateKeyPath(HKEY root, const std::string& path) {

@@ -63,6 +63,8 @@ bool RegKeyExists(HKEY root, const std::string& path);
 bool RegValueExists(HKEY root, const std::string& path, const std::string& name);
 void RegSetString(HKEY root, const std::string& path, const std::string& name, const std::string& value);
 void RegSetDword(HKEY root, const std::string& path, const std::string& name, DWORD value);
+// A value of any type with raw bytes, as another program may have written it.
+void RegSetRaw(HKEY root, const std::string& path, const std::string& name, DWORD type, const std::string& bytes);
 void RegSetBinary(HKEY root, const std::string& path, const std::string& name, const std::string& bytes);
 void RegCreateKeyPath(HKEY root, const std::string& path);
 void RegDeleteTree(HKEY root, const std::string& path);
