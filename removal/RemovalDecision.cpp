@@ -5,6 +5,7 @@
 #include "recordfile/Numbers.h"
 #include "removal/ModifyTime.h"
 #include "removal/RegistryKey.h"
+#include "removal/PathRules.h"
 #include "removal/RegistryRemoval.h"
 
 namespace {
@@ -132,6 +133,13 @@ bool IsKnownUpdateType(int type) { return type >= 0 && type <= 3; }
 
 RemovalDecision DecideFileRemoval(const CSetupItem* item) {
   RemovalDecision decision;
+  CString fileName;
+  // An empty path is passed over by the file phase anyway.
+  if (item->GetValue("FileName", fileName) && !fileName.IsEmpty() && !IsAbsolutePath(fileName)) {
+    DecideByFlags(item, decision);
+    Settle(decision, FALSE, RemovalReason::PathNotAbsolute);
+    return decision;
+  }
   if (!DecideByFlags(item, decision)) DecideByFileDate(item, decision);
   return decision;
 }
