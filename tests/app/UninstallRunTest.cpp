@@ -7,6 +7,9 @@
 
 #include "TestSupport.h"
 
+#include <sddl.h>
+#include <shlobj.h>
+
 namespace {
 
 using namespace testing_support;
@@ -72,12 +75,18 @@ void Touch(const std::string& path, int secondsLater) {
 // folder with the program and its record file.
 class Installation {
  public:
-  Installation()
+  // The uninstall folder inside the application's folder, as the README
+  // asks, or the application's folder itself, as many installers do.
+  enum UninstallFolder { kInsideApp, kAppItself };
+
+  explicit Installation(UninstallFolder where = kInsideApp)
       : app(root / "App"),
-        uninst(app + "\\Uninst"),
+        uninst(where == kInsideApp ? app + "\\Uninst" : app),
         menu(root / "Menu\\Run Demo"),
         desc(root / "Desc"),
-        guid("UninstallTest-Run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount())) {
+        guid("UninstallTest-Run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount())),
+        uninstInRecord(uninst),
+        descInRecord(desc) {
     MakeDirs(uninst);
     MakeDirs(app + "\\data\\cache");
     MakeDirs(app + "\\docs");
@@ -128,14 +137,22 @@ class Installation {
     text += "[RegItem]\r\n" + m_reg + "Count=" + std::to_string(m_regs) + "\r\n";
     text += "[ShellObj]\r\n" + m_shell + "Count=" + std::to_string(m_shells) + "\r\n";
     text += "[Comm]\r\n";
-    if (withUninstallFolder) text += "UnInstallFolder=" + uninst + "\r\n";
-    text += "AppName=Run Demo\r\nGUID=" + guid + "\r\nDescPath=" + desc +
+    if (withUninstallFolder) text += "UnInstallFolder=" + uninstInRecord + "\r\n";
+    text += "AppName=Run Demo\r\nGUID=" + guid + "\r\nDescPath=" + descInRecord +
             "\r\nCompent=\r\nFileGroup=\r\nSetupType=0\r\n";
     WriteFileBytes(uninst + "\\Setup.qxf", text);
+  }
+  // A [CopyFile] item as the record names it, for a path of any form.
+  void RecordFile(const std::string& path, const std::string& extra = "") {
+    int n = ++m_files;
+    m_copy += "Item" + std::to_string(n) + "=" + path + "\r\n" + Numbered(extra, n);
   }
 
   ScratchDir root{"run"};
   std::string app, uninst, menu, desc, guid;
+  // What the record's [Comm] names, the real folders unless a case says
+  // otherwise.
+  std::string uninstInRecord, descInRecord;
 
  private:
   // "_Key=value" lines become "Item<n>_Key=value".
@@ -170,10 +187,12 @@ struct UserSaw {
 
 // Answers Yes, watches the progress dialog, reads and closes the finish
 // dialog. shots names the screenshots (empty: none).
-UserSaw DriveUninstall(const std::string& program, const std::string& appName, const std::string& shots = "") {
+// currentDir is where the program starts (empty: its own folder).
+UserSaw DriveUninstall(const std::string& program, const std::string& appName, const std::string& shots = "",
+                       const std::string& currentDir = "") {
   UserSaw run;
   ChildProcess child;
-  if (!child.Start(Quoted(program), PathDirOf(program))) return run;
+  if (!child.Start(Quoted(program), currentDir.empty() ? PathDirOf(program) : currentDir)) return run;
   HWND question = WaitForDialog(child.Id(), appName.c_str(), 30000);
   run.questionShown = question != nullptr;
   if (!question) {
@@ -422,6 +441,159 @@ TEST(UninstallRunTest, AnUnreadableRecordFileStillEndsWithTheFinishDialog) {
   ASSERT_EQ(3u, run.finishTexts.size());
   EXPECT_EQ("Uninstall is successfully!", run.finishTexts[1]);
   EXPECT_TRUE(PathExists(inst.app + "\\one.txt"));
+}
+
+// The uninstall folder is the application's folder itself: what the rules
+// keep there, and what the record never knew, stay with it; only the
+// uninstaller's own files go.
+TEST(UninstallRunTest, TheCleanUpKeepsWhatTheRulesKeptInTheUninstallFolder) {
+  Installation inst(Installation::kAppItself);
+  inst.File("readme.txt");
+  inst.File("settings.ini", "_Uninstall=3\r\n", true);
+  Touch(inst.app + "\\settings.ini", 60);  // the user changed it
+  inst.Dir(inst.app);
+  WriteFileBytes(inst.app + "\\My letter.doc", "dear");
+  inst.WriteRecord();
+  WriteBmpFile(inst.uninst + "\\TopBar.bmp", 10, 10, [](int, int) { return RGB(1, 2, 3); });
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.app + "\\UnInstall.exe"); }, 30000));
+  Sleep(500);
+  for (const char* own : {"Setup.qxf", "TopBar.bmp", "readme.txt"}) EXPECT_FALSE(PathExists(inst.app + "\\" + own)) << own;
+  EXPECT_TRUE(PathExists(inst.app + "\\settings.ini"));
+  EXPECT_TRUE(PathExists(inst.app + "\\My letter.doc"));
+}
+
+// A user who changed nothing: once the temporary copy has removed the
+// uninstall folder, the application's folder that held it goes too, and
+// with it the description folder's tree.
+TEST(UninstallRunTest, NothingOfAnUntouchedInstallationRemains) {
+  Installation inst;
+  inst.File("readme.txt");
+  inst.File("data\\db.dat");
+  inst.Dir(inst.app);
+  inst.Dir(inst.app + "\\data");
+  inst.descInRecord = inst.app;
+  inst.WriteRecord();
+  RemoveDirectoryA((inst.app + "\\data\\cache").c_str());
+  RemoveDirectoryA((inst.app + "\\docs").c_str());
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.app); }, 30000));
+}
+
+// Paths without a drive or share would be completed with the current
+// folder, which is the system folder when Windows starts an uninstaller.
+TEST(UninstallRunTest, PathsThatAreNotAbsoluteRemoveNothing) {
+  Installation inst;
+  std::string cwd = inst.root / "cwd";
+  MakeDirs(cwd + "\\cache");
+  MakeDirs(cwd + "\\Group");
+  MakeDirs(cwd + "\\sweep\\empty");
+  WriteFileBytes(cwd + "\\notes.txt", "n");
+  WriteFileBytes(cwd + "\\Menu.lnk", "link");
+  MakeDirs(cwd + "\\bin");
+  CopyFileTo(BinDir() + "\\regcomponent.dll", cwd + "\\bin\\comp.dll");
+  // A path from the root of the current drive.
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  std::string rootedName = "UninstallTest-Rooted-" + std::to_string(GetCurrentProcessId());
+  std::string rooted = std::string(windows).substr(0, 2) + "\\" + rootedName;
+  MakeDirs(rooted);
+  WriteFileBytes(rooted + "\\rooted.txt", "r");
+
+  inst.File("one.txt");
+  inst.RecordFile("notes.txt");
+  inst.RecordFile("bin\\comp.dll", "_RegType=1\r\n");
+  inst.RecordFile("\\" + rootedName + "\\rooted.txt");
+  inst.Dir("cache");
+  inst.Shell("Shortcut,Menu.lnk");
+  inst.Shell("Group,Group");
+  inst.descInRecord = "sweep";
+  inst.WriteRecord();
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo", "", cwd);
+  ASSERT_TRUE(run.ended);
+  ASSERT_EQ(3u, run.finishTexts.size());
+  EXPECT_EQ("Uninstall is successfully!", run.finishTexts[1]);
+  EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
+  for (const char* kept : {"notes.txt", "Menu.lnk", "cache", "Group", "sweep\\empty", "bin\\comp.dll"})
+    EXPECT_TRUE(PathExists(cwd + "\\" + kept)) << kept;
+  EXPECT_FALSE(PathExists(cwd + "\\bin\\calls.log"));  // never loaded
+  EXPECT_TRUE(PathExists(rooted + "\\rooted.txt"));
+  EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.uninst); }, 30000));
+  RemoveTree(rooted);
+}
+
+// [Comm] DescPath naming a drive root, a folder the system and other
+// programs share, or a link to somewhere else: the sweep of empty folders
+// touches nothing outside the installation.
+TEST(UninstallRunTest, TheSweepStaysInsideTheInstallation) {
+  const std::string tag = std::to_string(GetCurrentProcessId());
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  char common[MAX_PATH];
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES_COMMON, nullptr, 0, common)));
+  ScratchDir linked("linked");
+  MakeDirs(linked / "a\\b");
+
+  struct Case {
+    std::string descPath;  // empty: a link to the folder linked, made in the installation
+    std::string outside;   // an empty folder that must stay
+  } cases[] = {
+      {std::string(windows).substr(0, 3), std::string(windows).substr(0, 3) + "UninstallTest-Empty-" + tag},
+      {common, std::string(common) + "\\UninstallTest-Other-" + tag + "\\empty"},
+      {"", linked / "a\\b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outside);
+    Installation inst;
+    MakeDirs(c.outside);
+    inst.File("one.txt");
+    inst.descInRecord = c.descPath;
+    if (c.descPath.empty()) {
+      inst.descInRecord = inst.root / "DescLink";
+      ASSERT_TRUE(MakeUnixLink(linked.Path(), inst.descInRecord));
+    }
+    inst.WriteRecord();
+    UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
+    ASSERT_TRUE(run.ended);
+    EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
+    EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.uninst); }, 30000));
+    EXPECT_TRUE(PathExists(c.outside));
+  }
+  RemoveDirectoryA((std::string(windows).substr(0, 3) + "UninstallTest-Empty-" + tag).c_str());
+  RemoveTree(std::string(common) + "\\UninstallTest-Other-" + tag);
+}
+
+// Items the rules let go but the run could not remove are reported: a
+// value in a key without write access, and a read-only shortcut.
+TEST(UninstallRunTest, RegistryItemsAndShortcutsThatStayAreReported) {
+  Installation inst;
+  ScratchRegKey user(HKEY_CURRENT_USER, "RunLocked");
+  std::string locked = user.Path() + "\\Locked";
+  RegSetString(HKEY_CURRENT_USER, locked, "v", "1");
+  inst.Reg("Value,HKEY_CURRENT_USER," + locked + ",v");
+  WriteFileBytes(inst.menu + "\\Pinned.lnk", "link");
+  SetFileAttributesA((inst.menu + "\\Pinned.lnk").c_str(), FILE_ATTRIBUTE_READONLY);
+  inst.Shell("Shortcut," + inst.menu + "\\Pinned.lnk");
+  inst.WriteRecord();
+  // Everyone may read the key and no one may change it; the test may still
+  // delete it afterwards.
+  PSECURITY_DESCRIPTOR readOnly = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;KRSD;;;WD)", SDDL_REVISION_1, &readOnly,
+                                                                   nullptr));
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, locked.c_str(), 0, WRITE_DAC, &key));
+  ASSERT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly));
+  RegCloseKey(key);
+  LocalFree(readOnly);
+
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
+  ASSERT_EQ(3u, run.finishTexts.size());
+  EXPECT_EQ("Uninstall is complete, but some items could not be removed.", run.finishTexts[1]);
+  EXPECT_NE(std::string::npos, run.finishTexts[2].find("but 2 items could not be removed")) << run.finishTexts[2];
+  EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, locked, "v"));
+  EXPECT_TRUE(PathExists(inst.menu + "\\Pinned.lnk"));
 }
 
 }  // namespace

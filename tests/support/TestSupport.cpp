@@ -160,7 +160,11 @@ void RegDeleteTree(HKEY root, const std::string& path) {
   HKEY key;
   if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
   char name[256];
-  while (RegEnumKeyA(key, 0, name, sizeof name) == ERROR_SUCCESS) RegDeleteTree(root, path + "\\" + name);
+  // A subkey that cannot be deleted (no access to it) ends the walk.
+  for (DWORD index = 0; RegEnumKeyA(key, index, name, sizeof name) == ERROR_SUCCESS;) {
+    RegDeleteTree(root, path + "\\" + name);
+    if (RegEnumKeyA(key, index, name, sizeof name) == ERROR_SUCCESS && RegKeyExists(root, path + "\\" + name)) ++index;
+  }
   RegCloseKey(key);
   RegDeleteKeyA(root, path.c_str());
 }
