@@ -188,13 +188,6 @@ demo_main() {
   demo_wine "$bin/DemoReport.exe" after "$(demo_windows_path "$work/forecast.txt")" || status=$?
 
   if [ $person = 0 ]; then
-    local shot
-    for shot in "$shots"/*.bmp; do
-      [ -e "$shot" ] || continue
-      if command -v convert >/dev/null 2>&1 && convert "$shot" "${shot%.bmp}.png" 2>/dev/null; then
-        rm -f "$shot"
-      fi
-    done
     echo
     echo "demo: pictures of the three windows:"
     ls -1 "$shots"/* 2>/dev/null | sed 's/^/  /' || echo "  (none)"
