@@ -25,42 +25,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # demo_wine_environment ARCH PREFIX: exports what Wine needs to run the
 # programs of build/ARCH in PREFIX.
 demo_wine_environment() {
-  local arch=$1
-  # Wine wants an absolute prefix path.
-  WINEPREFIX=$(realpath -m "$2")
-  export WINEPREFIX
-  if [ "$arch" = i686 ]; then
-    export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine WINESERVER=/usr/lib/wine/wineserver32
-  else
-    export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64
-  fi
-  export WINEDEBUG=-all
-  # No Mono or Gecko installers (nothing here needs them), and no host menu
-  # entries: Wine's menu builder would copy every shortcut made in the
-  # prefix's Start menu into the desktop's menus outside the prefix.
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  uninstall_wine_environment "$@"
+  # No host menu entries: Wine's menu builder would copy every shortcut made
+  # in the prefix's Start menu into the desktop's menus outside the prefix.
+  export WINEDLLOVERRIDES="$uninstall_wine_no_installers;winemenubuilder.exe=d"
 }
 
 demo_wine() { "$WINELOADER" "$@"; }
-
-# demo_make_prefix: a fresh prefix, its wineserver kept running until
-# demo_end_wine. The display must be chosen before: Wine fixes it for the
-# whole wineserver session.
-demo_make_prefix() {
-  "$WINESERVER" -k >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  demo_wine wineboot.exe -i >/dev/null 2>&1
-  # Without a window manager (Xvfb has none) Wine waits two seconds for one
-  # whenever a managed window goes away; unmanaged windows do not.
-  demo_wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  "$WINESERVER" -w
-  "$WINESERVER" -p
-}
-
-demo_end_wine() {
-  "$WINESERVER" -k >/dev/null 2>&1 || true
-}
 
 # The Windows path of a Unix path, through Wine's drive Z:.
 demo_windows_path() {
@@ -142,11 +113,13 @@ demo_main() {
   else
     UNINSTALL_OWN_DISPLAY=1 uninstall_start_display
   fi
-  trap 'demo_end_wine; uninstall_stop_display' EXIT
+  trap 'uninstall_stop_wine; uninstall_stop_display' EXIT
 
   demo_wine_environment "$arch" "$prefix"
   echo "demo: creating a fresh Wine prefix in $prefix (this takes a few seconds)"
-  demo_make_prefix
+  uninstall_fresh_prefix
+  # One wineserver for the whole demonstration: each program starts at once.
+  "$WINESERVER" -p
 
   echo
   demo_wine "$bin/SampleSetup.exe"
