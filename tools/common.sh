@@ -4,6 +4,9 @@
 
 uninstall_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# The programs that ship: the uninstaller and the record file tool.
+uninstall_program_targets=(UnInstall RecordTool)
+
 # No Mono or Gecko installers: nothing we run needs them.
 uninstall_wine_no_installers='mscoree,mshtml='
 
@@ -74,14 +77,21 @@ uninstall_runnable_arch() {
   echo "$arch"
 }
 
-# uninstall_build <arch> [cmake options...]: configures and builds build/<arch>.
+# uninstall_build ARCH [TARGET...]: builds the targets (everything when none
+# is named) in build/ARCH. The tree is configured once; the demonstration
+# and the tests build different targets of the same configuration, and
+# changes to the CMake files reconfigure it by themselves.
 uninstall_build() {
   local arch=$1
   shift
   local dir=$uninstall_root/build/$arch
-  cmake -S "$uninstall_root" -B "$dir" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$uninstall_root/cmake/toolchain-mingw-$arch.cmake" "$@" >/dev/null
-  cmake --build "$dir"
+  local targets=()
+  [ $# -eq 0 ] || targets=(--target "$@")
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$uninstall_root" -B "$dir" -G Ninja \
+          -DCMAKE_TOOLCHAIN_FILE="$uninstall_root/cmake/toolchain-mingw-$arch.cmake" >/dev/null
+  fi
+  cmake --build "$dir" "${targets[@]}"
 }
 
 # Starts an X server for Wine's windows unless one is given, and sets DISPLAY.

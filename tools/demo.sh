@@ -83,10 +83,12 @@ demo_main() {
   dir=$(realpath -m "${dir:-$uninstall_root/build/$arch}")
   local bin=$dir/bin
   if [ $build = 1 ]; then
-    echo "demo: building build/$arch"
-    uninstall_build "$arch"
+    echo "demo: building the programs and the demonstration in build/$arch"
+    # The tests are not needed here; tools/test.sh builds them in the same tree.
+    uninstall_build "$arch" "${uninstall_program_targets[@]}" demonstration
   fi
-  for program in UnInstall.exe SampleSetup.exe SampleUser.exe DemoReport.exe DemoDriver.exe; do
+  # What SampleSetup.exe installs from its own folder, and what runs.
+  for program in UnInstall.exe SampleNotes.exe NotesFilter.dll SampleSetup.exe SampleUser.exe DemoReport.exe DemoDriver.exe; do
     if [ ! -f "$bin/$program" ]; then
       echo "demo: $bin/$program is missing; run without --no-build" >&2
       return 1

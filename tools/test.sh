@@ -10,11 +10,13 @@ bash "$uninstall_root/tools/setup.sh"
 arch=$(uninstall_runnable_arch)
 echo "test: Wine on this machine runs $arch programs; the tests run as $arch"
 
-# The shipped program is always the 32-bit build.
+# The shipped program is always the 32-bit build. Where 32-bit programs
+# cannot run, its tests are not built (they could not run), but the
+# demonstration is, so that its 32-bit compile stays clean too.
 if [ "$arch" = i686 ]; then
   uninstall_build i686
 else
-  uninstall_build i686 -DUNINSTALL_BUILD_TESTS=OFF
+  uninstall_build i686 "${uninstall_program_targets[@]}" demonstration
   bash "$uninstall_root/tools/check-product.sh" "$uninstall_root/build/i686/bin/UnInstall.exe"
   uninstall_build "$arch"
 fi
