@@ -7,6 +7,12 @@ uninstall_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The programs that ship: the uninstaller and the record file tool.
 uninstall_program_targets=(UnInstall RecordTool)
 
+# One line saying what the script is doing now, so that long stages (package
+# installation, the first build, a first start of Wine) do not look stuck.
+uninstall_say() {
+  echo "$(basename "$0" .sh): $*"
+}
+
 # No Mono or Gecko installers: nothing we run needs them.
 uninstall_wine_no_installers='mscoree,mshtml='
 
@@ -66,6 +72,7 @@ uninstall_runnable_arch() {
   if (
     uninstall_wine_environment i686 "$probe/prefix"
     "$WINELOADER" --version >/dev/null 2>&1 || exit 1
+    uninstall_say "finding out whether Wine runs 32-bit programs here (a first start of Wine)" >&2
     timeout 120 "$WINELOADER" cmd.exe /c echo probe-ok 2>/dev/null | grep probe-ok >/dev/null
     status=$?
     timeout 20 "$WINESERVER" -k >/dev/null 2>&1
@@ -88,9 +95,11 @@ uninstall_build() {
   local targets=()
   [ $# -eq 0 ] || targets=(--target "$@")
   if [ ! -f "$dir/build.ninja" ]; then
+    uninstall_say "configuring build/$arch"
     cmake -S "$uninstall_root" -B "$dir" -G Ninja \
           -DCMAKE_TOOLCHAIN_FILE="$uninstall_root/cmake/toolchain-mingw-$arch.cmake" >/dev/null
   fi
+  uninstall_say "building ${*:-everything} in build/$arch"
   cmake --build "$dir" "${targets[@]}"
 }
 

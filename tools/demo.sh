@@ -83,7 +83,6 @@ demo_main() {
   dir=$(realpath -m "${dir:-$uninstall_root/build/$arch}")
   local bin=$dir/bin
   if [ $build = 1 ]; then
-    echo "demo: building the programs and the demonstration in build/$arch"
     # The tests are not needed here; tools/test.sh builds them in the same tree.
     uninstall_build "$arch" "${uninstall_program_targets[@]}" demonstration
   fi

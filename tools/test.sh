@@ -8,7 +8,7 @@ source "$(dirname "$0")/common.sh"
 bash "$uninstall_root/tools/setup.sh"
 
 arch=$(uninstall_runnable_arch)
-echo "test: Wine on this machine runs $arch programs; the tests run as $arch"
+uninstall_say "Wine on this machine runs $arch programs; the tests run as $arch"
 
 # The shipped program is always the 32-bit build. Where 32-bit programs
 # cannot run, its tests are not built (they could not run), but the
@@ -26,4 +26,5 @@ build=$uninstall_root/build/$arch
 rm -rf "$build/wineprefix" "$build/wineprefix.lock"
 trap '"$build/wine-exec.sh" --stop >/dev/null 2>&1 || true; uninstall_stop_display' EXIT
 uninstall_start_display
+uninstall_say "running the tests under Wine"
 ctest --test-dir "$build" --output-on-failure "$@"
