@@ -7,16 +7,12 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-# Wine for the architecture of this build: the 32-bit loader for i686 code,
-# the 64-bit one for x86_64 code.
+# Wine for the architecture of this build (tools/common.sh knows where
+# each one's loader and server are).
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(UNINSTALL_WINE_LOADER /usr/lib/wine/wine)
-  set(UNINSTALL_WINE_SERVER /usr/lib/wine/wineserver32)
-  set(UNINSTALL_WINE_ARCH win32)
+  set(UNINSTALL_ARCH i686)
 else()
-  set(UNINSTALL_WINE_LOADER /usr/lib/wine/wine64)
-  set(UNINSTALL_WINE_SERVER /usr/lib/wine/wineserver64)
-  set(UNINSTALL_WINE_ARCH win64)
+  set(UNINSTALL_ARCH x86_64)
 endif()
 set(UNINSTALL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 

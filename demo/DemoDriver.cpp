@@ -1,14 +1,18 @@
 // DemoDriver.exe: plays the person at the keyboard when the demonstration
 // runs without one. It starts UnInstall.exe, answers Yes to its question,
 // watches the progress dialog, reads the finish dialog and presses Finish,
-// and saves a picture of each of the three windows.
+// and saves a picture of each of the three windows (PNG; BMP when the
+// system cannot encode PNG).
 //
 //   DemoDriver <UnInstall.exe> <application name> <picture folder>
 //
 // Exit code 0 when all three windows were seen and the program ended.
 #include <windows.h>
+#include <wincodec.h>
+#include <wrl/client.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,6 +64,8 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::vector<unsigned char> rows;  // 24-bit, bottom-up, rows padded to 4 bytes
+
+  size_t Stride() const { return static_cast<size_t>((width * 3 + 3) & ~3); }
 };
 
 bool CapturePicture(HWND window, Picture& picture) {
@@ -85,7 +91,7 @@ bool CapturePicture(HWND window, Picture& picture) {
     ok = BitBlt(memory, 0, 0, captured.width, captured.height, screen, rect.left, rect.top, SRCCOPY) != FALSE;
     SelectObject(memory, old);
     GdiFlush();
-    const size_t size = static_cast<size_t>((captured.width * 3 + 3) & ~3) * static_cast<size_t>(captured.height);
+    const size_t size = captured.Stride() * static_cast<size_t>(captured.height);
     const auto* begin = static_cast<const unsigned char*>(bits);
     if (ok) captured.rows.assign(begin, begin + size);
     DeleteObject(bitmap);
@@ -96,7 +102,7 @@ bool CapturePicture(HWND window, Picture& picture) {
   return ok;
 }
 
-bool SavePicture(const Picture& picture, const std::string& path) {
+bool SaveBmp(const Picture& picture, const std::string& path) {
   BITMAPFILEHEADER file{};
   BITMAPINFOHEADER info{};
   file.bfType = 0x4D42;  // "BM"
@@ -118,9 +124,55 @@ bool SavePicture(const Picture& picture, const std::string& path) {
   return CloseHandle(out) && ok;
 }
 
+// PNG through the Windows Imaging Component, which Wine has as well. The
+// encoder takes its rows top-down; the captured rows are bottom-up.
+bool SavePng(const Picture& picture, const std::string& path) {
+  using Microsoft::WRL::ComPtr;
+  const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+  if (length == 0) return false;
+  std::wstring widePath(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &widePath[0], length);
+  widePath.resize(static_cast<size_t>(length) - 1);
+
+  const size_t stride = picture.Stride();
+  std::vector<BYTE> topDown(picture.rows.size());
+  for (size_t row = 0, rows = static_cast<size_t>(picture.height); row < rows; ++row)
+    memcpy(&topDown[row * stride], &picture.rows[(rows - 1 - row) * stride], stride);
+
+  ComPtr<IWICImagingFactory> factory;
+  ComPtr<IWICStream> stream;
+  ComPtr<IWICBitmapEncoder> encoder;
+  ComPtr<IWICBitmapFrameEncode> frame;
+  WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+  bool ok = SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))) &&
+            SUCCEEDED(factory->CreateStream(&stream)) &&
+            SUCCEEDED(stream->InitializeFromFilename(widePath.c_str(), GENERIC_WRITE)) &&
+            SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+            SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
+            SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+            SUCCEEDED(frame->SetSize(static_cast<UINT>(picture.width), static_cast<UINT>(picture.height))) &&
+            SUCCEEDED(frame->SetPixelFormat(&format)) && IsEqualGUID(format, GUID_WICPixelFormat24bppBGR) &&
+            SUCCEEDED(frame->WritePixels(static_cast<UINT>(picture.height), static_cast<UINT>(stride),
+                                         static_cast<UINT>(topDown.size()), topDown.data())) &&
+            SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+  if (!ok && stream) {
+    // Nothing half-written stays behind to be taken for the picture.
+    stream.Reset();
+    DeleteFileA(path.c_str());
+  }
+  return ok;
+}
+
 void Save(const Picture& picture, const std::string& folder, const char* name) {
-  std::string path = folder + "\\" + name + ".bmp";
-  if (!picture.rows.empty() && SavePicture(picture, path))
+  const std::string base = folder + "\\" + name;
+  std::string path;
+  if (!picture.rows.empty()) {
+    if (SavePng(picture, base + ".png"))
+      path = base + ".png";
+    else if (SaveBmp(picture, base + ".bmp"))
+      path = base + ".bmp";
+  }
+  if (!path.empty())
     printf("  picture of the %s window: %s\n", name, path.c_str());
   else
     printf("  no picture of the %s window\n", name);
@@ -173,6 +225,7 @@ int main(int argc, char** argv) {
   const std::string appName = argv[2];
   const std::string pictures = argv[3];
   CreateDirectoryA(pictures.c_str(), nullptr);
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
   // Started from its own folder, as a double click or the Uninstall entry
   // would start it.
@@ -222,6 +275,7 @@ int main(int argc, char** argv) {
     TerminateProcess(process.hProcess, 1);
   }
   CloseHandle(process.hProcess);
+  CoUninitialize();
   fflush(stdout);
   return result;
 }

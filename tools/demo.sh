@@ -25,42 +25,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # demo_wine_environment ARCH PREFIX: exports what Wine needs to run the
 # programs of build/ARCH in PREFIX.
 demo_wine_environment() {
-  local arch=$1
-  # Wine wants an absolute prefix path.
-  WINEPREFIX=$(realpath -m "$2")
-  export WINEPREFIX
-  if [ "$arch" = i686 ]; then
-    export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine WINESERVER=/usr/lib/wine/wineserver32
-  else
-    export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64
-  fi
-  export WINEDEBUG=-all
-  # No Mono or Gecko installers (nothing here needs them), and no host menu
-  # entries: Wine's menu builder would copy every shortcut made in the
-  # prefix's Start menu into the desktop's menus outside the prefix.
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  uninstall_wine_environment "$@"
+  # No host menu entries: Wine's menu builder would copy every shortcut made
+  # in the prefix's Start menu into the desktop's menus outside the prefix.
+  export WINEDLLOVERRIDES="$uninstall_wine_no_installers;winemenubuilder.exe=d"
 }
 
 demo_wine() { "$WINELOADER" "$@"; }
-
-# demo_make_prefix: a fresh prefix, its wineserver kept running until
-# demo_end_wine. The display must be chosen before: Wine fixes it for the
-# whole wineserver session.
-demo_make_prefix() {
-  "$WINESERVER" -k >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  demo_wine wineboot.exe -i >/dev/null 2>&1
-  # Without a window manager (Xvfb has none) Wine waits two seconds for one
-  # whenever a managed window goes away; unmanaged windows do not.
-  demo_wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  "$WINESERVER" -w
-  "$WINESERVER" -p
-}
-
-demo_end_wine() {
-  "$WINESERVER" -k >/dev/null 2>&1 || true
-}
 
 # The Windows path of a Unix path, through Wine's drive Z:.
 demo_windows_path() {
@@ -112,10 +83,11 @@ demo_main() {
   dir=$(realpath -m "${dir:-$uninstall_root/build/$arch}")
   local bin=$dir/bin
   if [ $build = 1 ]; then
-    echo "demo: building build/$arch"
-    uninstall_build "$arch"
+    # The tests are not needed here; tools/test.sh builds them in the same tree.
+    uninstall_build "$arch" "${uninstall_program_targets[@]}" demonstration
   fi
-  for program in UnInstall.exe SampleSetup.exe SampleUser.exe DemoReport.exe DemoDriver.exe; do
+  # What SampleSetup.exe installs from its own folder, and what runs.
+  for program in UnInstall.exe SampleNotes.exe NotesFilter.dll SampleSetup.exe SampleUser.exe DemoReport.exe DemoDriver.exe; do
     if [ ! -f "$bin/$program" ]; then
       echo "demo: $bin/$program is missing; run without --no-build" >&2
       return 1
@@ -142,11 +114,13 @@ demo_main() {
   else
     UNINSTALL_OWN_DISPLAY=1 uninstall_start_display
   fi
-  trap 'demo_end_wine; uninstall_stop_display' EXIT
+  trap 'uninstall_stop_wine; uninstall_stop_display' EXIT
 
   demo_wine_environment "$arch" "$prefix"
   echo "demo: creating a fresh Wine prefix in $prefix (this takes a few seconds)"
-  demo_make_prefix
+  uninstall_fresh_prefix
+  # One wineserver for the whole demonstration: each program starts at once.
+  "$WINESERVER" -p
 
   echo
   demo_wine "$bin/SampleSetup.exe"
@@ -188,13 +162,6 @@ demo_main() {
   demo_wine "$bin/DemoReport.exe" after "$(demo_windows_path "$work/forecast.txt")" || status=$?
 
   if [ $person = 0 ]; then
-    local shot
-    for shot in "$shots"/*.bmp; do
-      [ -e "$shot" ] || continue
-      if command -v convert >/dev/null 2>&1 && convert "$shot" "${shot%.bmp}.png" 2>/dev/null; then
-        rm -f "$shot"
-      fi
-    done
     echo
     echo "demo: pictures of the three windows:"
     ls -1 "$shots"/* 2>/dev/null | sed 's/^/  /' || echo "  (none)"

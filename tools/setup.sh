@@ -2,6 +2,7 @@
 # Installs what the build, the tests and the demonstration need on a Debian
 # machine. Does nothing when everything is there already.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
 packages=(
   cmake ninja-build
@@ -21,7 +22,14 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "setup: missing packages: ${missing[*]}; run this script as root to install them" >&2
   exit 1
 fi
+uninstall_say "installing ${#missing[@]} missing packages (a few minutes on a fresh machine): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  uninstall_say "adding the i386 architecture (for wine32)"
+  dpkg --add-architecture i386
+fi
+uninstall_say "updating the package lists"
 apt-get update -q
+uninstall_say "downloading and installing the packages"
 apt-get install -y -q --no-install-recommends "${packages[@]}"
+uninstall_say "the packages are installed"

@@ -3,7 +3,7 @@
 # report must show every removable item gone, every item kept by a rule
 # kept for that rule, and the uninstall folder deleted by the temporary copy.
 # The outcome is also checked on the prefix's drive and registry directly,
-# and the three pictures must be there.
+# and the three pictures must be there as PNG files.
 #
 #   check-demo.sh BUILD_DIR ARCH
 set -uo pipefail
@@ -86,8 +86,23 @@ for gone in '[Software\\Sample Notes]' '8D3F5A27-4C1E-4B9A-9F62-3E7A1C5D2B40' '2
   ! grep -qF "$gone" "$work/prefix/system.reg" || fail "$gone should be gone from the machine's registry"
 done
 
+# png_size FILE: "WIDTH HEIGHT" from the header chunk of a PNG file; fails
+# when the file does not begin as a PNG file does.
+png_size() {
+  local bytes
+  bytes=$(head -c 24 "$1" 2>/dev/null | od -An -v -tx1 | tr -d ' \n')
+  [ "${bytes:0:16}" = 89504e470d0a1a0a ] && [ "${bytes:24:8}" = 49484452 ] || return 1
+  echo "$((16#${bytes:32:8})) $((16#${bytes:40:8}))"
+}
+# The pictures are PNG files the size of a dialog (BMP is only the driver's
+# fallback where the system cannot encode PNG, which Wine can).
 for picture in question progress finish; do
-  [ -s "$work/pictures/$picture.png" ] || [ -s "$work/pictures/$picture.bmp" ] || fail "no picture of the $picture window"
+  file=$work/pictures/$picture.png
+  if ! size=$(png_size "$file"); then
+    fail "no PNG picture of the $picture window (the folder holds: $(ls "$work/pictures" 2>/dev/null | tr "\n" " "))"
+  elif [ "${size% *}" -lt 150 ] || [ "${size#* }" -lt 80 ]; then
+    fail "the picture of the $picture window is only ${size/ /x} pixels"
+  fi
 done
 
 if [ $failures -ne 0 ]; then

@@ -21,7 +21,7 @@ if [ -z "${DISPLAY:-}" ]; then
   uninstall_start_display
 fi
 demo_wine_environment "$arch" "$work/prefix"
-trap 'demo_end_wine; uninstall_stop_display' EXIT
+trap 'uninstall_stop_wine; uninstall_stop_display' EXIT
 
 # Each snapshot is taken the same way: in a session of its own that starts
 # cold (which also carries out the deletions a program scheduled for the next
@@ -47,9 +47,7 @@ snapshot() {
 }
 
 echo "leftovers: a fresh prefix in $WINEPREFIX"
-rm -rf "$WINEPREFIX"
-demo_wine wineboot.exe -i >/dev/null 2>&1
-demo_wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+uninstall_fresh_prefix
 snapshot before
 
 demo_wine "$bin/SampleSetup.exe" >"$work/setup.log"
@@ -164,6 +162,6 @@ if [ $failures -ne 0 ]; then
   exit 1
 fi
 # The prefix takes most of a gigabyte; it stays only when something failed.
-demo_end_wine
+uninstall_stop_wine
 rm -rf "$WINEPREFIX" "$work"/*.reg
 echo "leftovers: nothing else touched and nothing left beyond the items kept by rule"
