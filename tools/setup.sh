@@ -10,13 +10,30 @@ packages=(
   googletest
   wine wine32:i386 wine64
   xvfb x11-utils
+  locales
 )
+
+# Wine maps the names of double-byte files to Unix names only where the
+# locale of the code page exists; the tests in code page 932 need it.
+make_locale() {
+  locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: the locale ja_JP.UTF-8 is missing, so the tests of double-byte file names are skipped;" \
+         "run this script as root to make it" >&2
+    return 0
+  fi
+  uninstall_say "making the locale ja_JP.UTF-8 (for the tests in code page 932)"
+  localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  make_locale
+  exit 0
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "setup: missing packages: ${missing[*]}; run this script as root to install them" >&2
@@ -33,3 +50,4 @@ apt-get update -q
 uninstall_say "downloading and installing the packages"
 apt-get install -y -q --no-install-recommends "${packages[@]}"
 uninstall_say "the packages are installed"
+make_locale

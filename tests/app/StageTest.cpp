@@ -66,6 +66,37 @@ TEST(CleanupStageTest, DeletesTheFolderThatIsItsCurrentDirectory) {
   EXPECT_FALSE(PathExists(folder.path));
 }
 
+// The first process may still hold its program for a moment: the copy tries
+// again, for a few seconds, until it can delete it.
+TEST(CleanupStageTest, WaitsForTheFirstProcessToLetGoOfTheProgram) {
+  ProgramCopy copy("strQXTemp.exe");
+  UninstallFolder folder;
+  DeleteFileA((folder.path + "\\sub\\note.txt").c_str());
+  ChildProcess cleanup;
+  {
+    HeldFile program(folder.path + "\\UnInstall.exe");
+    ASSERT_TRUE(program.Holding());
+    ASSERT_TRUE(cleanup.Start(Quoted(copy.path) + " " + Quoted(folder.path)));
+    Sleep(1500);
+    EXPECT_TRUE(PathExists(folder.path + "\\UnInstall.exe"));
+  }
+  EXPECT_TRUE(cleanup.Wait(30000));
+  EXPECT_FALSE(PathExists(folder.path));
+}
+
+// A named folder that is a junction or link to another uninstall folder:
+// what lies behind it is never deleted.
+TEST(CleanupStageTest, ANamedFolderThatIsALinkIsNeverGoneThrough) {
+  ProgramCopy copy("strQXTemp.exe");
+  UninstallFolder target;
+  ScratchDir links("links");
+  std::string link = links / "Uninst";
+  ASSERT_TRUE(MakeUnixLink(target.path, link));
+  EXPECT_EQ(0, RunAndWait(Quoted(copy.path) + " " + Quoted(link)));
+  for (const char* name : {"Setup.qxf", "TopBar.bmp", "UnInstall.exe", "empty\\deeper", "sub\\note.txt"})
+    EXPECT_TRUE(PathExists(target.path + "\\" + name)) << name;
+}
+
 TEST(CleanupStageTest, LeavesAnythingButAnUninstallFolderAlone) {
   ProgramCopy copy("strQXTemp.exe");
   UninstallFolder folder;

@@ -58,19 +58,9 @@ void ListKey(HKEY root, const std::string& path, PathSet& keys, PathSet& values)
   for (const std::string& sub : subkeys) ListKey(root, sub, keys, values);
 }
 
-bool IsDirectoryEmpty(const std::string& folder) {
-  PathSet files, folders;
-  ListTree(folder, files, folders);
-  return files.empty() && folders.empty();
-}
-
 PathSet Minus(PathSet a, const PathSet& b) {
   for (const std::string& item : b) a.erase(item);
   return a;
-}
-
-bool IsUnder(const std::string& path, const std::string& folder) {
-  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '\\';
 }
 
 TEST(PlanAgreesWithUninstallTest, TheUninstallRemovesWhatThePlanSaysAndNothingElse) {
@@ -137,29 +127,23 @@ TEST(PlanAgreesWithUninstallTest, TheUninstallRemovesWhatThePlanSaysAndNothingEl
     EXPECT_EQ(valuesBefore.count(value), valuesAfter.count(value)) << value;
   }
 
-  // A folder went only when the plan named it (a created directory, a
-  // program group, or the description folder's tree), and a named folder
-  // that is still there holds something.
-  PathSet named;
-  for (const JsonValue& dir : plan["directories"].items) named.insert(dir["path"].text);
+  // Exactly the folders the plan removes are gone: the created directories
+  // and the program group that are empty at their turn, and the empty
+  // folders of the description folder's tree.
+  PathSet foldersGoing;
+  for (const JsonValue& dir : plan["directories"].items) {
+    if (dir["state"].text == "empty") foldersGoing.insert(dir["path"].text);
+  }
   for (const JsonValue& shell : plan["shellObjects"].items) {
-    if (shell["step"].text == "removeGroup") named.insert(shell["path"].text);
+    if (shell["step"].text == "removeGroup" && shell["state"].text == "empty") foldersGoing.insert(shell["path"].text);
   }
-  const std::string desc = plan["descFolder"]["path"].text;
-  for (const std::string& gone : Minus(foldersBefore, foldersAfter)) {
-    EXPECT_TRUE(named.count(gone) || IsUnder(gone, desc)) << gone;
-  }
-  for (const std::string& folder : named) {
-    if (foldersAfter.count(folder)) {
-      EXPECT_FALSE(IsDirectoryEmpty(folder)) << folder;
-    }
-  }
+  for (const JsonValue& folder : plan["descFolder"]["removed"].items) foldersGoing.insert(folder.text);
+  EXPECT_EQ(Minus(foldersBefore, foldersGoing), foldersAfter);
   EXPECT_FALSE(PathExists(inst.app + "\\empty"));
   EXPECT_FALSE(PathExists(inst.app + "\\data"));
   EXPECT_FALSE(PathExists(inst.menu));
   EXPECT_TRUE(PathExists(inst.app));  // it holds the files the plan keeps
   for (const JsonValue& staying : plan["descFolder"]["staying"].items) EXPECT_TRUE(PathExists(staying.text));
-  EXPECT_FALSE(PathExists(desc + "\\empty"));
 }
 
 }  // namespace

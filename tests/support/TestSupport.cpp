@@ -87,8 +87,14 @@ bool IsDirectory(const std::string& path) {
 }
 
 void MakeDirs(const std::string& path) {
-  for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1)) {
-    CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
+  // Character by character: the trail byte of a double-byte character may
+  // be a backslash's.
+  for (size_t at = 3; at < path.size(); ++at) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(path[at]))) {
+      ++at;
+    } else if (path[at] == '\\') {
+      CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
+    }
   }
   CreateDirectoryA(path.c_str(), nullptr);
 }
