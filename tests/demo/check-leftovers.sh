@@ -5,16 +5,19 @@
 # registry (exported) before the installation with after the uninstall.
 #
 # The only differences allowed are the items kept by rule, each named below,
-# and a short list of Wine's own housekeeping, each explained.
+# and a short list of Wine's own housekeeping, each explained. With
+# "untouched" the user changes nothing: then only the shared file that its
+# flag keeps may stay, and not even the application's folder.
 #
-#   check-leftovers.sh BUILD_DIR ARCH
+#   check-leftovers.sh BUILD_DIR ARCH [untouched]
 set -euo pipefail
 build=$(realpath "$1")
 arch=$2
+untouched=${3:-}
 source "$(dirname "$0")/../../tools/demo.sh"
 
 bin=$build/bin
-work=$build/demo-leftovers
+work=$build/demo-leftovers${untouched:+-untouched}
 rm -rf "$work"
 mkdir -p "$work"
 if [ -z "${DISPLAY:-}" ]; then
@@ -51,7 +54,7 @@ uninstall_fresh_prefix
 snapshot before
 
 demo_wine "$bin/SampleSetup.exe" >"$work/setup.log"
-demo_wine "$bin/SampleUser.exe" >"$work/user.log"
+[ -n "$untouched" ] || demo_wine "$bin/SampleUser.exe" >"$work/user.log"
 demo_wine "$bin/DemoDriver.exe" "$demo_uninstall_folder\\UnInstall.exe" "Sample Notes" \
   "$(demo_windows_path "$work/pictures")" >"$work/driver.log"
 if ! demo_wait_until_gone "$(demo_unix_path "$demo_uninstall_folder")" 30; then
@@ -64,10 +67,6 @@ snapshot after
 # "registry line<TAB>why". A drive entry matches by path; its type, size and
 # time may then differ. Patterns are shell patterns.
 drive_allowed=(
-  $'Program Files/Sample Notes\tkept: holds Notes.ini and Documents'
-  $'Program Files/Sample Notes/Notes.ini\tkept: the user changed it after the installation (flag 3)'
-  $'Program Files/Sample Notes/Documents\tkept: holds the user\'s own file'
-  $'Program Files/Sample Notes/Documents/My notes.txt\tthe user\'s own file, never installed'
   $'Program Files/Common Files/Sample Notes Shared\tkept: holds the shared file'
   $'Program Files/Common Files/Sample Notes Shared/Spelling.dic\tkept: a shared file (flag 1)'
   $'Program Files\ttime only: the kept folder Sample Notes is in it'
@@ -76,15 +75,28 @@ drive_allowed=(
   $'users/*/Temp\ttime only: the temporary copy lived in it until the next start of Wine'
 )
 registry_allowed=(
-  $'[HKEY_CURRENT_USER\\Software\\Sample Notes]\tkept: holds the key Settings'
-  $'[HKEY_CURRENT_USER\\Software\\Sample Notes\\Settings]\tkept: holds the value Theme'
-  $'[HKEY_CURRENT_USER\\Software\\Sample Notes\\Settings]\t"Theme"="dark"\tkept: the user changed it after the installation (flag 3)'
   # Each session that opens a window registers Wine's display adapter and
   # monitor anew: it stamps the driver's date and rewrites the two device
   # classes without the names that the prefix's set-up gave them.
   $'[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\{4D36E968-E325-11CE-BFC1-08002BE10318}*\tWine: display adapter class'
   $'[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\{4D36E96E-E325-11CE-BFC1-08002BE10318}*\tWine: monitor class'
 )
+# What the user's changes keep.
+kept_paths=("Program Files/Common Files/Sample Notes Shared/Spelling.dic")
+if [ -z "$untouched" ]; then
+  drive_allowed+=(
+    $'Program Files/Sample Notes\tkept: holds Notes.ini and Documents'
+    $'Program Files/Sample Notes/Notes.ini\tkept: the user changed it after the installation (flag 3)'
+    $'Program Files/Sample Notes/Documents\tkept: holds the user\'s own file'
+    $'Program Files/Sample Notes/Documents/My notes.txt\tthe user\'s own file, never installed'
+  )
+  registry_allowed+=(
+    $'[HKEY_CURRENT_USER\\Software\\Sample Notes]\tkept: holds the key Settings'
+    $'[HKEY_CURRENT_USER\\Software\\Sample Notes\\Settings]\tkept: holds the value Theme'
+    $'[HKEY_CURRENT_USER\\Software\\Sample Notes\\Settings]\t"Theme"="dark"\tkept: the user changed it after the installation (flag 3)'
+  )
+  kept_paths+=("Program Files/Sample Notes/Notes.ini" "Program Files/Sample Notes/Documents/My notes.txt")
+fi
 
 # allowed_reason MODE SUBJECT ENTRY...: prints the reason of the first entry
 # whose pattern SUBJECT matches. MODE glob: a shell pattern (drive paths hold
@@ -145,14 +157,14 @@ done < <(
 )
 
 # The kept items must really be there: a difference allowed is not enough.
-for path in "Program Files/Sample Notes/Notes.ini" "Program Files/Sample Notes/Documents/My notes.txt" \
-  "Program Files/Common Files/Sample Notes Shared/Spelling.dic"; do
+for path in "${kept_paths[@]}"; do
   if ! grep -q "^$path"$'\t' "$work/after.drive"; then
     echo "leftovers: $path should have been kept"
     failures=$((failures + 1))
   fi
 done
-if ! grep -qF $'[HKEY_CURRENT_USER\\Software\\Sample Notes\\Settings]\t"Theme"="dark"' "$work/after.registry"; then
+if [ -z "$untouched" ] &&
+  ! grep -qF $'[HKEY_CURRENT_USER\\Software\\Sample Notes\\Settings]\t"Theme"="dark"' "$work/after.registry"; then
   echo "leftovers: the changed setting Theme should have been kept"
   failures=$((failures + 1))
 fi
