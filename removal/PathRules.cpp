@@ -65,9 +65,9 @@ void AddProfilesFolder(std::vector<CString>& folders) {
     AddFolder(folders, PathDirPart(CString(profile)));
 }
 
-// Asked of the system on every call: the profile folders belong to whoever
-// runs the program.
-std::vector<CString> SystemFolders() {
+// Asked of the system once per process: the profile folders belong to
+// whoever runs the program.
+std::vector<CString> AskSystemFolders() {
   std::vector<CString> folders;
   const int csidls[] = {
       CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_SYSTEMX86, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86,
@@ -88,6 +88,11 @@ std::vector<CString> SystemFolders() {
   char temp[MAX_PATH];
   DWORD length = ::GetTempPathA(MAX_PATH, temp);
   if (length > 0 && length < MAX_PATH) AddFolder(folders, temp);
+  return folders;
+}
+
+const std::vector<CString>& SystemFolders() {
+  static const std::vector<CString> folders = AskSystemFolders();
   return folders;
 }
 

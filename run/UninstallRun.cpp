@@ -218,9 +218,15 @@ void CUninstallRun::DeleteUninstallKey() {
 }
 
 void CUninstallRun::RemoveDescFolder() {
+  // Read once: the profile reader parses the whole record file on every
+  // call, which takes a good part of a second for a large installation.
   CString folder = m_info.GetDescPath();
+  if (folder.IsEmpty()) {
+    m_observer.OnDescFolder(folder, SweepRefusal::None, CString());
+    return;
+  }
   CString systemFolder;
-  SweepRefusal refusal = folder.IsEmpty() ? SweepRefusal::None : CheckSweepFolder(folder, &systemFolder);
+  SweepRefusal refusal = CheckSweepFolder(folder, &systemFolder);
   m_observer.OnDescFolder(folder, refusal, systemFolder);
-  m_info.RemoveDescFolder(m_system, &m_observer);
+  if (refusal == SweepRefusal::None) SweepEmptyFolders(folder, m_system, &m_observer);
 }
