@@ -22,6 +22,8 @@ bool Open(HKEY root, const CString& path, REGSAM access, UniqueRegKey& key, LONG
 
 class CWin32RemovalSystem : public CRemovalSystem {
  public:
+  ~CWin32RemovalSystem() override = default;
+
   DWORD Attributes(const CString& path) override { return ::GetFileAttributesA(path); }
   BOOL ResetAttributes(const CString& path) override { return ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL); }
   BOOL EraseFile(const CString& path) override { return ::DeleteFileA(path); }
@@ -40,10 +42,7 @@ class CWin32RemovalSystem : public CRemovalSystem {
     return TRUE;
   }
 
-  BOOL KeyOpens(HKEY root, const CString& path) override {
-    UniqueRegKey key;
-    return Open(root, path, kReadWrite, key);
-  }
+  BOOL KeyOpens(HKEY root, const CString& path) override { return OpenForWrite(root, path) != nullptr; }
 
   BOOL KeyExists(HKEY root, const CString& path) override {
     UniqueRegKey key;
@@ -54,17 +53,19 @@ class CWin32RemovalSystem : public CRemovalSystem {
   }
 
   BOOL IsKeyEmpty(HKEY root, const CString& path, bool forWrite) override {
-    UniqueRegKey key;
-    if (!Open(root, path, forWrite ? kReadWrite : KEY_READ, key)) return FALSE;
+    UniqueRegKey readable;
+    HKEY key = forWrite ? OpenForWrite(root, path) : nullptr;
+    if (!forWrite && Open(root, path, KEY_READ, readable)) key = readable.Get();
+    if (!key) return FALSE;
     // ERROR_MORE_DATA means an item is there that does not fit the buffers.
     char name[255];
-    LONG result = ::RegEnumKeyA(key.Get(), 0, name, sizeof name);
+    LONG result = ::RegEnumKeyA(key, 0, name, sizeof name);
     if (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) return FALSE;
     BYTE data[1024];
     DWORD nameLength = sizeof name;
     DWORD dataLength = sizeof data;
     DWORD type = 0;
-    result = ::RegEnumValueA(key.Get(), 0, name, &nameLength, nullptr, &type, data, &dataLength);
+    result = ::RegEnumValueA(key, 0, name, &nameLength, nullptr, &type, data, &dataLength);
     return result != ERROR_SUCCESS && result != ERROR_MORE_DATA;
   }
 
@@ -76,13 +77,16 @@ class CWin32RemovalSystem : public CRemovalSystem {
   }
 
   BOOL EraseValue(HKEY root, const CString& path, const CString& name) override {
-    UniqueRegKey key;
-    return Open(root, path, kReadWrite, key) && ::RegDeleteValueA(key.Get(), name) == ERROR_SUCCESS;
+    HKEY key = OpenForWrite(root, path);
+    return key && ::RegDeleteValueA(key, name) == ERROR_SUCCESS;
   }
 
   BOOL EraseKey(HKEY root, const CString& path, const CString& name) override {
-    UniqueRegKey key;
-    return Open(root, path, kReadWrite, key) && ::RegDeleteKeyA(key.Get(), name) == ERROR_SUCCESS;
+    HKEY key = OpenForWrite(root, path);
+    BOOL erased = key && ::RegDeleteKeyA(key, name) == ERROR_SUCCESS;
+    // The key kept open may be the one just deleted, or lie below it.
+    if (erased) m_open.Close();
+    return erased;
   }
 
   void UnregisterComponent(const CString& path, UINT kind) override {
@@ -99,6 +103,27 @@ class CWin32RemovalSystem : public CRemovalSystem {
   }
 
   void NotifyShell(LONG events, UINT flags, LPCSTR path) override { g_notify(events, flags, path, nullptr); }
+
+ private:
+  // The key last opened for writing stays open: the registry items of an
+  // installation come key by key, and opening a key costs as much as
+  // deleting a value. Null when the key does not open.
+  HKEY OpenForWrite(HKEY root, const CString& path) {
+    if (!m_open || root != m_openRoot || path.CompareNoCase(m_openPath) != 0) {
+      m_open.Close();
+      m_openRoot = root;
+      m_openPath = path;
+      if (!Open(root, path, kReadWrite, m_open)) {
+        m_openRoot = nullptr;
+        return nullptr;
+      }
+    }
+    return m_open.Get();
+  }
+
+  UniqueRegKey m_open;
+  HKEY m_openRoot = nullptr;
+  CString m_openPath;
 };
 
 }  // namespace

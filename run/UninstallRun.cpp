@@ -19,10 +19,15 @@ ListSkip PathSkip(const CSetupItem* item, LPCSTR key) {
   return IsAbsolutePath(path) ? ListSkip::NoPath : ListSkip::PathNotAbsolute;
 }
 
-CString ValueOf(const CSetupItem* item, LPCSTR key) {
-  CString value;
-  item->GetValue(key, value);
-  return value;
+// The item's value of key, as the document holds it (no copy); an empty
+// text when the item lacks the key.
+const CString kNoText;
+
+const CString& ValueOf(const CSetupItem* item, LPCSTR key) {
+  for (const auto& entry : item->m_mapValues.Entries()) {
+    if (entry.first == key) return entry.second;
+  }
+  return kNoText;
 }
 
 }  // namespace
@@ -96,9 +101,10 @@ void CUninstallRun::BuildLists() {
 void CUninstallRun::UnregisterComponents() {
   m_observer.OnPhaseBegin(RunPhase::Components);
   for (const CRunItem& entry : m_components) {
-    CString path;
+    CString ignored;
     UINT kind = 0;
-    GetComponentEntry(entry.item, path, kind);
+    GetComponentEntry(entry.item, ignored, kind);
+    const CString& path = ValueOf(entry.item, item_key::kFileName);
     m_observer.OnItem(RunPhase::Components, path);
     // A component may hold the run for seconds (a server is waited for up
     // to its time-out).
@@ -113,7 +119,7 @@ void CUninstallRun::UnregisterComponents() {
 void CUninstallRun::RemoveFiles() {
   m_observer.OnPhaseBegin(RunPhase::Files);
   for (const CRunItem& entry : m_files) {
-    CString path = ValueOf(entry.item, item_key::kFileName);
+    const CString& path = ValueOf(entry.item, item_key::kFileName);
     FileOutcome outcome = FileOutcome::NoPath;
     if (!path.IsEmpty()) {
       m_observer.OnItem(RunPhase::Files, path);
@@ -139,17 +145,18 @@ void CUninstallRun::RemoveDirectories() {
   m_observer.OnPhaseBegin(RunPhase::Dirs);
   // Last to first, so that a folder recorded after its parent goes first.
   for (auto it = m_dirs.rbegin(); it != m_dirs.rend(); ++it) {
-    CString path = ValueOf(it->item, item_key::kDirName);
+    const CString& path = ValueOf(it->item, item_key::kDirName);
     m_observer.OnItem(RunPhase::Dirs, path);
     DirOutcome outcome;
     // A folder that still holds anything stays: that is the rule, not a
-    // failure.
-    if (m_system.Attributes(path) == INVALID_FILE_ATTRIBUTES) {
-      outcome = DirOutcome::NotThere;
-    } else if (!IsDirEmpty(path, m_system)) {
+    // failure. (A missing folder counts as empty, and then cannot be
+    // removed.)
+    if (!IsDirEmpty(path, m_system)) {
       outcome = DirOutcome::NotEmpty;
     } else if (m_system.EraseFolder(path)) {
       outcome = DirOutcome::Removed;
+    } else if (m_system.Attributes(path) == INVALID_FILE_ATTRIBUTES) {
+      outcome = DirOutcome::NotThere;
     } else {
       outcome = DirOutcome::Failed;
       ++m_nFailed;
@@ -165,7 +172,7 @@ void CUninstallRun::RemoveRegItems() {
   // Last to first, so that the values recorded after their key go before
   // the key is tried.
   for (auto it = m_regItems.rbegin(); it != m_regItems.rend(); ++it) {
-    m_observer.OnItem(RunPhase::RegItems, CString());
+    m_observer.OnItem(RunPhase::RegItems, kNoText);
     // The entry is "Type,Root,Path,Name", taken apart again at its commas.
     CString entry, type, root, path, name;
     MakeRegItemEntry(it->item, entry);
@@ -185,7 +192,7 @@ void CUninstallRun::RemoveShellObjs() {
   // Last to first, so that the shortcuts recorded after their group go
   // before the group folder is tried.
   for (auto it = m_shellObjs.rbegin(); it != m_shellObjs.rend(); ++it) {
-    m_observer.OnItem(RunPhase::ShellObjs, CString());
+    m_observer.OnItem(RunPhase::ShellObjs, kNoText);
     CString entry, type, path;
     MakeShellObjEntry(it->item, entry);
     ShellRemovalOutcome outcome = ShellRemovalOutcome::NotAnEntry;

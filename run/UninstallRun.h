@@ -61,7 +61,9 @@ class CRunObserver : public CFolderSweepListener {
   virtual void OnPhaseEnd(RunPhase) {}
   // The item about to be acted on: its path for components, files and
   // folders; empty for registry items and shell objects, which show none.
-  // An empty file path is passed over without being shown.
+  // An empty file path is passed over without being shown. The text lives
+  // in the document (or is a constant) and stays valid while the run's
+  // document does.
   virtual void OnItem(RunPhase, const CString& /*path*/) {}
   // A step that can hold the run for a while (a component's registration
   // code runs, or a program is waited for) is about to start.

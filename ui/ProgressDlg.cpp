@@ -99,11 +99,11 @@ void CProgressDlg::Refresh(bool now) {
     CString text;
     switch (m_pendingPhase) {
       case RunPhase::Components:
-        text.Format(m_strUnregisterFormat, static_cast<LPCSTR>(m_strPendingPath));
+        text.Format(m_strUnregisterFormat, static_cast<LPCSTR>(*m_pPendingPath));
         break;
       case RunPhase::Files:
       case RunPhase::Dirs:
-        text.Format(m_strRemoveFormat, static_cast<LPCSTR>(m_strPendingPath));
+        text.Format(m_strRemoveFormat, static_cast<LPCSTR>(*m_pPendingPath));
         break;
       case RunPhase::RegItems:
         text = m_strRemoveRegInfo;
@@ -154,7 +154,7 @@ void CProgressDlg::OnPhaseEnd(RunPhase phase) {
 
 void CProgressDlg::OnItem(RunPhase phase, const CString& path) {
   m_pendingPhase = phase;
-  m_strPendingPath = path;
+  m_pPendingPath = &path;
   m_bStatusPending = true;
   Refresh(false);
 }

@@ -73,7 +73,7 @@ class CProgressDlg : public CDialog, private CRunObserver {
   int m_nTotal = 0;
   // The item whose text the status line is to show, kept until it is shown.
   RunPhase m_pendingPhase = RunPhase::Components;
-  CString m_strPendingPath;
+  const CString* m_pPendingPath = nullptr;  // in the run's document
   bool m_bStatusPending = false;
   int m_nShownPos = -1;
   DWORD m_nLastRefresh = 0;
