@@ -114,7 +114,10 @@ void CProgressDlg::Refresh(bool now) {
     }
     SetStatusText(text);
   }
-  if (m_nPos != m_nShownPos) {
+  // The bar repaints itself on every new position, which costs more than
+  // many deletions: a position goes to it only when the bar shows it
+  // differently (one more pixel filled), and at the end.
+  if (m_nPos != m_nShownPos && (m_nPos >= m_nTotal || BarPixels(m_nPos) != BarPixels(m_nShownPos))) {
     m_progress.SetPos(m_nPos);
     m_nShownPos = m_nPos;
   }
@@ -122,6 +125,15 @@ void CProgressDlg::Refresh(bool now) {
   // Counted from the end of the window work, so that the run gets its time
   // between two refreshes however long the window work took.
   m_nLastRefresh = ::GetTickCount();
+}
+
+long long CProgressDlg::BarPixels(int position) {
+  if (m_nBarWidth == 0) {
+    RECT bar{};
+    m_progress.GetClientRect(&bar);
+    m_nBarWidth = bar.right - bar.left;
+  }
+  return static_cast<long long>(position) * m_nBarWidth / (m_nTotal > 0 ? m_nTotal : 1);
 }
 
 void CProgressDlg::OnLoading() {

@@ -67,6 +67,8 @@ class CProgressDlg : public CDialog, private CRunObserver {
   // since the last time; at once when now is true.
   void Refresh(bool now);
   void LockCancel();
+  // How many pixels of the bar a position fills.
+  long long BarPixels(int position);
 
   BOOL m_bRunning = FALSE;
   int m_nFailed = 0;
@@ -76,6 +78,7 @@ class CProgressDlg : public CDialog, private CRunObserver {
   const CString* m_pPendingPath = nullptr;  // in the run's document
   bool m_bStatusPending = false;
   int m_nShownPos = -1;
+  long long m_nBarWidth = 0;
   DWORD m_nLastRefresh = 0;
   // The status formats, loaded once.
   CString m_strRemoveFormat;

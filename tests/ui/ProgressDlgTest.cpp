@@ -145,7 +145,7 @@ TEST_F(ProgressDlgTest, StaysResponsiveAndShowsTheCurrentFile) {
     ASSERT_EQ(0u, seen.status.find("Remove " + files + "\\file")) << seen.status;
     int number = std::stoi(seen.status.substr(seen.status.rfind("file") + 4));
     EXPECT_LE(seen.position, number + 1);
-    EXPECT_GE(seen.position + 2, number) << seen.status;
+    EXPECT_GE(seen.position + 10, number) << seen.status;  // the bar moves a whole pixel at a time
   }
   EXPECT_GT(duringFiles, 0);
   // Far fewer looks than files: the window work follows the screen, not the
