@@ -111,9 +111,11 @@ void DecideByLiveValue(const CSetupItem* item, RemovalDecision& decision) {
     else
       Settle(decision, FALSE, RemovalReason::ValueChanged);
   } else if (decision.dataType == kDataTypeNumber) {
-    decision.recordedNumber = static_cast<DWORD>(ParseInt(data));
+    const BOOL recorded = ParseDword(data, decision.recordedNumber);
     decision.liveValueRead = key.QueryDword(name, &decision.liveNumber);
-    if (!decision.liveValueRead)
+    if (!recorded)
+      Settle(decision, FALSE, RemovalReason::DataOutOfRange);
+    else if (!decision.liveValueRead)
       Settle(decision, FALSE, RemovalReason::NumberUnreadable);
     else if (decision.liveNumber == decision.recordedNumber)
       Settle(decision, TRUE, RemovalReason::ValueUnchanged);

@@ -53,6 +53,7 @@ enum class RemovalReason {
   ValueUnchanged,     // remove: the live value equals "Data"
   ValueChanged,       // leave: the value no longer holds what the installation wrote
   NumberUnreadable,   // leave: "DataType" 1 and the value is missing or longer than 4 bytes
+  DataOutOfRange,     // leave: "DataType" 1 and "Data" is a number that names no 32 bits
   UnknownDataType,    // leave: "DataType" is neither 0 (string) nor 1 (number)
 };
 
@@ -74,7 +75,8 @@ struct RemovalDecision {
 
   // The live value test. For "DataType" 0 the texts are compared (a value
   // that is missing or not a string reads as empty text, liveValueRead then
-  // FALSE); for 1 the numbers.
+  // FALSE); for 1 the numbers, "Data" read as ParseDword reads it
+  // (recordedNumber is 0 when it is out of range).
   CString missingKey;
   int dataType = 0;
   BOOL liveValueRead = FALSE;
