@@ -17,9 +17,9 @@
 namespace {
 
 // Exit statuses.
-constexpr int kClean = 0;      // check: nothing found; format: nothing dropped
-constexpr int kFound = 1;      // check: findings; format: something did not come through
-constexpr int kCannotRun = 2;  // the file cannot be read or written, or the command line is wrong
+constexpr int kClean = 0;      // check: nothing found; format: written
+constexpr int kFound = 1;      // check: findings
+constexpr int kCannotRun = 2;  // nothing read or nothing written, or the command line is wrong
 
 // stdout is in text mode: every "\n" goes out as CR LF.
 void Print(const std::string& text) {
@@ -37,14 +37,15 @@ int Usage() {
       "      Lists what an uninstall would do now, and why each recorded item it keeps stays.\n"
       "      Changes nothing.\n"
       "  RecordTool format <in> <out>\n"
-      "      Writes <in> to <out> in canonical form and says what the canonical form drops.\n"
-      "      Exit status 0: nothing dropped; 1: something dropped; 2: cannot read or write.\n",
+      "      Writes <in> to <out> in canonical form, or nothing when it holds what the record file\n"
+      "      cannot carry (each such value is listed).\n"
+      "      Exit status 0: written; 2: nothing written.\n",
       stderr);
   return kCannotRun;
 }
 
-int CannotRead(const char* path) {
-  std::fprintf(stderr, "RecordTool: cannot read %s (error %lu)\n", path, ::GetLastError());
+int CannotRead(const char* path, DWORD error = ::GetLastError()) {
+  std::fprintf(stderr, "RecordTool: cannot read %s (error %lu)\n", path, error);
   return kCannotRun;
 }
 
@@ -73,25 +74,34 @@ int ShowPlan(const char* path, bool json) {
   return kClean;
 }
 
-int Format(const char* in, const char* out) {
-  std::vector<std::string> dropped;
-  DWORD error = 0;
-  switch (FormatRecordFile(in, out, dropped, error)) {
+// Says why a record was not saved, and returns the exit status.
+int SaveFailure(FormatResult result, const char* in, const char* out, DWORD error,
+                const std::vector<CUnwritableValue>& unwritable) {
+  switch (result) {
+    case FormatResult::Saved:
+      return kClean;
     case FormatResult::CannotRead:
-      std::fprintf(stderr, "RecordTool: cannot read %s (error %lu)\n", in, error);
-      return kCannotRun;
+      return CannotRead(in, error);
     case FormatResult::CannotWrite:
       std::fprintf(stderr, "RecordTool: cannot write %s (error %lu)\n", out, error);
       return kCannotRun;
-    case FormatResult::Saved:
+    case FormatResult::CannotCarry:
       break;
   }
-  std::string text = std::string("wrote ") + out + " in canonical form\n";
-  for (const std::string& loss : dropped) text += "dropped: " + loss + "\n";
-  if (!dropped.empty())
-    text += std::to_string(dropped.size()) + " of the input's values or items did not come through\n";
+  std::string text;
+  for (const CUnwritableValue& value : unwritable) text += "cannot carry: " + DescribeUnwritable(value) + "\n";
   Print(text);
-  return dropped.empty() ? kClean : kFound;
+  std::fprintf(stderr, "RecordTool: nothing written to %s: %s holds what the record file cannot carry\n", out, in);
+  return kCannotRun;
+}
+
+int Format(const char* in, const char* out) {
+  std::vector<CUnwritableValue> unwritable;
+  DWORD error = 0;
+  const FormatResult result = FormatRecordFile(in, out, unwritable, error);
+  if (result != FormatResult::Saved) return SaveFailure(result, in, out, error, unwritable);
+  Print(std::string("wrote ") + out + " in canonical form\n");
+  return kClean;
 }
 
 }  // namespace
