@@ -18,17 +18,39 @@ CString ReadBack(const CString& value) {
   return back;
 }
 
-bool HasByte(const CString& text, char byte) {
-  return std::memchr(static_cast<LPCSTR>(text), byte, static_cast<size_t>(text.GetLength())) != nullptr;
+// What a value holds, found in one pass over its bytes.
+struct ByteScan {
+  bool lineBreak = false;  // a carriage return or line feed
+  bool nul = false;
+  bool comma = false;
+  bool sevenBit = true;
+};
+
+ByteScan ScanBytes(const CString& text) {
+  unsigned char bits = 0;
+  unsigned controls = 0;
+  bool comma = false;
+  for (char ch : text.Str()) {
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    bits |= byte;
+    if (byte < 0x20) controls |= 1u << byte;
+    comma = comma || byte == ',';
+  }
+  ByteScan scan;
+  scan.lineBreak = (controls & ((1u << '\r') | (1u << '\n'))) != 0;
+  scan.nul = (controls & 1u) != 0;
+  scan.comma = comma;
+  scan.sevenBit = bits < 0x80;
+  return scan;
 }
 
 // Line breaks and NUL bytes: what no line can hold, whatever its place.
-BOOL FindByteProblem(const CString& value, UnwritableReason& reason) {
-  if (HasByte(value, '\r') || HasByte(value, '\n')) {
+BOOL FindByteProblem(const ByteScan& scan, UnwritableReason& reason) {
+  if (scan.lineBreak) {
     reason = UnwritableReason::LineBreak;
     return TRUE;
   }
-  if (HasByte(value, '\0')) {
+  if (scan.nul) {
     reason = UnwritableReason::NulByte;
     return TRUE;
   }
@@ -46,13 +68,15 @@ void FindMainLineProblem(const CItemSectionFormat& format, const CString* const*
                          std::vector<CUnwritableValue>& found) {
   const int count = format.mainFieldCount;
   UnwritableReason reason;
+  ByteScan scans[4];
   bool sevenBit = true;
   for (int i = 0; i < count; ++i) {
-    if (FindByteProblem(*fields[i], reason)) {
+    scans[i] = ScanBytes(*fields[i]);
+    if (FindByteProblem(scans[i], reason)) {
       Add(found, format, index, format.mainKeys[i], reason);
       return;
     }
-    sevenBit = sevenBit && IsSevenBit(*fields[i], fields[i]->GetLength());
+    sevenBit = sevenBit && scans[i].sevenBit;
   }
   // The value starts with the first field and ends with the last one or the
   // closing comma, so only a blank at the very start can be trimmed away.
@@ -62,7 +86,7 @@ void FindMainLineProblem(const CItemSectionFormat& format, const CString* const*
   }
   if (sevenBit) {
     for (int i = 0; i < count; ++i) {
-      if (HasByte(*fields[i], ',')) {
+      if (scans[i].comma) {
         Add(found, format, index, format.mainKeys[i], UnwritableReason::FieldSplit);
         return;
       }
@@ -87,21 +111,30 @@ void FindMainLineProblem(const CItemSectionFormat& format, const CString* const*
   }
 }
 
-bool IsMainKey(const CItemSectionFormat& format, const CString& key) {
+// Where a key's value goes among an item's main fields and listed
+// suffixes, in that order; -1 for a key the section has no line for.
+int KeySlot(const CItemSectionFormat& format, const CString& key) {
+  // The first letters mostly differ, and comparing one byte costs far less
+  // than a call.
+  auto same = [&key](LPCSTR name) { return key[0] == name[0] && std::strcmp(key, name) == 0; };
+  if (key.IsEmpty()) return -1;
   for (int i = 0; i < format.mainFieldCount; ++i) {
-    if (key == format.mainKeys[i]) return true;
+    if (same(format.mainKeys[i])) return i;
   }
-  return false;
+  for (int i = 0; i < format.suffixCount; ++i) {
+    if (same(format.suffixes[i])) return format.mainFieldCount + i;
+  }
+  return -1;
 }
 
 }  // namespace
 
 BOOL FindLineValueProblem(const CString& value, UnwritableReason& reason) {
-  if (FindByteProblem(value, reason)) return TRUE;
+  const ByteScan scan = ScanBytes(value);
+  if (FindByteProblem(scan, reason)) return TRUE;
   const int length = value.GetLength();
   if (length == 0) return FALSE;
-  const bool trimmed = IsSevenBit(value, length) ? value[0] == ' ' || IsWhiteSpace(value[length - 1])
-                                                 : ReadBack(value) != value;
+  const bool trimmed = scan.sevenBit ? value[0] == ' ' || IsWhiteSpace(value[length - 1]) : ReadBack(value) != value;
   if (!trimmed) return FALSE;
   reason = UnwritableReason::EdgeWhiteSpace;
   return TRUE;
@@ -113,24 +146,34 @@ BOOL NeedsClosingComma(const CString& lastField) {
 
 void FindUnwritableInItem(const CItemSectionFormat& format, const CSetupItem* item, int index,
                           std::vector<CUnwritableValue>& found) {
-  const CString* fields[4] = {};
-  for (int i = 0; i < format.mainFieldCount; ++i) {
-    fields[i] = item->FindValue(format.mainKeys[i]);
-    if (!fields[i]) {
+  // One pass puts each value in its place: the main fields, then the listed
+  // suffixes. A key with no place is one the section has no line for.
+  const int mainCount = format.mainFieldCount;
+  const CString* values[4 + 5] = {};
+  bool unlisted = false;
+  for (const auto& entry : item->m_mapValues.Entries()) {
+    const int slot = KeySlot(format, entry.first);
+    if (slot < 0)
+      unlisted = true;
+    else
+      values[slot] = &entry.second;
+  }
+  for (int i = 0; i < mainCount; ++i) {
+    if (!values[i]) {
       Add(found, format, index, format.mainKeys[i], UnwritableReason::MainFieldMissing);
       return;
     }
   }
   UnwritableReason reason;
-  if (format.mainFieldCount > 1)
-    FindMainLineProblem(format, fields, index, found);
-  else if (FindLineValueProblem(*fields[0], reason))
+  if (mainCount > 1)
+    FindMainLineProblem(format, values, index, found);
+  else if (FindLineValueProblem(*values[0], reason))
     Add(found, format, index, format.mainKeys[0], reason);
 
   for (int i = 0; i < format.suffixCount; ++i) {
-    const LPCSTR key = format.suffixes[i];
-    const CString* value = item->FindValue(key);
+    const CString* value = values[mainCount + i];
     if (!value) continue;
+    const LPCSTR key = format.suffixes[i];
     // An empty "UpdateType" reads as 0 and an empty "ModifyDate" as a date
     // no file has, while an absent one decides otherwise: no line the
     // writer could write says which was meant.
@@ -139,8 +182,9 @@ void FindUnwritableInItem(const CItemSectionFormat& format, const CSetupItem* it
     else if (FindLineValueProblem(*value, reason))
       Add(found, format, index, key, reason);
   }
+  if (!unlisted) return;
   for (const auto& entry : item->m_mapValues.Entries()) {
-    if (!IsMainKey(format, entry.first) && !IsListedSuffix(format, entry.first))
+    if (KeySlot(format, entry.first) < 0)
       found.push_back({format.name, index, entry.first, UnwritableReason::UnlistedKey});
   }
 }
