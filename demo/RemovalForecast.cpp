@@ -96,6 +96,8 @@ std::string DecisionReason(const RemovalDecision& d) {
              ")";
     case RemovalReason::NumberUnreadable:
       return flags + ": the number cannot be read, so it stays";
+    case RemovalReason::DataOutOfRange:
+      return flags + ": the recorded number " + std::string(d.recordedText) + " names no 32-bit value, so it stays";
     case RemovalReason::UnknownDataType:
       return flags + ": data type " + std::to_string(d.dataType) + " is not known, so it stays";
   }
