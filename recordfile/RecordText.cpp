@@ -2,17 +2,21 @@
 
 #include <cstring>
 
-bool IsSevenBit(const char* text, int length) {
-  unsigned char bits = 0;
-  for (int i = 0; i < length; ++i) bits |= static_cast<unsigned char>(text[i]);
-  return bits < 0x80;
-}
-
 bool IsWhiteSpace(char ch) {
   return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
 
 namespace {
+
+// Every lead byte of a double-byte code page has its high bit set, so in a
+// text of 7-bit bytes a byte search finds what a character-wise search
+// finds; it is taken for the common all-ASCII line because it is several
+// times faster.
+bool IsSevenBit(const char* text, int length) {
+  unsigned char bits = 0;
+  for (int i = 0; i < length; ++i) bits |= static_cast<unsigned char>(text[i]);
+  return bits < 0x80;
+}
 
 // Keeps the bytes [first, last) of text, in place.
 void KeepRange(CString& text, int first, int last) {

@@ -24,12 +24,6 @@ BOOL SplitKeyValue(const CString& line, CString& key, CString& value);
 // or -1. ch must be a single-byte character.
 int FindChar(const CString& text, char ch);
 
-// TRUE when no byte has its high bit set. Every lead byte of a double-byte
-// code page has it set, so in such a text a byte search finds what a
-// character-wise search finds; it is taken for the common all-ASCII line
-// because it is several times faster.
-bool IsSevenBit(const char* text, int length);
-
 // Space, tab, line feed, vertical tab, form feed or carriage return: what
 // trimming a line removes.
 bool IsWhiteSpace(char ch);

@@ -195,12 +195,14 @@ BOOL FindUnwritable(const CSetupInfo& info, std::vector<CUnwritableValue>& found
   for (const CItemSectionFormat& format : kItemSections) {
     const CSetupItemList& list = info.*format.list;
     int index = 0;
-    for (POSITION pos = list.GetHeadPosition(); pos && !full();) FindUnwritableInItem(format, list.GetNext(pos), ++index, found);
+    for (POSITION pos = list.GetHeadPosition(); pos && !full();)
+      FindUnwritableInItem(format, list.GetNext(pos), ++index, found);
   }
   UnwritableReason reason;
   for (const CCommKeyFormat& comm : kCommKeys) {
     if (full()) break;
-    if (comm.text && FindLineValueProblem(info.*comm.text, reason)) found.push_back({kCommSection, 0, comm.key, reason});
+    if (comm.text && FindLineValueProblem(info.*comm.text, reason))
+      found.push_back({kCommSection, 0, comm.key, reason});
   }
   if (limit > 0 && found.size() - before > limit) found.resize(before + limit);
   return found.size() == before;
