@@ -132,6 +132,11 @@ bool IsKnownUninstallFlag(int flag) { return flag >= 0 && flag <= 5; }
 
 bool IsKnownUpdateType(int type) { return type >= 0 && type <= 3; }
 
+BOOL IsDecidedByContent(const CSetupItem* item) {
+  RemovalDecision decision;
+  return !DecideByFlags(item, decision);
+}
+
 RemovalDecision DecideFileRemoval(const CSetupItem* item) {
   RemovalDecision decision;
   if (!DecideByFlags(item, decision)) DecideByFileDate(item, decision);

@@ -86,6 +86,11 @@ struct RemovalDecision {
   DWORD liveNumber = 0;
 };
 
+// TRUE when the flag rule leaves the decision to the content test (flag 3,
+// or 5 with "UpdateType" absent or 1): only then does the uninstall compare
+// the item with the file or the registry.
+BOOL IsDecidedByContent(const CSetupItem* item);
+
 // The decision for a [CopyFile] item. Reads the file's time when the date
 // test applies.
 RemovalDecision DecideFileRemoval(const CSetupItem* item);
