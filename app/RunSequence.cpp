@@ -24,10 +24,10 @@ BOOL CUninstallApp::RunUninstall() {
 
   m_strTopBarPath = ExistingFile(m_strModuleDir, "TopBar.bmp");
   m_strLeftBarPath = ExistingFile(m_strModuleDir, "LeftBar.bmp");
-  // "Setup.Qxf" at start-up and "Setup.qxf" here name the same file.
-  m_info.m_strPath.Format("%s\\Setup.qxf", static_cast<LPCSTR>(m_strModuleDir));
+  m_info.m_strPath.Format("%s\\%s", static_cast<LPCSTR>(m_strModuleDir), kRecordFileName);
 
   progress.m_pInfo = &m_info;
+  progress.m_strTopBarPath = m_strTopBarPath;
   if (progress.DoModal() != IDOK) return FALSE;
 
   CString captionFormat;
@@ -35,6 +35,7 @@ BOOL CUninstallApp::RunUninstall() {
   finish.m_strCaption.Format(captionFormat, static_cast<LPCSTR>(m_info.m_setupInfo.m_strAppName));
   finish.m_strAppName = m_info.m_setupInfo.m_strAppName;
   finish.m_nFailedItems = progress.GetFailedCount();
+  finish.m_strLeftBarPath = m_strLeftBarPath;
   finish.DoModal();
 
   CString folder = m_info.GetUnInstallFolder();

@@ -1,10 +1,10 @@
 #include "app/UninstallApp.h"
 
-#include "app/CleanupStage.h"
 #include "platform/CCommandLineInfo.h"
 #include "platform/PathParts.h"
 #include "removal/FileRemoval.h"
 #include "res/resource.h"
+#include "run/CleanupStage.h"
 
 namespace {
 
@@ -53,6 +53,10 @@ BOOL CUninstallApp::InitInstance() {
       RunUninstall();
     }
   } else if (name.CompareNoCase("strQXTemp.exe") == 0) {
+    // A folder that is a process's current directory cannot be removed,
+    // and this copy inherited the first process's, which is often the
+    // uninstall folder itself. Stand in the copy's own folder instead.
+    ::SetCurrentDirectoryA(m_strModuleDir);
     RemoveUninstallFolder(argument);
   }
   return FALSE;

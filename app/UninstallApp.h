@@ -5,7 +5,7 @@
 // line. All work happens in InitInstance, which always returns FALSE.
 #pragma once
 
-#include "app/UninstallInfo.h"
+#include "run/UninstallInfo.h"
 #include "platform/CWinApp.h"
 
 class CUninstallApp : public CWinApp {

@@ -65,18 +65,19 @@ void PrintSections(const Forecast& forecast, Print print) {
 
 int Before(const std::string& recordPath, const std::string& forecastPath) {
   CSetupInfo record;
-  if (!record.Load(recordPath.c_str())) {
+  Plan plan;
+  if (!record.Load(recordPath.c_str()) || !BuildPlan(recordPath.c_str(), plan)) {
     printf("DemoReport: cannot read the record file %s\n", recordPath.c_str());
     return 2;
   }
-  Forecast forecast = ForecastUninstall(record);
+  Forecast forecast = ForecastUninstall(plan, record);
   if (!SaveForecast(forecastPath, forecast)) {
     printf("DemoReport: cannot write %s\n", forecastPath.c_str());
     return 2;
   }
   printf("Before the uninstall: what the record file lists, and what the program's rules will do with it\n");
-  printf("(decided now, by the program's own decision code, as the program itself decides before it removes "
-         "anything).\nPaths starting with .\\ are in %s.\n\n",
+  printf("(RecordTool's plan: the program's own uninstall run, on a model of this machine).\n"
+         "Paths starting with .\\ are in %s.\n\n",
          forecast.appFolder.c_str());
   int going = 0;
   PrintSections(forecast, [&](const ForecastLine& line) {

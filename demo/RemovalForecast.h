@@ -1,21 +1,15 @@
 // What an uninstall will do with each recorded item, foretold before it runs
-// from the record file and the system as it is, and checked afterwards.
-//
-// Files and registry values are judged by the program's own decision code
-// (DecideFileRemoval, DecideRegItemRemoval), evaluated before the uninstall
-// as the program itself evaluates it. Folders, registry keys and program
-// groups go only when they are empty at their turn; whether they will be is
-// worked out by replaying the program's order on a model of what they hold:
-// files first to last, folders last to first, registry items last to first,
-// shell objects last to first, the Uninstall entry, the empty folders of
-// [Comm] DescPath, and finally the uninstall folder, which the temporary copy
-// deletes whole.
+// and checked afterwards. The forecast is RecordTool's plan: the uninstall
+// run itself on a model of the machine, followed by the temporary copy's
+// clean-up of the uninstall folder. Only what the sample's own components
+// register is the demonstration's knowledge.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "recordfile/SetupInfo.h"
+#include "recordtool/Plan.h"
 
 struct ForecastLine {
   enum Kind : char {
@@ -50,7 +44,8 @@ struct Forecast {
   std::vector<ForecastLine> lines;
 };
 
-Forecast ForecastUninstall(const CSetupInfo& record);
+// record is the document the plan was made from.
+Forecast ForecastUninstall(const Plan& plan, const CSetupInfo& record);
 
 // Whether what the line names is there now.
 bool IsPresent(const ForecastLine& line);

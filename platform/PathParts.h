@@ -12,3 +12,15 @@ CString PathDirPart(const CString& path);
 // The text after the last backslash when that backslash stands at position
 // 1 or later; the whole path when it has none or only a leading one.
 CString PathNamePart(const CString& path);
+
+// True when the last character of path is a backslash: a backslash byte that
+// is the trail byte of a double-byte character (as in the folder name "表")
+// is no separator.
+bool EndsWithBackslash(const CString& path);
+
+// Cuts one trailing backslash off path, if its last character is one (of
+// two, one stays).
+void CutOneTrailingBackslash(CString& path);
+
+// Cuts every trailing backslash off path.
+void CutTrailingBackslashes(CString& path);

@@ -1,236 +1,229 @@
 #include "recordtool/Plan.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 
-#include "app/UninstallInfo.h"
-#include "platform/UniqueHandle.h"
+#include "recordfile/RecordNames.h"
 #include "recordtool/TextQuote.h"
-#include "removal/FileRemoval.h"
-#include "removal/RegistryKey.h"
 #include "removal/RemovalLists.h"
+#include "run/CleanupStage.h"
+#include "run/SystemModel.h"
 
 namespace {
 
-PathState PathStateOf(const CString& path) {
-  if (path.IsEmpty()) return PathState::NoPath;
-  DWORD attributes = ::GetFileAttributesA(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return PathState::Missing;
-  return (attributes & FILE_ATTRIBUTE_READONLY) ? PathState::ReadOnly : PathState::Present;
+CString ValueOf(const CSetupItem* item, LPCSTR key) {
+  CString value;
+  item->GetValue(key, value);
+  return value;
 }
 
-DirState DirStateOf(const CString& path) {
-  DWORD attributes = ::GetFileAttributesA(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DirState::Missing;
-  return IsDirEmpty(path) ? DirState::Empty : DirState::NotEmpty;
-}
+// Fills the plan with what the run on the model reports.
+class CPlanObserver : public CRunObserver {
+ public:
+  CPlanObserver(Plan& plan, CSystemModel& model) : m_plan(plan), m_model(model) {}
 
-struct NoCaseLess {
-  bool operator()(const CString& a, const CString& b) const { return a.CompareNoCase(b) < 0; }
-};
-
-void AddComponents(const CSetupInfo& doc, Plan& plan) {
-  int number = 0;
-  for (POSITION pos = doc.m_lstCopyFile.GetHeadPosition(); pos;) {
-    const CSetupItem* item = doc.m_lstCopyFile.GetNext(pos);
-    ++number;
-    ComponentStep step{number, CString(), 0, RegistrationRoute::None, ComponentFileKind::None, PathState::NoPath};
-    if (!GetComponentEntry(item, step.path, step.kind)) continue;
-    step.route = ChooseRegistrationRoute(step.kind);
-    if (step.route == RegistrationRoute::ByFileType) step.fileKind = ChooseComponentFileKind(step.path);
-    step.state = PathStateOf(step.path);
-    plan.components.push_back(step);
-  }
-}
-
-void AddFiles(const CSetupInfo& doc, Plan& plan) {
-  int number = 0;
-  for (POSITION pos = doc.m_lstCopyFile.GetHeadPosition(); pos;) {
-    const CSetupItem* item = doc.m_lstCopyFile.GetNext(pos);
-    ++number;
-    CString path;
-    RemovalDecision decision;
-    if (GetFileEntry(item, path, decision)) {
-      plan.files.push_back({number, path, decision, PathStateOf(path)});
-    } else {
-      FileKept kept{number, FALSE, CString(), decision};
-      kept.hasPath = item->GetValue("FileName", kept.path);
-      plan.filesKept.push_back(kept);
+  void OnFileDecided(const CRunItem& entry, const RemovalDecision& decision) override {
+    if (decision.remove) {
+      m_fileDecisions[entry.number] = decision;
+      return;
     }
+    FileKept kept{entry.number, FALSE, CString(), decision};
+    kept.hasPath = entry.item->GetValue(item_key::kFileName, kept.path);
+    m_plan.filesKept.push_back(kept);
   }
-}
 
-void AddDirs(const CSetupInfo& doc, Plan& plan) {
-  int number = 0;
-  for (POSITION pos = doc.m_lstCreateDir.GetHeadPosition(); pos;) {
-    const CSetupItem* item = doc.m_lstCreateDir.GetNext(pos);
-    ++number;
-    CString dir;
-    if (GetCreatedDir(item, dir)) {
-      plan.dirs.push_back({number, dir, DirStateOf(dir)});
-    } else {
-      CString value;
-      plan.dirsSkipped.push_back({number, item->GetValue("DirName", value)});
+  void OnRegItemDecided(const CRunItem& entry, const RemovalDecision& decision, bool listed) override {
+    if (listed) {
+      m_regDecisions[entry.number] = decision;
+      return;
     }
-  }
-  // The directory phase runs from the last to the first, so that a folder
-  // recorded after its parent goes first.
-  std::reverse(plan.dirs.begin(), plan.dirs.end());
-}
-
-RegStep PlanRegStep(int number, const CString& entry, const RemovalDecision& decision) {
-  RegStep step{number, entry, RegFields(), decision, RegStepKind::NotAnEntry, FALSE};
-  RegFields& f = step.fields;
-  if (!SplitRegItemEntry(entry, f.type, f.root, f.path, f.name)) return step;
-  HKEY root = RootKeyFromName(f.root);
-  CRegistryKey key;
-  if (!key.Open(root, f.path)) {
-    step.step = RegStepKind::KeyDoesNotOpen;
-    return step;
-  }
-  switch (DecideRegEntryRemoval(f.type, root, f.path, f.name)) {
-    case RegRemovalStep::DeleteValue:
-      step.step = RegStepKind::DeleteValue;
-      step.valuePresent = ::RegQueryValueExA(key.Handle(), f.name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-      break;
-    case RegRemovalStep::DeleteKey:
-      step.step = RegStepKind::DeleteKey;
-      break;
-    case RegRemovalStep::KeepKey:
-      step.step = RegStepKind::KeepKey;
-      break;
-  }
-  return step;
-}
-
-void AddRegItems(const CSetupInfo& doc, Plan& plan) {
-  int number = 0;
-  for (POSITION pos = doc.m_lstRegItem.GetHeadPosition(); pos;) {
-    const CSetupItem* item = doc.m_lstRegItem.GetNext(pos);
-    ++number;
-    CString entry;
-    RemovalDecision decision;
-    if (GetRegItemEntry(item, entry, decision)) {
-      plan.regItems.push_back(PlanRegStep(number, entry, decision));
-      continue;
-    }
-    RegKept kept{number, RegFields(), CString(), decision};
+    RegKept kept{entry.number, RegFields(), CString(), decision};
     const struct {
       LPCSTR key;
       CString* value;
-    } fields[] = {{"Type", &kept.fields.type}, {"Root", &kept.fields.root}, {"Path", &kept.fields.path},
-                  {"Name", &kept.fields.name}};
+    } fields[] = {{item_key::kType, &kept.fields.type}, {item_key::kRoot, &kept.fields.root},
+                  {item_key::kPath, &kept.fields.path}, {item_key::kName, &kept.fields.name}};
     for (const auto& field : fields) {
-      if (!item->GetValue(field.key, *field.value) && kept.missing.IsEmpty() && decision.remove)
+      if (!entry.item->GetValue(field.key, *field.value) && kept.missing.IsEmpty() && decision.remove)
         kept.missing = field.key;
     }
-    plan.regItemsKept.push_back(kept);
+    m_plan.regItemsKept.push_back(kept);
   }
-  // Values recorded after their key go before the key is tried.
-  std::reverse(plan.regItems.begin(), plan.regItems.end());
-}
 
-void AddShellObjects(const CSetupInfo& doc, Plan& plan) {
-  int number = 0;
-  for (POSITION pos = doc.m_lstShellObj.GetHeadPosition(); pos;) {
-    const CSetupItem* item = doc.m_lstShellObj.GetNext(pos);
-    ++number;
-    CString entry;
-    if (!MakeShellObjEntry(item, entry)) {
-      CString value;
-      plan.shellObjectsSkipped.push_back({number, item->GetValue("Type", value) ? "Path" : "Type"});
-      continue;
-    }
-    ShellStep step{number, CString(), CString(), ShellStepKind::NotAnEntry, PathState::NoPath, DirState::Missing};
-    if (SplitShellObjEntry(entry, step.type, step.path)) {
-      switch (ShellObjectKindOf(step.type)) {
-        case ShellObjectKind::Group:
-          step.step = ShellStepKind::RemoveGroup;
-          step.dirState = DirStateOf(step.path);
-          break;
-        case ShellObjectKind::Shortcut:
-          step.step = ShellStepKind::DeleteShortcut;
-          step.state = PathStateOf(step.path);
-          break;
-        case ShellObjectKind::Other:
-          step.step = ShellStepKind::OtherType;
-          break;
+  void OnSkipped(RunPhase phase, const CRunItem& entry, ListSkip why) override {
+    switch (phase) {
+      case RunPhase::Components:
+        m_plan.componentsSkipped.push_back({entry.number, why});
+        break;
+      case RunPhase::Dirs: {
+        CString value;
+        m_plan.dirsSkipped.push_back({entry.number, entry.item->GetValue(item_key::kDirName, value), why});
+        break;
       }
-    } else {
-      // What the removal splits off; the item's own fields for the report.
-      item->GetValue("Type", step.type);
-      item->GetValue("Path", step.path);
+      case RunPhase::ShellObjs: {
+        ShellSkipped skipped{entry.number, CString(), CString()};
+        CString value;
+        if (!entry.item->GetValue(item_key::kType, value))
+          skipped.missing = item_key::kType;
+        else if (why == ListSkip::PathNotAbsolute)
+          skipped.path = ValueOf(entry.item, item_key::kPath);
+        else
+          skipped.missing = item_key::kPath;
+        m_plan.shellObjectsSkipped.push_back(skipped);
+        break;
+      }
+      default:
+        break;
     }
-    plan.shellObjects.push_back(step);
   }
-  // Shortcuts recorded after their group go before the group is tried.
-  std::reverse(plan.shellObjects.begin(), plan.shellObjects.end());
-}
 
-void PlanUninstallKey(const CSetupInfo& doc, Plan& plan) {
-  UninstallKeyPlan& key = plan.uninstallKey;
-  key.guid = doc.m_strGUID;
-  if (key.guid.IsEmpty()) {
-    key.step = UninstallKeyStep::NoGuid;
-    return;
+  void OnComponentDone(const CRunItem& entry, const CString& path, UINT kind) override {
+    ComponentStep step{entry.number, path, kind, ChooseRegistrationRoute(kind), ComponentFileKind::None,
+                       PathState::Present};
+    if (step.route == RegistrationRoute::ByFileType) step.fileKind = ChooseComponentFileKind(path);
+    if (m_model.Attributes(path) == INVALID_FILE_ATTRIBUTES) step.state = PathState::Missing;
+    m_plan.components.push_back(step);
   }
-  key.keyPath.Format("%s\\%s", CUninstallInfo::kUninstallKey, static_cast<LPCSTR>(key.guid));
-  CRegistryKey parent;
-  if (!parent.Open(HKEY_LOCAL_MACHINE, CUninstallInfo::kUninstallKey)) {
-    key.step = UninstallKeyStep::ParentDoesNotOpen;
-    return;
-  }
-  UniqueRegKey entry;
-  if (::RegOpenKeyExA(parent.Handle(), key.guid, 0, KEY_READ, entry.Put()) == ERROR_FILE_NOT_FOUND) {
-    key.step = UninstallKeyStep::NotThere;
-    return;
-  }
-  char name[256];
-  LONG result = entry ? ::RegEnumKeyA(entry.Get(), 0, name, sizeof name) : ERROR_NO_MORE_ITEMS;
-  key.step = (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) ? UninstallKeyStep::HasSubkeys
-                                                                     : UninstallKeyStep::Delete;
-}
 
-// Counts the files below folder and notes those that no phase deletes. A
-// link to a folder is not followed: it stays, like a file.
-void WalkDescFolder(const CString& folder, const std::set<CString, NoCaseLess>& going, DescFolderPlan& desc) {
-  CString pattern;
-  pattern.Format("%s\\*.*", static_cast<LPCSTR>(folder));
-  WIN32_FIND_DATAA data;
-  UniqueFindHandle find(::FindFirstFileA(pattern, &data));
-  if (!find) return;
-  do {
-    CString name(data.cFileName);
-    if (name == "." || name == "..") continue;
-    CString child;
-    child.Format("%s\\%s", static_cast<LPCSTR>(folder), data.cFileName);
-    bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if (directory && !link) {
-      WalkDescFolder(child, going, desc);
-      continue;
+  void OnFileDone(const CRunItem& entry, const CString& path, FileOutcome outcome) override {
+    PathState state = PathState::Present;
+    switch (outcome) {
+      case FileOutcome::NoPath: state = PathState::NoPath; break;
+      case FileOutcome::Deleted: state = PathState::Present; break;
+      case FileOutcome::DeletedAfterReset: state = PathState::ReadOnly; break;
+      case FileOutcome::NotThere: state = PathState::Missing; break;
+      case FileOutcome::Failed: state = PathState::Stays; break;
     }
-    ++desc.files;
-    if (!going.count(child)) desc.staying.push_back(child);
-  } while (::FindNextFileA(find.Get(), &data));
-}
-
-void PlanDescFolder(const CUninstallInfo& info, Plan& plan) {
-  DescFolderPlan& desc = plan.descFolder;
-  desc.path = info.GetDescPath();
-  if (desc.path.IsEmpty()) return;
-  desc.state = DirStateOf(desc.path);
-  if (desc.state == DirState::Missing) return;
-
-  std::set<CString, NoCaseLess> going;
-  for (const FileStep& file : plan.files) going.insert(file.path);
-  for (const ShellStep& shell : plan.shellObjects) {
-    if (shell.step == ShellStepKind::DeleteShortcut && shell.state == PathState::Present) going.insert(shell.path);
+    m_plan.files.push_back({entry.number, path, m_fileDecisions[entry.number], state});
   }
-  CString folder = desc.path;
-  if (folder[folder.GetLength() - 1] == '\\') folder = folder.Left(folder.GetLength() - 1);
-  WalkDescFolder(folder, going, desc);
-}
+
+  void OnDirDone(const CRunItem& entry, const CString& path, DirOutcome outcome) override {
+    DirState state = DirState::Empty;
+    if (outcome == DirOutcome::NotEmpty) state = DirState::NotEmpty;
+    if (outcome == DirOutcome::NotThere) state = DirState::Missing;
+    m_plan.dirs.push_back({entry.number, path, state, {}});
+    if (state == DirState::NotEmpty) m_plan.dirs.back().holds = FolderContents(path);
+  }
+
+  void OnRegItemDone(const CRunItem& entry, const CString& text, RegRemovalOutcome outcome) override {
+    RegStep step{entry.number, text, RegFields(), m_regDecisions[entry.number], RegStepKind::NotAnEntry, FALSE, {}};
+    RegFields& f = step.fields;
+    SplitRegItemEntry(text, f.type, f.root, f.path, f.name);
+    switch (outcome) {
+      case RegRemovalOutcome::NotAnEntry: step.step = RegStepKind::NotAnEntry; break;
+      case RegRemovalOutcome::KeyDoesNotOpen: step.step = RegStepKind::KeyDoesNotOpen; break;
+      case RegRemovalOutcome::Failed: step.step = RegStepKind::NoWriteAccess; break;
+      case RegRemovalOutcome::ValueDeleted:
+        step.step = RegStepKind::DeleteValue;
+        step.valuePresent = TRUE;
+        break;
+      case RegRemovalOutcome::ValueNotThere: step.step = RegStepKind::DeleteValue; break;
+      case RegRemovalOutcome::KeyDeleted: step.step = RegStepKind::DeleteKey; break;
+      case RegRemovalOutcome::KeyKept:
+      case RegRemovalOutcome::KeyNotThere: step.step = RegStepKind::KeepKey; break;
+    }
+    if (outcome == RegRemovalOutcome::KeyKept) {
+      std::vector<CString> subkeys;
+      m_model.KeyContents(RootKeyFromName(f.root), f.path + "\\" + f.name, step.holds, subkeys);
+      for (const CString& subkey : subkeys) step.holds.push_back(subkey + "\\");
+    }
+    m_plan.regItems.push_back(step);
+  }
+
+  void OnShellObjDone(const CRunItem& entry, const CString& type, const CString& path,
+                      ShellRemovalOutcome outcome) override {
+    ShellStep step{entry.number, type, path, ShellStepKind::NotAnEntry, PathState::NoPath, DirState::Missing, {}};
+    switch (outcome) {
+      case ShellRemovalOutcome::NotAnEntry:
+        // What the removal splits off; the item's own fields for the report.
+        step.type = ValueOf(entry.item, item_key::kType);
+        step.path = ValueOf(entry.item, item_key::kPath);
+        break;
+      case ShellRemovalOutcome::OtherType: step.step = ShellStepKind::OtherType; break;
+      case ShellRemovalOutcome::GroupRemoved:
+      case ShellRemovalOutcome::GroupKept:
+        step.step = ShellStepKind::RemoveGroup;
+        step.dirState = outcome == ShellRemovalOutcome::GroupRemoved ? DirState::Empty : DirState::NotEmpty;
+        if (step.dirState == DirState::NotEmpty) step.holds = FolderContents(path);
+        break;
+      case ShellRemovalOutcome::ShortcutDeleted:
+      case ShellRemovalOutcome::Failed:
+        step.step = ShellStepKind::DeleteShortcut;
+        step.state = outcome == ShellRemovalOutcome::ShortcutDeleted ? PathState::Present : PathState::ReadOnly;
+        break;
+      case ShellRemovalOutcome::NotThere:
+        step.step = ShellObjectKindOf(type) == ShellObjectKind::Group ? ShellStepKind::RemoveGroup
+                                                                      : ShellStepKind::DeleteShortcut;
+        step.state = PathState::Missing;
+        step.dirState = DirState::Missing;
+        break;
+    }
+    m_plan.shellObjects.push_back(step);
+  }
+
+  void OnUninstallKeyDone(const CString& guid, UninstallKeyOutcome outcome) override {
+    UninstallKeyPlan& key = m_plan.uninstallKey;
+    key.guid = guid;
+    if (!guid.IsEmpty()) key.keyPath.Format("%s\\%s", kUninstallKey, static_cast<LPCSTR>(guid));
+    switch (outcome) {
+      case UninstallKeyOutcome::NoGuid: key.step = UninstallKeyStep::NoGuid; break;
+      case UninstallKeyOutcome::ParentDoesNotOpen: key.step = UninstallKeyStep::ParentDoesNotOpen; break;
+      case UninstallKeyOutcome::NotThere: key.step = UninstallKeyStep::NotThere; break;
+      case UninstallKeyOutcome::HasSubkeys:
+      case UninstallKeyOutcome::Failed: key.step = UninstallKeyStep::HasSubkeys; break;
+      case UninstallKeyOutcome::Deleted: key.step = UninstallKeyStep::Delete; break;
+    }
+  }
+
+  void OnDescFolder(const CString& folder, SweepRefusal refusal, const CString& systemFolder) override {
+    DescFolderPlan& desc = m_plan.descFolder;
+    desc.path = folder;
+    desc.refusal = refusal;
+    desc.systemFolder = systemFolder;
+    m_inSweep = true;
+  }
+  void OnFolderRemoved(const CString& folder) override {
+    if (m_inSweep) m_plan.descFolder.removed.push_back(folder);
+  }
+  void OnEntryKept(const CString& path, DWORD) override {
+    if (m_inSweep) m_plan.descFolder.staying.push_back(path);
+  }
+
+ private:
+  // What a folder holds in the model now; folders end in a backslash.
+  std::vector<CString> FolderContents(const CString& folder) {
+    std::vector<CString> names;
+    m_model.ListFolder(folder, [&](const CString& name, DWORD attributes) {
+      names.push_back((attributes & FILE_ATTRIBUTE_DIRECTORY) ? name + "\\" : name);
+      return true;
+    });
+    return names;
+  }
+
+  Plan& m_plan;
+  CSystemModel& m_model;
+  // The decisions of the listed items, by item number, for their steps.
+  std::map<int, RemovalDecision> m_fileDecisions;
+  std::map<int, RemovalDecision> m_regDecisions;
+  bool m_inSweep = false;
+};
+
+class CCleanupPlanListener : public CCleanupListener {
+ public:
+  explicit CCleanupPlanListener(CleanupPlan& cleanup) : m_cleanup(cleanup) {}
+  void OnUninstallFolderIsLink(const CString&) override { m_cleanup.isLink = TRUE; }
+  void OnUninstallerFile(const CString& path, BOOL deleted) override {
+    (deleted ? m_cleanup.deleted : m_cleanup.notDeleted).push_back(path);
+  }
+  void OnFolderRemoved(const CString& folder) override { m_cleanup.removed.push_back(folder); }
+  void OnEntryKept(const CString& path, DWORD) override {
+    if (std::find(m_cleanup.staying.begin(), m_cleanup.staying.end(), path) == m_cleanup.staying.end())
+      m_cleanup.staying.push_back(path);
+  }
+
+ private:
+  CleanupPlan& m_cleanup;
+};
 
 std::string SystemMessage(DWORD error) {
   char text[512] = "";
@@ -255,24 +248,37 @@ BOOL BuildPlan(const CString& path, Plan& plan) {
   info.m_bLoaded = TRUE;
   if (!info.m_setupInfo.Load(info.m_strPath)) return FALSE;
 
-  const CSetupInfo& doc = info.m_setupInfo;
   plan = Plan();
   plan.record = info.m_strPath;
-  plan.appName = doc.m_strAppName;
-  // The driver builds every list before it removes anything; so does the
-  // plan, in the driver's order.
-  AddComponents(doc, plan);
-  AddFiles(doc, plan);
-  AddDirs(doc, plan);
-  AddRegItems(doc, plan);
-  AddShellObjects(doc, plan);
-  PlanUninstallKey(doc, plan);
-  PlanDescFolder(info, plan);
+  plan.appName = info.m_setupInfo.m_strAppName;
+  CSystemModel model;
+  CPlanObserver observer(plan, model);
+  CUninstallRun run(info, model, observer);
+  run.Run();
+
+  DescFolderPlan& desc = plan.descFolder;
+  if (!desc.path.IsEmpty()) {
+    DWORD attributes = model.Attributes(desc.path);
+    desc.state = attributes == INVALID_FILE_ATTRIBUTES ? DirState::Missing
+                 : IsDirEmpty(desc.path, model)       ? DirState::Empty
+                                                      : DirState::NotEmpty;
+  }
+
+  // Then the temporary copy, on the same model: it starts once the run and
+  // its finish dialog are over.
+  CleanupPlan& cleanup = plan.cleanup;
+  cleanup.folder = info.GetUnInstallFolder();
+  if (!cleanup.folder.IsEmpty()) {
+    cleanup.runs = IsUninstallFolder(cleanup.folder, model);
+    CCleanupPlanListener listener(cleanup);
+    RemoveUninstallFolder(cleanup.folder, model, &listener, CleanupRetry{1, 0});
+  }
   return TRUE;
 }
 
 const char* ReasonCode(RemovalReason reason) {
   switch (reason) {
+    case RemovalReason::PathNotAbsolute: return "PathNotAbsolute";
     case RemovalReason::NoUninstallFlag: return "NoUninstallFlag";
     case RemovalReason::FlagRemoves: return "FlagRemoves";
     case RemovalReason::FlagKeeps: return "FlagKeeps";
@@ -300,6 +306,7 @@ const char* PathStateName(PathState state) {
     case PathState::ReadOnly: return "readOnly";
     case PathState::Missing: return "missing";
     case PathState::NoPath: return "noPath";
+    case PathState::Stays: return "stays";
   }
   return "?";
 }
@@ -317,6 +324,7 @@ const char* RegStepName(RegStepKind step) {
   switch (step) {
     case RegStepKind::NotAnEntry: return "notAnEntry";
     case RegStepKind::KeyDoesNotOpen: return "keyDoesNotOpen";
+    case RegStepKind::NoWriteAccess: return "noWriteAccess";
     case RegStepKind::DeleteValue: return "deleteValue";
     case RegStepKind::DeleteKey: return "deleteKey";
     case RegStepKind::KeepKey: return "keepKey";
@@ -345,6 +353,25 @@ const char* UninstallKeyStepName(UninstallKeyStep step) {
   return "?";
 }
 
+const char* ListSkipName(ListSkip why) {
+  switch (why) {
+    case ListSkip::NoPath: return "noPath";
+    case ListSkip::PathNotAbsolute: return "pathNotAbsolute";
+    case ListSkip::NotAComponent: return "notAComponent";
+  }
+  return "?";
+}
+
+const char* SweepRefusalName(SweepRefusal refusal) {
+  switch (refusal) {
+    case SweepRefusal::None: return "none";
+    case SweepRefusal::NotAbsolute: return "notAbsolute";
+    case SweepRefusal::VolumeRoot: return "volumeRoot";
+    case SweepRefusal::SystemFolder: return "systemFolder";
+  }
+  return "?";
+}
+
 const char* RouteName(RegistrationRoute route) {
   switch (route) {
     case RegistrationRoute::ByFileType: return "byFileType";
@@ -368,6 +395,8 @@ std::string DescribeDecision(const RemovalDecision& d, bool file) {
   if (d.hasUpdateType) flag += " with UpdateType " + std::to_string(d.updateType);
   const std::string test = flag + (file ? " asks for the date test: " : " asks for the live value test: ");
   switch (d.reason) {
+    case RemovalReason::PathNotAbsolute:
+      return "its FileName is not an absolute path (no drive or share), so the run leaves it alone";
     case RemovalReason::NoUninstallFlag:
       return "no Uninstall flag is recorded";
     case RemovalReason::FlagRemoves:

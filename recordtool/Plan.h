@@ -1,20 +1,26 @@
 // The "plan" command: what an uninstall of a record file would do on this
 // system at this moment, phase by phase, and for every recorded item that it
-// would keep, the rule that keeps it. It asks the same decisions the
-// uninstaller asks and changes nothing.
+// would keep, the rule that keeps it. It is the uninstall run itself, on a
+// model of the machine: the same lists, the same order and the same
+// removal code, and nothing is changed.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/CString.h"
+#include "removal/PathRules.h"
 #include "removal/RemovalDecision.h"
 #include "removal/RegistryRemoval.h"
 #include "removal/ShellObjectRemoval.h"
+#include "run/UninstallRun.h"
 #include "unregister/ComponentRegistration.h"
 
-// A path as it is now.
-enum class PathState { Present, ReadOnly, Missing, NoPath };
+// A file or shortcut at its turn: there (deleted at the first attempt),
+// read-only (deleted after its attributes are reset; a shortcut stays),
+// missing already, no path, or there and not deletable.
+enum class PathState { Present, ReadOnly, Missing, NoPath, Stays };
+// A folder at its turn.
 enum class DirState { Empty, NotEmpty, Missing };
 
 struct ComponentStep {
@@ -24,6 +30,12 @@ struct ComponentStep {
   RegistrationRoute route;
   ComponentFileKind fileKind;  // for RegistrationRoute::ByFileType
   PathState state;
+};
+
+// A [CopyFile] item with a "RegType" above 0 that is not unregistered.
+struct ComponentSkipped {
+  int item;
+  ListSkip why;
 };
 
 struct FileStep {
@@ -44,16 +56,19 @@ struct DirStep {
   int item;  // number of the [CreateDir] item
   CString path;
   DirState state;
+  std::vector<CString> holds;  // NotEmpty: what it holds at its turn (folders end in "\\")
 };
 
 struct DirSkipped {
   int item;
-  BOOL hasDirName;  // FALSE: no DirName; TRUE: an empty one
+  BOOL hasDirName;  // FALSE: no DirName; TRUE: an empty one, or one that is not absolute
+  ListSkip why;
 };
 
 enum class RegStepKind {
   NotAnEntry,      // the entry does not split into four fields (an empty Name): nothing is removed
-  KeyDoesNotOpen,  // the key path does not open now: nothing is removed
+  KeyDoesNotOpen,  // the key path does not open at its turn: nothing is removed
+  NoWriteAccess,   // the key does not open with write access but the item is there: it stays, a failure
   DeleteValue,
   DeleteKey,
   KeepKey,
@@ -72,7 +87,8 @@ struct RegStep {
   RegFields fields;  // as the removal splits the entry
   RemovalDecision decision;
   RegStepKind step;
-  BOOL valuePresent;  // DeleteValue: the value is there now
+  BOOL valuePresent;  // DeleteValue: the value is there at its turn
+  std::vector<CString> holds;  // KeepKey: its values and subkeys (these end in "\\") at its turn
 };
 
 struct RegKept {
@@ -91,11 +107,13 @@ struct ShellStep {
   ShellStepKind step;
   PathState state;     // DeleteShortcut
   DirState dirState;   // RemoveGroup
+  std::vector<CString> holds;  // RemoveGroup, NotEmpty: what it holds at its turn
 };
 
 struct ShellSkipped {
   int item;
-  CString missing;  // "Type" or "Path"
+  CString missing;  // "Type" or "Path"; empty when the path is there but not absolute
+  CString path;     // the path that is not absolute
 };
 
 enum class UninstallKeyStep {
@@ -114,15 +132,29 @@ struct UninstallKeyPlan {
 
 struct DescFolderPlan {
   CString path;  // empty: none recorded
-  DirState state = DirState::Missing;
-  int files = 0;                  // files below it now, links counted as files
-  std::vector<CString> staying;   // those of them no phase deletes
+  SweepRefusal refusal = SweepRefusal::None;
+  CString systemFolder;  // SweepRefusal::SystemFolder: the system's folder concerned
+  DirState state = DirState::Missing;  // at the end of the run
+  std::vector<CString> removed;  // the empty folders the sweep removes, deepest first
+  std::vector<CString> staying;  // what keeps its folder: files and links the run leaves there
+};
+
+// What the temporary copy does once the uninstall is over.
+struct CleanupPlan {
+  CString folder;             // the record's [Comm] UnInstallFolder; empty: no copy is made
+  BOOL runs = FALSE;          // the folder is an absolute path, no drive root, and holds the record file
+  BOOL isLink = FALSE;        // the folder is a junction or link: only the link goes
+  std::vector<CString> deleted;  // the uninstaller's own files
+  std::vector<CString> notDeleted;
+  std::vector<CString> removed;  // folders removed: the uninstall folder and what only it kept
+  std::vector<CString> staying;  // what stays in the uninstall folder or keeps a folder
 };
 
 struct Plan {
   CString record;
   CString appName;
   std::vector<ComponentStep> components;     // first to last
+  std::vector<ComponentSkipped> componentsSkipped;
   std::vector<FileStep> files;               // first to last
   std::vector<FileKept> filesKept;           // record order
   std::vector<DirStep> dirs;                 // last to first
@@ -133,9 +165,11 @@ struct Plan {
   std::vector<ShellSkipped> shellObjectsSkipped;
   UninstallKeyPlan uninstallKey;
   DescFolderPlan descFolder;
+  CleanupPlan cleanup;
 };
 
-// Builds the plan for the record file at path (made absolute). FALSE when
+// Builds the plan for the record file at path (made absolute): the run and
+// then the temporary copy's clean-up, on a model of the machine. FALSE when
 // the record cannot be read.
 BOOL BuildPlan(const CString& path, Plan& plan);
 
@@ -146,6 +180,8 @@ const char* DirStateName(DirState state);
 const char* RegStepName(RegStepKind step);
 const char* ShellStepName(ShellStepKind step);
 const char* UninstallKeyStepName(UninstallKeyStep step);
+const char* ListSkipName(ListSkip why);
+const char* SweepRefusalName(SweepRefusal refusal);
 const char* RouteName(RegistrationRoute route);
 const char* FileKindName(ComponentFileKind kind);
 

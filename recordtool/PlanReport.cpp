@@ -44,18 +44,54 @@ std::string ComponentOperation(const ComponentStep& c) {
 
 std::string PathNote(PathState state) {
   switch (state) {
-    case PathState::ReadOnly: return "  [read-only now: deleted after its attributes are reset]";
-    case PathState::Missing: return "  [not there now]";
+    case PathState::ReadOnly: return "  [read-only: deleted after its attributes are reset]";
+    case PathState::Missing: return "  [not there]";
+    case PathState::Stays: return "  [cannot be deleted: it stays]";
     default: return "";
   }
 }
 
+// A folder as the run finds it at its turn.
 std::string DirNote(DirState state) {
   switch (state) {
-    case DirState::NotEmpty: return "  [not empty now]";
-    case DirState::Missing: return "  [not there now]";
-    default: return "  [empty now]";
+    case DirState::NotEmpty: return "  [not empty by then: it stays]";
+    case DirState::Missing: return "  [not there]";
+    default: return "  [empty by then: removed]";
   }
+}
+
+// "[it holds a, b\\]" for what keeps a folder or key, when anything does.
+std::string HoldsNote(const std::vector<CString>& holds) {
+  if (holds.empty()) return "";
+  std::string text = "  [it holds ";
+  for (size_t i = 0; i < holds.size(); ++i) text += (i ? ", " : "") + Str(holds[i]);
+  return text + "]";
+}
+
+std::string SkipText(ListSkip why, const std::string& field) {
+  switch (why) {
+    case ListSkip::PathNotAbsolute:
+      return "its " + field + " is not an absolute path (no drive or share), so the run leaves it alone";
+    case ListSkip::NoPath:
+      return "it has no " + field + ", or an empty one";
+    case ListSkip::NotAComponent:
+      break;
+  }
+  return "?";
+}
+
+std::string SweepRefusalText(const DescFolderPlan& desc) {
+  switch (desc.refusal) {
+    case SweepRefusal::NotAbsolute:
+      return "not an absolute path (no drive or share): nothing is swept";
+    case SweepRefusal::VolumeRoot:
+      return "the root of a drive or share: nothing is swept";
+    case SweepRefusal::SystemFolder:
+      return "the system's folder " + Str(desc.systemFolder) + ", or a folder above it: nothing is swept";
+    case SweepRefusal::None:
+      break;
+  }
+  return "";
 }
 
 std::string RegKeyText(const RegFields& f) { return Str(f.root) + "\\" + Str(f.path); }
@@ -70,13 +106,18 @@ std::string RegStepText(const RegStep& r) {
     case RegStepKind::NotAnEntry:
       return "nothing: its entry " + Quoted(r.entry) + " does not split into Type, Root, Path and a Name";
     case RegStepKind::KeyDoesNotOpen:
-      return "nothing: " + RegKeyText(r.fields) + " does not open now";
+      return "nothing: " + RegKeyText(r.fields) + " does not open";
+    case RegStepKind::NoWriteAccess:
+      return "nothing: " + RegKeyText(r.fields) + " does not open with write access, so the " +
+             (r.fields.type.CompareNoCase("Key") == 0 ? "key" : "value") + " stays and counts as not removed";
     case RegStepKind::DeleteValue:
-      return "delete " + RegItemText(r.fields) + (r.valuePresent ? "" : "  [not there now]");
+      return "delete " + RegItemText(r.fields) + (r.valuePresent ? "" : "  [not there]");
     case RegStepKind::DeleteKey:
-      return "delete " + RegItemText(r.fields) + "  [holds nothing now]";
+      return "delete " + RegItemText(r.fields) + "  [holds nothing by then]";
     case RegStepKind::KeepKey:
-      return "delete " + RegItemText(r.fields) + " only if it holds nothing by then  [holds something now, or does not open]";
+      return "delete " + RegItemText(r.fields) +
+             " only if it holds nothing by then  [it still holds something, or does not open: it stays]" +
+             HoldsNote(r.holds);
   }
   return "?";
 }
@@ -86,9 +127,10 @@ std::string ShellStepText(const ShellStep& s) {
     case ShellStepKind::NotAnEntry:
       return "nothing: no path after the type";
     case ShellStepKind::RemoveGroup:
-      return "remove group folder " + Str(s.path) + " if it is empty by then" + DirNote(s.dirState);
+      return "remove group folder " + Str(s.path) + " if it is empty by then" + DirNote(s.dirState) +
+             HoldsNote(s.holds);
     case ShellStepKind::DeleteShortcut:
-      if (s.state == PathState::ReadOnly) return "delete shortcut " + Str(s.path) + "  [read-only now: it stays]";
+      if (s.state == PathState::ReadOnly) return "delete shortcut " + Str(s.path) + "  [read-only: it stays]";
       return "delete shortcut " + Str(s.path) + PathNote(s.state);
     case ShellStepKind::OtherType:
       return "nothing: type " + Quoted(s.type) + " is neither Group nor Shortcut";
@@ -104,9 +146,9 @@ std::string UninstallKeyText(const UninstallKeyPlan& key) {
     case UninstallKeyStep::ParentDoesNotOpen:
       return "nothing: the Uninstall key does not open with write access";
     case UninstallKeyStep::NotThere:
-      return "delete " + full + "  [not there now]";
+      return "delete " + full + "  [not there]";
     case UninstallKeyStep::HasSubkeys:
-      return "delete " + full + "  [it has subkeys now: the system refuses, and it stays]";
+      return "delete " + full + "  [it has subkeys: the system refuses, and it stays]";
     case UninstallKeyStep::Delete:
       return "delete " + full;
   }
@@ -120,7 +162,8 @@ std::string PlanText(const Plan& plan) {
   auto line = [&out](const std::string& text) { out += text + "\n"; };
 
   line("Uninstall plan for " + Str(plan.record) + " (" + Quoted(plan.appName) + ")");
-  line("What an uninstall would do now, in its order. Nothing has been changed.");
+  line("What an uninstall would do now, in its order, each folder and key as it would find it at its");
+  line("turn. Nothing has been changed.");
 
   line("");
   line("1. Components to unregister, first to last: " + Count(plan.components.size()));
@@ -129,6 +172,8 @@ std::string PlanText(const Plan& plan) {
          (c.state == PathState::Missing ? "  [not there now]" : ""));
     line("      " + ComponentOperation(c));
   }
+  for (const ComponentSkipped& c : plan.componentsSkipped)
+    line("   CopyFile item " + std::to_string(c.item) + ": not unregistered: " + SkipText(c.why, "FileName"));
 
   line("");
   line("2. Files to delete, first to last: " + Count(plan.files.size()));
@@ -148,11 +193,10 @@ std::string PlanText(const Plan& plan) {
 
   line("");
   line("3. Directories to remove when empty, last to first: " + Count(plan.dirs.size()));
-  for (const DirStep& d : plan.dirs) line("   CreateDir item " + std::to_string(d.item) + ": " + Str(d.path) + DirNote(d.state));
-  for (const DirSkipped& d : plan.dirsSkipped) {
-    line("   CreateDir item " + std::to_string(d.item) + ": passed over: " +
-         (d.hasDirName ? "its DirName is empty" : "it has no DirName"));
-  }
+  for (const DirStep& d : plan.dirs)
+    line("   CreateDir item " + std::to_string(d.item) + ": " + Str(d.path) + DirNote(d.state) + HoldsNote(d.holds));
+  for (const DirSkipped& d : plan.dirsSkipped)
+    line("   CreateDir item " + std::to_string(d.item) + ": passed over: " + SkipText(d.why, "DirName"));
 
   line("");
   line("4. Registry items to remove, last to first: " + Count(plan.regItems.size()));
@@ -174,8 +218,13 @@ std::string PlanText(const Plan& plan) {
   line("");
   line("5. Shell objects to remove, last to first: " + Count(plan.shellObjects.size()));
   for (const ShellStep& s : plan.shellObjects) line("   ShellObj item " + std::to_string(s.item) + ": " + ShellStepText(s));
-  for (const ShellSkipped& s : plan.shellObjectsSkipped)
-    line("   ShellObj item " + std::to_string(s.item) + ": passed over: it has no " + Str(s.missing));
+  for (const ShellSkipped& s : plan.shellObjectsSkipped) {
+    if (s.missing.IsEmpty())
+      line("   ShellObj item " + std::to_string(s.item) + ": passed over: its Path " + Str(s.path) +
+           " is not an absolute path (no drive or share), so the run leaves it alone");
+    else
+      line("   ShellObj item " + std::to_string(s.item) + ": passed over: it has no " + Str(s.missing));
+  }
 
   line("");
   line("6. Uninstall entry: " + UninstallKeyText(plan.uninstallKey));
@@ -184,15 +233,33 @@ std::string PlanText(const Plan& plan) {
   const DescFolderPlan& desc = plan.descFolder;
   if (desc.path.IsEmpty()) {
     line("7. Description folder: none recorded");
+  } else if (desc.refusal != SweepRefusal::None) {
+    line("7. Description folder " + Str(desc.path) + ": " + SweepRefusalText(desc));
   } else {
-    line("7. Description folder " + Str(desc.path) + ": removed with its empty subfolders when no file is left in it");
-    if (desc.state == DirState::Missing) {
-      line("      [not there now]");
-    } else {
-      line("      now it holds " + std::to_string(desc.files) + " files; after the phases above " +
-           Count(desc.staying.size()) + " of them would still be there");
-      for (const CString& file : desc.staying) line("      stays: " + Str(file));
-    }
+    line("7. Description folder " + Str(desc.path) + ": its empty folders are removed, itself too when nothing is left");
+    for (const CString& folder : desc.removed) line("      removed: " + Str(folder));
+    for (const CString& entry : desc.staying) line("      stays: " + Str(entry));
+    if (desc.state == DirState::NotEmpty) line("      so " + Str(desc.path) + " stays");
+  }
+
+  line("");
+  const CleanupPlan& cleanup = plan.cleanup;
+  if (cleanup.folder.IsEmpty()) {
+    line("8. Uninstall folder: none recorded, so no temporary copy cleans up after the run");
+  } else if (!cleanup.runs) {
+    line("8. Uninstall folder " + Str(cleanup.folder) +
+         ": left alone (not an absolute path, a drive or share root, or it holds no record file)");
+  } else if (cleanup.isLink) {
+    line("8. Uninstall folder " + Str(cleanup.folder) + ": a junction or link: only the link is removed");
+  } else {
+    line("8. Uninstall folder " + Str(cleanup.folder) + ", cleaned up by the temporary copy after the run:");
+    line("   it deletes the uninstaller's own files, then the folders that are empty by then");
+    for (const CString& file : cleanup.deleted) line("      deleted: " + Str(file));
+    for (const CString& file : cleanup.notDeleted) line("      stays: " + Str(file) + " (it cannot be deleted)");
+    for (const CString& folder : cleanup.removed) line("      removed: " + Str(folder));
+    for (const CString& entry : cleanup.staying)
+      line("      stays: " + Str(entry) + " (not one of the uninstaller's own files: the record lists it as kept, "
+           "or does not know it)");
   }
   return out;
 }
@@ -251,6 +318,12 @@ void DecisionJson(CJsonWriter& json, const RemovalDecision& d, bool file) {
   }
 }
 
+void StringArrayJson(CJsonWriter& json, const char* name, const std::vector<CString>& texts) {
+  json.BeginArray(name);
+  for (const CString& text : texts) json.String(nullptr, text);
+  json.EndArray();
+}
+
 void RegFieldsJson(CJsonWriter& json, const RegFields& f) {
   json.String("type", f.type);
   json.String("root", f.root);
@@ -276,6 +349,14 @@ std::string PlanJson(const Plan& plan) {
     json.String("fileKind", FileKindName(c.fileKind));
     json.String("state", PathStateName(c.state));
     json.String("operation", ComponentOperation(c).c_str());
+    json.EndObject();
+  }
+  json.EndArray();
+  json.BeginArray("componentsSkipped");
+  for (const ComponentSkipped& c : plan.componentsSkipped) {
+    json.BeginObject();
+    json.Number("item", c.item);
+    json.String("because", ListSkipName(c.why));
     json.EndObject();
   }
   json.EndArray();
@@ -309,6 +390,7 @@ std::string PlanJson(const Plan& plan) {
     json.Number("item", d.item);
     json.String("path", d.path);
     json.String("state", DirStateName(d.state));
+    StringArrayJson(json, "holds", d.holds);
     json.EndObject();
   }
   json.EndArray();
@@ -316,7 +398,7 @@ std::string PlanJson(const Plan& plan) {
   for (const DirSkipped& d : plan.dirsSkipped) {
     json.BeginObject();
     json.Number("item", d.item);
-    json.String("because", d.hasDirName ? "empty DirName" : "no DirName");
+    json.String("because", ListSkipName(d.why));
     json.EndObject();
   }
   json.EndArray();
@@ -328,6 +410,7 @@ std::string PlanJson(const Plan& plan) {
     RegFieldsJson(json, r.fields);
     json.String("step", RegStepName(r.step));
     if (r.step == RegStepKind::DeleteValue) json.Bool("valuePresent", r.valuePresent != FALSE);
+    if (r.step == RegStepKind::KeepKey) StringArrayJson(json, "holds", r.holds);
     DecisionJson(json, r.decision, false);
     json.EndObject();
   }
@@ -354,7 +437,10 @@ std::string PlanJson(const Plan& plan) {
     json.String("path", s.path);
     json.String("step", ShellStepName(s.step));
     if (s.step == ShellStepKind::DeleteShortcut) json.String("state", PathStateName(s.state));
-    if (s.step == ShellStepKind::RemoveGroup) json.String("state", DirStateName(s.dirState));
+    if (s.step == ShellStepKind::RemoveGroup) {
+      json.String("state", DirStateName(s.dirState));
+      StringArrayJson(json, "holds", s.holds);
+    }
     json.EndObject();
   }
   json.EndArray();
@@ -362,7 +448,12 @@ std::string PlanJson(const Plan& plan) {
   for (const ShellSkipped& s : plan.shellObjectsSkipped) {
     json.BeginObject();
     json.Number("item", s.item);
-    json.String("lacks", s.missing);
+    if (s.missing.IsEmpty()) {
+      json.Null("lacks");
+      json.String("notAbsolute", s.path);
+    } else {
+      json.String("lacks", s.missing);
+    }
     json.EndObject();
   }
   json.EndArray();
@@ -382,11 +473,26 @@ std::string PlanJson(const Plan& plan) {
     json.Null("path");
   } else {
     json.String("path", desc.path);
+    json.String("refused", SweepRefusalName(desc.refusal));
+    if (desc.refusal == SweepRefusal::SystemFolder) json.String("systemFolder", desc.systemFolder);
     json.String("state", DirStateName(desc.state));
-    json.Number("files", desc.files);
-    json.BeginArray("staying");
-    for (const CString& file : desc.staying) json.String(nullptr, file);
-    json.EndArray();
+    StringArrayJson(json, "removed", desc.removed);
+    StringArrayJson(json, "staying", desc.staying);
+  }
+  json.EndObject();
+
+  json.BeginObject("cleanup");
+  const CleanupPlan& cleanup = plan.cleanup;
+  if (cleanup.folder.IsEmpty()) {
+    json.Null("folder");
+  } else {
+    json.String("folder", cleanup.folder);
+    json.Bool("runs", cleanup.runs != FALSE);
+    json.Bool("isLink", cleanup.isLink != FALSE);
+    StringArrayJson(json, "deleted", cleanup.deleted);
+    StringArrayJson(json, "notDeleted", cleanup.notDeleted);
+    StringArrayJson(json, "removed", cleanup.removed);
+    StringArrayJson(json, "staying", cleanup.staying);
   }
   json.EndObject();
 

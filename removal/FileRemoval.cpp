@@ -1,70 +1,97 @@
 #include "removal/FileRemoval.h"
 
 #include "platform/CFileFind.h"
+#include "removal/PathRules.h"
 
 namespace {
 
-// A read-only, hidden or system file may refuse the first attempt.
-void DeleteFileWithRetry(const CString& path) {
-  if (!::DeleteFileA(path)) {
-    ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileA(path);
-  }
+CString ChildPath(const CString& dir, const CString& name) {
+  CString path;
+  path.Format("%s\\%s", static_cast<LPCSTR>(dir), static_cast<LPCSTR>(name));
+  return path;
 }
 
 }  // namespace
 
-void CutOneTrailingBackslash(CString& dir) {
-  int length = dir.GetLength();
-  if (length > 0 && dir[length - 1] == '\\') dir = dir.Left(length - 1);
+FileDeletion DeleteFileWithRetry(const CString& path, CRemovalSystem& system) {
+  if (system.EraseFile(path)) return FileDeletion::FirstAttempt;
+  system.ResetAttributes(path);
+  return system.EraseFile(path) ? FileDeletion::AfterReset : FileDeletion::Failed;
 }
 
-void DeleteDirTree(CString dir) {
+void DeleteDirTree(CString dir, CRemovalSystem& system) {
   if (dir.IsEmpty()) return;
   CutOneTrailingBackslash(dir);
-
-  CString pattern;
-  pattern.Format("%s\\*.*", static_cast<LPCSTR>(dir));
-  CFileFind find;
-  BOOL more = find.FindFile(pattern);
-  while (more) {
-    more = find.FindNextFile();
-    if (find.IsDots()) continue;
-    CString path;
-    path.Format("%s\\%s", static_cast<LPCSTR>(dir), static_cast<LPCSTR>(find.GetFileName()));
-    if (find.IsDirectory()) {
-      if (find.IsReparsePoint()) {
-        // A junction or directory symbolic link: its target lies outside
-        // the tree and is not ours to delete. Remove only the link.
-        ::RemoveDirectoryA(path);
-      } else {
-        DeleteDirTree(path);
-      }
+  system.ListFolder(dir, [&](const CString& name, DWORD attributes) {
+    CString path = ChildPath(dir, name);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      DeleteFileWithRetry(path, system);
+    } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      // A junction or directory symbolic link: its target lies outside the
+      // tree and is not ours to delete. Remove only the link.
+      system.EraseFolder(path);
     } else {
-      DeleteFileWithRetry(path);
+      DeleteDirTree(path, system);
     }
-  }
-  find.Close();
-  ::RemoveDirectoryA(dir);
+    return true;
+  });
+  system.EraseFolder(dir);
 }
 
-bool IsDirEmpty(CString dir) {
+bool IsDirEmpty(CString dir, CRemovalSystem& system) {
   if (dir.IsEmpty()) return false;
   CutOneTrailingBackslash(dir);
+  bool empty = true;
+  system.ListFolder(dir, [&](const CString&, DWORD) {
+    empty = false;
+    return false;
+  });
+  return empty;
+}
 
-  CString pattern;
-  pattern.Format("%s\\*.*", static_cast<LPCSTR>(dir));
-  CFileFind find;
-  BOOL more = find.FindFile(pattern);
-  while (more) {
-    more = find.FindNextFile();
-    if (!find.IsDots()) {
-      find.Close();
-      return false;
+BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system, CFolderSweepListener* listener) {
+  if (folder.IsEmpty()) return TRUE;
+  CutOneTrailingBackslash(folder);
+  bool keep = false;
+  // The walk goes on after something is kept, so that every empty branch
+  // goes even where a sibling keeps the parent.
+  system.ListFolder(folder, [&](const CString& name, DWORD attributes) {
+    CString child = ChildPath(folder, name);
+    if (IsPlainFolder(attributes)) {
+      if (!RemoveEmptyFolders(child, system, listener)) keep = true;
+    } else {
+      keep = true;
+      if (listener) listener->OnEntryKept(child, attributes);
     }
+    return true;
+  });
+  if (keep) return FALSE;
+  if (!system.EraseFolder(folder)) {
+    // Missing, or in use: a folder that is there stays, and so do those above.
+    DWORD attributes = system.Attributes(folder);
+    if (listener && attributes != INVALID_FILE_ATTRIBUTES) listener->OnEntryKept(folder, attributes);
+    return FALSE;
   }
-  find.Close();
-  return true;
+  if (listener) listener->OnFolderRemoved(folder);
+  return TRUE;
+}
+
+BOOL SweepEmptyFolders(const CString& folder, CRemovalSystem& system, CFolderSweepListener* listener) {
+  if (CheckSweepFolder(folder) != SweepRefusal::None) return FALSE;
+  CString path = folder;
+  CutOneTrailingBackslash(path);
+  DWORD attributes = system.Attributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || IsPlainFolder(attributes)) {
+    return RemoveEmptyFolders(path, system, listener);
+  }
+  // A link (or a file) in the folder's place: what lies behind it belongs
+  // elsewhere.
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && IsDirEmpty(path, system) && system.EraseFolder(path)) {
+    if (listener) listener->OnFolderRemoved(path);
+    return TRUE;
+  }
+  if (listener) listener->OnEntryKept(path, attributes);
+  return FALSE;
 }
 
 BOOL FileExists(CString nameOrPattern) {

@@ -1,23 +1,61 @@
-// File-system operations on which the removal of folders rests. Paths are
-// absolute, with "\\" as separator; one trailing backslash is ignored.
+// File-system operations on which the removal of files and folders rests.
+// Paths are absolute, with "\\" as separator; one trailing backslash is
+// ignored. Each acts on the machine unless given another system (the
+// preview's model).
 #pragma once
 
 #include "platform/CString.h"
+#include "platform/PathParts.h"
+#include "removal/RemovalSystem.h"
 
-// Cuts one trailing backslash off dir, if it has one (of two, one stays).
-void CutOneTrailingBackslash(CString& dir);
+// Deletes a file; when the first attempt fails (a read-only, hidden or
+// system file), resets its attributes and tries once more.
+enum class FileDeletion { Failed, FirstAttempt, AfterReset };
+FileDeletion DeleteFileWithRetry(const CString& path, CRemovalSystem& system = Win32RemovalSystem());
 
 // Deletes dir with everything below it, depth first, as far as it can: a
 // file that cannot be deleted (even after its attributes are reset) stays,
 // and so does every folder above it. A junction or directory link inside
 // the tree is removed as a link and never followed. Does nothing for an
 // empty path.
-void DeleteDirTree(CString dir);
+void DeleteDirTree(CString dir, CRemovalSystem& system = Win32RemovalSystem());
 
 // True when dir holds nothing but "." and "..", or cannot be listed (a
 // missing directory counts as empty). False for an empty path.
-bool IsDirEmpty(CString dir);
+bool IsDirEmpty(CString dir, CRemovalSystem& system = Win32RemovalSystem());
+
+// Told what a removal of empty folders does, for whoever explains it.
+class CFolderSweepListener {
+ public:
+  virtual ~CFolderSweepListener() = default;
+  virtual void OnFolderRemoved(const CString& folder) = 0;
+  // A file, a link, or a folder that could not be removed: it stays, and
+  // so does every folder above it.
+  virtual void OnEntryKept(const CString& path, DWORD attributes) = 0;
+};
+
+// Removes folder when nothing but empty folders lies beneath it, and every
+// empty branch below it in any case. Never deletes a file; a junction or
+// directory link inside the tree counts as a file and is not followed. TRUE
+// when the folder is gone (or the path is empty).
+BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system = Win32RemovalSystem(),
+                        CFolderSweepListener* listener = nullptr);
+
+// RemoveEmptyFolders for a folder that the record names, with the guards a
+// path from outside needs: nothing happens where the folder is not an
+// absolute path, names a drive or share root, or is one of the system's own
+// folders or above one (PathRules.h). A folder that is itself a junction or
+// link is never gone through: it is removed only as an empty folder would
+// be. TRUE when the folder is gone.
+BOOL SweepEmptyFolders(const CString& folder, CRemovalSystem& system = Win32RemovalSystem(),
+                       CFolderSweepListener* listener = nullptr);
 
 // TRUE when the name or wildcard pattern matches at least one entry that is
 // not a directory. Hidden and system files count.
 BOOL FileExists(CString nameOrPattern);
+
+// The system's attributes say: a folder, and not a junction or link.
+inline bool IsPlainFolder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}

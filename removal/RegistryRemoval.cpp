@@ -1,20 +1,16 @@
 #include "removal/RegistryRemoval.h"
 
 #include "recordfile/RecordText.h"
-#include "removal/RegistryKey.h"
 
 namespace {
-
-bool KeyStillThere(HKEY root, const CString& path) {
-  UniqueRegKey key;
-  return ::RegOpenKeyExA(root, path, 0, KEY_READ, key.Put()) != ERROR_FILE_NOT_FOUND;
-}
 
 CString SubKeyPath(const CString& path, const CString& name) {
   CString fullPath;
   fullPath.Format("%s\\%s", static_cast<LPCSTR>(path), static_cast<LPCSTR>(name));
   return fullPath;
 }
+
+bool IsFailure(RegRemovalOutcome outcome) { return outcome == RegRemovalOutcome::Failed; }
 
 }  // namespace
 
@@ -30,52 +26,45 @@ BOOL SplitRegItemEntry(CString entry, CString& type, CString& root, CString& pat
          SplitFirst(entry, name, ",");
 }
 
-RegRemovalStep DecideRegEntryRemoval(const CString& type, HKEY root, const CString& path, const CString& name) {
-  if (type.CompareNoCase("Key") != 0) return RegRemovalStep::DeleteValue;
-  return IsRegKeyEmpty(root, SubKeyPath(path, name)) ? RegRemovalStep::DeleteKey : RegRemovalStep::KeepKey;
-}
+bool IsKeyItemType(const CString& type) { return type.CompareNoCase("Key") == 0; }
 
-BOOL RemoveRegItem(CString entry, BOOL* pFailed) {
+BOOL RemoveRegItem(CString entry, BOOL* pFailed, CRemovalSystem& system) {
   if (pFailed) *pFailed = FALSE;
   CString type, root, path, name;
   if (!SplitRegItemEntry(entry, type, root, path, name)) return FALSE;
-  return RemoveRegEntry(type, root, path, name, pFailed);
+  return RemoveRegEntry(type, root, path, name, pFailed, system);
 }
 
-BOOL RemoveRegEntry(CString type, CString root, CString path, CString name, BOOL* pFailed) {
-  if (pFailed) *pFailed = FALSE;
+BOOL RemoveRegEntry(CString type, CString root, CString path, CString name, BOOL* pFailed, CRemovalSystem& system,
+                    RegRemovalOutcome* pOutcome) {
   HKEY rootKey = RootKeyFromName(root);
-  CRegistryKey key;
-  if (!key.Open(rootKey, path)) return FALSE;
-  BOOL failed = FALSE;
-  switch (DecideRegEntryRemoval(type, rootKey, path, name)) {
-    case RegRemovalStep::DeleteKey:
-      if (!key.DeleteSubKey(name)) failed = KeyStillThere(rootKey, SubKeyPath(path, name));
-      break;
-    case RegRemovalStep::DeleteValue:
-      if (!key.DeleteValue(name))
-        failed = ::RegQueryValueExA(key.Handle(), name, nullptr, nullptr, nullptr, nullptr) != ERROR_FILE_NOT_FOUND;
-      break;
-    case RegRemovalStep::KeepKey:
-      break;
+  const bool isKey = IsKeyItemType(type);
+  RegRemovalOutcome outcome;
+  BOOL opened = system.KeyOpens(rootKey, path);
+  if (!opened) {
+    // Nothing can be deleted. That is a failure when the item is there and
+    // the rules would have removed it: a value, or a key that holds nothing.
+    bool stillThere = isKey ? system.KeyExists(rootKey, SubKeyPath(path, name)) &&
+                                  system.IsKeyEmpty(rootKey, SubKeyPath(path, name), false)
+                            : system.ValueExists(rootKey, path, name) != FALSE;
+    outcome = stillThere ? RegRemovalOutcome::Failed : RegRemovalOutcome::KeyDoesNotOpen;
+  } else if (isKey) {
+    CString subKey = SubKeyPath(path, name);
+    if (!system.IsKeyEmpty(rootKey, subKey, true)) {
+      outcome = system.KeyExists(rootKey, subKey) ? RegRemovalOutcome::KeyKept : RegRemovalOutcome::KeyNotThere;
+    } else if (system.EraseKey(rootKey, path, name)) {
+      outcome = RegRemovalOutcome::KeyDeleted;
+    } else {
+      outcome = system.KeyExists(rootKey, subKey) ? RegRemovalOutcome::Failed : RegRemovalOutcome::KeyDeleted;
+    }
+  } else if (system.EraseValue(rootKey, path, name)) {
+    outcome = RegRemovalOutcome::ValueDeleted;
+  } else {
+    outcome = system.ValueExists(rootKey, path, name) ? RegRemovalOutcome::Failed : RegRemovalOutcome::ValueNotThere;
   }
-  if (pFailed) *pFailed = failed;
-  return TRUE;
+  if (pFailed) *pFailed = IsFailure(outcome);
+  if (pOutcome) *pOutcome = outcome;
+  return opened;
 }
 
-bool IsRegKeyEmpty(HKEY root, CString path) {
-  CRegistryKey key;
-  if (!key.Open(root, path)) return false;
-
-  // ERROR_MORE_DATA means an item is there that does not fit the buffers.
-  char name[255];
-  LONG result = ::RegEnumKeyA(key.Handle(), 0, name, sizeof name);
-  if (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) return false;
-
-  BYTE data[1024];
-  DWORD nameLength = sizeof name;
-  DWORD dataLength = sizeof data;
-  DWORD type = 0;
-  result = ::RegEnumValueA(key.Handle(), 0, name, &nameLength, nullptr, &type, data, &dataLength);
-  return result != ERROR_SUCCESS && result != ERROR_MORE_DATA;
-}
+bool IsRegKeyEmpty(HKEY root, CString path) { return Win32RemovalSystem().IsKeyEmpty(root, path, true) != FALSE; }

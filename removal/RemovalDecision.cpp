@@ -5,6 +5,7 @@
 #include "recordfile/Numbers.h"
 #include "removal/ModifyTime.h"
 #include "removal/RegistryKey.h"
+#include "removal/PathRules.h"
 #include "removal/RegistryRemoval.h"
 
 namespace {
@@ -139,6 +140,13 @@ BOOL IsDecidedByContent(const CSetupItem* item) {
 
 RemovalDecision DecideFileRemoval(const CSetupItem* item) {
   RemovalDecision decision;
+  CString fileName;
+  // An empty path is passed over by the file phase anyway.
+  if (item->GetValue("FileName", fileName) && !fileName.IsEmpty() && !IsAbsolutePath(fileName)) {
+    DecideByFlags(item, decision);
+    Settle(decision, FALSE, RemovalReason::PathNotAbsolute);
+    return decision;
+  }
   if (!DecideByFlags(item, decision)) DecideByFileDate(item, decision);
   return decision;
 }

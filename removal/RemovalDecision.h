@@ -33,6 +33,10 @@ bool IsKnownUninstallFlag(int flag);
 bool IsKnownUpdateType(int type);
 
 enum class RemovalReason {
+  // Settled before the flags: the record names a file by a path that is
+  // not absolute, which would be read against the current folder.
+  PathNotAbsolute,  // leave
+
   // Settled by the flags alone.
   NoUninstallFlag,   // remove: no "Uninstall" recorded
   FlagRemoves,       // remove: flag 2; 0; 4 with "UpdateType" absent or 1
@@ -92,7 +96,8 @@ struct RemovalDecision {
 BOOL IsDecidedByContent(const CSetupItem* item);
 
 // The decision for a [CopyFile] item. Reads the file's time when the date
-// test applies.
+// test applies. A "FileName" that is not an absolute path leaves the item
+// whatever its flags say.
 RemovalDecision DecideFileRemoval(const CSetupItem* item);
 
 // The decision for a [RegItem] item. Reads the registry when the live value

@@ -5,6 +5,7 @@
 
 #include "recordfile/Numbers.h"
 #include "recordfile/SetupInfo.h"
+#include "removal/PathRules.h"
 #include "removal/RemovalDecision.h"
 
 BOOL GetComponentKind(const CSetupItem* item, UINT& kind) {
@@ -18,7 +19,7 @@ BOOL GetComponentKind(const CSetupItem* item, UINT& kind) {
 
 BOOL GetCreatedDir(const CSetupItem* item, CString& dir) {
   CString value;
-  if (!item->GetValue("DirName", value) || value.IsEmpty()) return FALSE;
+  if (!item->GetValue("DirName", value) || !IsAbsolutePath(value)) return FALSE;
   dir = value;
   return TRUE;
 }
@@ -40,9 +41,19 @@ BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry) {
   return TRUE;
 }
 
+BOOL GetShellObjEntry(const CSetupItem* item, CString& entry) {
+  CString path;
+  if (!item->GetValue("Path", path) || !IsAbsolutePath(path)) return FALSE;
+  return MakeShellObjEntry(item, entry);
+}
+
 BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind) {
-  if (!GetComponentKind(item, kind)) return FALSE;
-  item->GetValue("FileName", path);
+  CString fileName;
+  UINT number = 0;
+  if (!GetComponentKind(item, number) || !item->GetValue("FileName", fileName) || !IsAbsolutePath(fileName))
+    return FALSE;
+  path = fileName;
+  kind = number;
   return TRUE;
 }
 
@@ -109,6 +120,6 @@ void CSetupInfo::GetShellObjList(CStringArray& items) const {
   POSITION pos = m_lstShellObj.GetHeadPosition();
   while (pos) {
     CString entry;
-    if (MakeShellObjEntry(m_lstShellObj.GetNext(pos), entry)) items.Add(entry);
+    if (GetShellObjEntry(m_lstShellObj.GetNext(pos), entry)) items.Add(entry);
   }
 }

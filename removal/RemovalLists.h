@@ -13,7 +13,8 @@
 // otherwise.
 BOOL GetComponentKind(const CSetupItem* item, UINT& kind);
 
-// The "DirName" of a [CreateDir] item; FALSE when it is absent or empty.
+// The "DirName" of a [CreateDir] item; FALSE when it is absent, empty or
+// not an absolute path.
 BOOL GetCreatedDir(const CSetupItem* item, CString& dir);
 
 // "Type,Root,Path,Name" of a [RegItem] item; FALSE (entry untouched) unless
@@ -24,12 +25,18 @@ BOOL MakeRegItemEntry(const CSetupItem* item, CString& entry);
 // present.
 BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry);
 
+// A shell object to remove: "Type,Path", when both are present and the
+// path is absolute.
+BOOL GetShellObjEntry(const CSetupItem* item, CString& entry);
+
 // Each of the following decides one item's part in its list, the way the
 // list query does: TRUE when the item is an entry, with the entry's text.
 // They are what the queries are built on, so anything that explains a list
 // sees the same decisions.
 
-// A component: its "FileName" (empty when absent) and its kind.
+// A component: its "FileName" and its kind. FALSE when the path is not
+// absolute (or absent): no library is loaded and no program is started
+// from a path that the current folder would complete.
 BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind);
 
 // An installed file to delete: its "FileName" (empty when absent). decision

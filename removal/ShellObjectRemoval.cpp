@@ -7,18 +7,6 @@
 #include "platform/Mbcs.h"
 #include "recordfile/RecordText.h"
 
-namespace {
-
-ShellNotifyFunction g_notify = ::SHChangeNotify;
-
-}  // namespace
-
-ShellNotifyFunction SetShellNotifier(ShellNotifyFunction notifier) {
-  ShellNotifyFunction previous = g_notify;
-  g_notify = notifier ? notifier : ::SHChangeNotify;
-  return previous;
-}
-
 BOOL SplitShellObjEntry(CString entry, CString& type, CString& path) {
   return SplitFirst(entry, type, ",") && SplitFirst(entry, path, ",");
 }
@@ -29,46 +17,64 @@ ShellObjectKind ShellObjectKindOf(const CString& type) {
   return ShellObjectKind::Other;
 }
 
-BOOL RemoveShellObject(CString entry, BOOL notify, BOOL* pFailed) {
+BOOL RemoveShellObject(CString entry, BOOL notify, BOOL* pFailed, CRemovalSystem& system) {
   if (pFailed) *pFailed = FALSE;
   CString type, path;
   if (!SplitShellObjEntry(entry, type, path)) return FALSE;
-  return RemoveShellObjectOfType(type, path, notify, pFailed);
+  return RemoveShellObjectOfType(type, path, notify, pFailed, system);
 }
 
-BOOL RemoveShellObjectOfType(CString type, CString path, BOOL notify, BOOL* pFailed) {
+BOOL RemoveShellObjectOfType(CString type, CString path, BOOL notify, BOOL* pFailed, CRemovalSystem& system,
+                             ShellRemovalOutcome* pOutcome) {
   if (pFailed) *pFailed = FALSE;
+  ShellRemovalOutcome outcome = ShellRemovalOutcome::OtherType;
   switch (ShellObjectKindOf(type)) {
-    case ShellObjectKind::Group:
-      RemoveGroupFolder(path);
+    case ShellObjectKind::Group: {
+      DWORD attributes = system.Attributes(path);
+      if (attributes == INVALID_FILE_ATTRIBUTES) {
+        outcome = ShellRemovalOutcome::NotThere;
+      } else {
+        RemoveGroupFolder(path, system);
+        outcome = system.Attributes(path) == INVALID_FILE_ATTRIBUTES ? ShellRemovalOutcome::GroupRemoved
+                                                                     : ShellRemovalOutcome::GroupKept;
+      }
       break;
+    }
     case ShellObjectKind::Shortcut:
-      if (!DeleteShortcut(path) && pFailed) *pFailed = ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+      if (DeleteShortcut(path, system)) {
+        outcome = ShellRemovalOutcome::ShortcutDeleted;
+      } else {
+        outcome = system.Attributes(path) != INVALID_FILE_ATTRIBUTES ? ShellRemovalOutcome::Failed
+                                                                     : ShellRemovalOutcome::NotThere;
+      }
       break;
     case ShellObjectKind::Other:
+      if (pOutcome) *pOutcome = outcome;
       return FALSE;
   }
+  if (pFailed) *pFailed = outcome == ShellRemovalOutcome::Failed;
+  if (pOutcome) *pOutcome = outcome;
   if (notify) {
     std::vector<char> writable(static_cast<LPCSTR>(path), static_cast<LPCSTR>(path) + path.GetLength() + 1);
-    NotifyShellRemoved(SHCNE_DELETE | SHCNE_RMDIR, writable.data());
+    NotifyShellRemoved(SHCNE_DELETE | SHCNE_RMDIR, writable.data(), system);
   }
   return TRUE;
 }
 
-BOOL DeleteShortcut(CString path) { return ::DeleteFileA(path) != FALSE; }
+BOOL DeleteShortcut(CString path, CRemovalSystem& system) { return system.EraseFile(path); }
 
-BOOL RemoveGroupFolder(CString path) {
-  // RemoveDirectoryA refuses a folder that holds anything, so a file that
+BOOL RemoveGroupFolder(CString path, CRemovalSystem& system) {
+  // Removing the folder refuses one that holds anything, so a file that
   // appears while the group is removed is never deleted with it.
-  ::RemoveDirectoryA(path);
+  system.EraseFolder(path);
   return TRUE;
 }
 
-void NotifyShellRemoved(LONG events, LPSTR path) {
+void NotifyShellRemoved(LONG events, LPSTR path, CRemovalSystem& system) {
   const UINT flags = SHCNF_PATHA | SHCNF_FLUSH;
-  g_notify(events, flags, path, nullptr);
+  system.NotifyShell(events, flags, path);
   int last = mbcs::ReverseFind(path, static_cast<size_t>(::lstrlenA(path)), '\\');
   if (last < 0) return;
   path[last] = '\0';
-  g_notify(static_cast<LONG>(SHCNE_UPDATEDIR | SHCNE_INTERRUPT), flags, path, nullptr);
+  system.NotifyShell(static_cast<LONG>(SHCNE_UPDATEDIR | SHCNE_INTERRUPT), flags, path);
 }

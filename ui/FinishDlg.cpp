@@ -1,6 +1,6 @@
 #include "ui/FinishDlg.h"
 
-#include "app/UninstallApp.h"
+#include "platform/CWinApp.h"
 #include "res/resource.h"
 
 namespace {
@@ -60,9 +60,8 @@ BOOL CFinishDlg::OnInitDialog() {
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
   m_leftBar.ShowWindow(SW_SHOW);
-  auto* app = static_cast<CUninstallApp*>(AfxGetApp());
-  if (app && !app->m_strLeftBarPath.IsEmpty()) {
-    m_leftBar.m_picture.LoadFromFile(app->m_strLeftBarPath);
+  if (!m_strLeftBarPath.IsEmpty()) {
+    m_leftBar.m_picture.LoadFromFile(m_strLeftBarPath);
   } else {
     m_leftBar.m_picture.LoadFromResource(IDB_LEFT_BAR);
   }

@@ -22,6 +22,9 @@ class CFinishDlg : public CDialog {
   // Items the run selected for removal but could not remove; with any, the
   // result texts say so instead of reporting success.
   int m_nFailedItems = 0;
+  // The left picture, LeftBar.bmp beside the program; empty when there is
+  // none.
+  CString m_strLeftBarPath;
   HICON m_hIcon;
   CLabelStatic m_stcTitle;
   CLabelStatic m_stcResult;

@@ -1,11 +1,6 @@
 #include "ui/ProgressDlg.h"
 
-#include "app/UninstallApp.h"
-#include "removal/FileRemoval.h"
-#include "removal/RegistryRemoval.h"
-#include "removal/ShellObjectRemoval.h"
 #include "res/resource.h"
-#include "unregister/ComponentRegistration.h"
 
 namespace {
 
@@ -15,19 +10,19 @@ CString LoadText(UINT id) {
   return text;
 }
 
-CString FormatText(UINT id, const CString& argument) {
-  CString text;
-  text.Format(LoadText(id), static_cast<LPCSTR>(argument));
-  return text;
-}
+// About the refresh rate of a screen: more often, a person sees nothing
+// more, and every update of a window costs more than deleting a file.
+const DWORD kRefreshMs = 16;
 
-bool PathStillThere(const CString& path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+// A message that posts another (as a test's probe does) must not hold the
+// pump forever.
+const int kMessagesPerPump = 64;
 
 }  // namespace
 
-void PumpOneMessage() {
+void PumpMessages() {
   MSG msg;
-  if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  for (int i = 0; i < kMessagesPerPump && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
   }
@@ -52,10 +47,13 @@ BOOL CProgressDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 
 BOOL CProgressDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  PumpOneMessage();
+  PumpMessages();
   PostMessage(WM_START_UNINSTALL, 0, 0);
-  auto* app = static_cast<CUninstallApp*>(AfxGetApp());
-  if (app && !app->m_strTopBarPath.IsEmpty()) m_topBar.m_picture.LoadFromFile(app->m_strTopBarPath);
+  if (!m_strTopBarPath.IsEmpty()) m_topBar.m_picture.LoadFromFile(m_strTopBarPath);
+  m_strRemoveFormat = LoadText(IDS_REMOVE_FILE);
+  m_strUnregisterFormat = LoadText(IDS_UNREGISTER);
+  m_strRemoveRegInfo = LoadText(IDS_REMOVE_REGINFO);
+  m_strRemoveShellObj = LoadText(IDS_REMOVE_SHELLOBJ);
   return TRUE;
 }
 
@@ -74,33 +72,10 @@ void CProgressDlg::LockCancel() {
 
 int CProgressDlg::DoUninstall() {
   LockCancel();
-  SetStatusText(LoadText(IDS_INIT_DATA));
-  m_pInfo->LoadSetupInfo();
-  PumpOneMessage();
-
-  const CSetupInfo& document = m_pInfo->m_setupInfo;
-  document.GetComponentList(m_arrComponents, m_arrComponentKinds);
-  document.GetFileList(m_arrFiles);
-  document.GetDirList(m_arrDirs);
-  document.GetRegItemList(m_arrRegItems);
-  document.GetShellObjList(m_arrShellObjs);
-
-  INT_PTR total = m_arrComponents.GetSize() + m_arrFiles.GetSize() + m_arrDirs.GetSize() +
-                  m_arrRegItems.GetSize() + m_arrShellObjs.GetSize() + 2;
-  m_nTotal = static_cast<int>(total);
-  m_progress.SetRange32(0, m_nTotal);
-
-  if (m_arrComponents.GetSize() > 0) UnregisterComponents();
-  if (m_arrFiles.GetSize() > 0) RemoveFiles();
-  if (m_arrDirs.GetSize() > 0) RemoveDirectories();
-  if (m_arrRegItems.GetSize() > 0) RemoveRegItems();
-  if (m_arrShellObjs.GetSize() > 0) RemoveShellObjs();
-
-  m_pInfo->DeleteUninstallKey();
-  StepProgress(1);
-  m_pInfo->RemoveDescFolder();
-  StepProgress(1);
-
+  CUninstallRun run(*m_pInfo, Win32RemovalSystem(), *this);
+  run.Run();
+  m_nFailed = run.GetFailedCount();
+  Refresh(true);
   m_bRunning = FALSE;
   OnOK();
   return 1;
@@ -113,99 +88,82 @@ void CProgressDlg::SetStatusText(CString text) {
 }
 
 void CProgressDlg::StepProgress(int step) {
-  PumpOneMessage();
   m_nPos += step;
-  // The bar repaints itself on every new position, which costs more than
-  // deleting a file. Send a position only when the bar shows it differently
-  // (one more pixel filled) and at the end.
-  RECT bar{};
-  m_progress.GetClientRect(&bar);
-  long long width = bar.right - bar.left;
-  long long total = m_nTotal > 0 ? m_nTotal : 1;
-  if (m_nPos >= m_nTotal || m_nPos * width / total != m_nSentPos * width / total) {
-    m_progress.SetPos(m_nPos);
-    m_nSentPos = m_nPos;
-  }
+  Refresh(false);
 }
 
-void CProgressDlg::RepaintNow() {
-  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+void CProgressDlg::Refresh(bool now) {
+  if (!now && ::GetTickCount() - m_nLastRefresh < kRefreshMs) return;
+  if (m_bStatusPending) {
+    m_bStatusPending = false;
+    CString text;
+    switch (m_pendingPhase) {
+      case RunPhase::Components:
+        text.Format(m_strUnregisterFormat, static_cast<LPCSTR>(m_strPendingPath));
+        break;
+      case RunPhase::Files:
+      case RunPhase::Dirs:
+        text.Format(m_strRemoveFormat, static_cast<LPCSTR>(m_strPendingPath));
+        break;
+      case RunPhase::RegItems:
+        text = m_strRemoveRegInfo;
+        break;
+      case RunPhase::ShellObjs:
+        text = m_strRemoveShellObj;
+        break;
+    }
+    SetStatusText(text);
+  }
+  if (m_nPos != m_nShownPos) {
+    m_progress.SetPos(m_nPos);
+    m_nShownPos = m_nPos;
+  }
+  PumpMessages();
+  // Counted from the end of the window work, so that the run gets its time
+  // between two refreshes however long the window work took.
+  m_nLastRefresh = ::GetTickCount();
+}
+
+void CProgressDlg::OnLoading() {
+  SetStatusText(LoadText(IDS_INIT_DATA));
+  PumpMessages();
+}
+
+void CProgressDlg::OnListsReady(int total) {
+  m_nTotal = total;
+  m_progress.SetRange32(0, m_nTotal);
+  Refresh(true);
 }
 
 void CProgressDlg::ShowRemoveLabel(BOOL show) { ShowDlgItem(IDC_REMOVE_LABEL, show ? SW_SHOW : SW_HIDE); }
 
-void CProgressDlg::UnregisterComponents() {
-  for (INT_PTR i = 0; i < m_arrComponents.GetSize(); ++i) {
-    const CString& path = m_arrComponents[i];
-    UINT kind = m_arrComponentKinds[i];
-    SetStatusText(FormatText(IDS_UNREGISTER, path));
-    // A component may hold the driver for seconds (a server is waited for
-    // up to its time-out), and the pending messages would paint only one
-    // window each: show the whole dialog, with this component's name, first.
-    RepaintNow();
-    switch (ChooseRegistrationRoute(kind)) {
-      case RegistrationRoute::ByFileType:
-        RegisterComponent(path, false);
-        break;
-      case RegistrationRoute::Service:
-        RegisterServiceComponent(path, false);
-        break;
-      case RegistrationRoute::None:
-        break;
-    }
-    StepProgress(1);
-  }
+void CProgressDlg::OnPhaseBegin(RunPhase phase) {
+  if (phase == RunPhase::Files || phase == RunPhase::Dirs) ShowRemoveLabel(TRUE);
 }
 
-void CProgressDlg::RemoveFiles() {
-  ShowRemoveLabel(TRUE);
-  for (INT_PTR i = 0; i < m_arrFiles.GetSize(); ++i) {
-    const CString& path = m_arrFiles[i];
-    if (!path.IsEmpty()) {
-      SetStatusText(FormatText(IDS_REMOVE_FILE, path));
-      if (!::DeleteFileA(path)) {
-        ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-        if (!::DeleteFileA(path) && PathStillThere(path)) ++m_nFailed;
-      }
-    }
-    StepProgress(1);
+void CProgressDlg::OnPhaseEnd(RunPhase phase) {
+  if (phase == RunPhase::Files || phase == RunPhase::Dirs) {
+    // These two phases end with an empty status line.
+    m_bStatusPending = false;
+    ShowRemoveLabel(FALSE);
+    SetStatusText("");
   }
-  ShowRemoveLabel(FALSE);
-  SetStatusText("");
+  // The other phases leave the text of their last item.
+  Refresh(true);
 }
 
-void CProgressDlg::RemoveDirectories() {
-  ShowRemoveLabel(TRUE);
-  for (INT_PTR i = m_arrDirs.GetSize() - 1; i >= 0; --i) {
-    const CString& path = m_arrDirs[i];
-    if (!path.IsEmpty()) {
-      SetStatusText(FormatText(IDS_REMOVE_FILE, path));
-      // A directory that still holds anything stays: that is the rule, not
-      // a failure.
-      if (IsDirEmpty(path)) ::RemoveDirectoryA(path);
-    }
-    StepProgress(1);
-  }
-  ShowRemoveLabel(FALSE);
-  SetStatusText("");
+void CProgressDlg::OnItem(RunPhase phase, const CString& path) {
+  m_pendingPhase = phase;
+  m_strPendingPath = path;
+  m_bStatusPending = true;
+  Refresh(false);
 }
 
-void CProgressDlg::RemoveRegItems() {
-  for (INT_PTR i = m_arrRegItems.GetSize() - 1; i >= 0; --i) {
-    SetStatusText(LoadText(IDS_REMOVE_REGINFO));
-    BOOL failed = FALSE;
-    RemoveRegItem(m_arrRegItems[i], &failed);
-    if (failed) ++m_nFailed;
-    StepProgress(1);
-  }
+void CProgressDlg::OnBlockingStep() {
+  // The pending messages would paint only some of the dialog: show all of
+  // it, with this item's text, before the run holds it still.
+  Refresh(true);
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-void CProgressDlg::RemoveShellObjs() {
-  for (INT_PTR i = m_arrShellObjs.GetSize() - 1; i >= 0; --i) {
-    SetStatusText(LoadText(IDS_REMOVE_SHELLOBJ));
-    BOOL failed = FALSE;
-    RemoveShellObject(m_arrShellObjs[i], TRUE, &failed);
-    if (failed) ++m_nFailed;
-    StepProgress(1);
-  }
-}
+void CProgressDlg::OnStep() { StepProgress(1); }

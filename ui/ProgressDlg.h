@@ -1,18 +1,21 @@
 // The progress dialog, in which the uninstall happens: once it is up it
-// posts itself WM_START_UNINSTALL, whose handler is the uninstall driver.
+// posts itself WM_START_UNINSTALL, whose handler runs the uninstall on the
+// machine and watches it. The dialog shows what a person can see, not more:
+// the current item and the bar's position go to the screen about sixty
+// times a second, and pending messages are let through as often, so that
+// the window stays responsive while the removal itself runs at full speed.
 #pragma once
 
-#include "app/UninstallInfo.h"
-#include "platform/CArray.h"
 #include "platform/CDialog.h"
 #include "platform/CProgressCtrl.h"
 #include "res/resource.h"
+#include "run/UninstallRun.h"
 #include "ui/BitmapStatic.h"
 
 // Private message that starts the driver.
 const UINT WM_START_UNINSTALL = 0x1DD1;
 
-class CProgressDlg : public CDialog {
+class CProgressDlg : public CDialog, private CRunObserver {
  public:
   enum { IDD = IDD_PROGRESS };
 
@@ -24,9 +27,10 @@ class CProgressDlg : public CDialog {
   void OnCancel() override;
 
   LRESULT OnStartUninstall(WPARAM wParam, LPARAM lParam);
+  // The uninstall of m_pInfo's record on the machine; always 1.
   int DoUninstall();
   void SetStatusText(CString text);
-  // Lets one pending message through and advances the bar by step.
+  // Advances the bar by step; shows the position when it is time to.
   void StepProgress(int step);
 
   // Items that the rules selected for removal but that are still there
@@ -36,12 +40,9 @@ class CProgressDlg : public CDialog {
 
   int m_nPos = 0;
   CUninstallInfo* m_pInfo = nullptr;
-  CStringArray m_arrFiles;
-  CUIntArray m_arrComponentKinds;
-  CStringArray m_arrComponents;
-  CStringArray m_arrDirs;
-  CStringArray m_arrRegItems;
-  CStringArray m_arrShellObjs;
+  // The top picture, TopBar.bmp beside the program; empty when there is
+  // none.
+  CString m_strTopBarPath;
   CString m_strHeading;
   CString m_strStatus;
   CProgressCtrl m_progress;
@@ -52,21 +53,36 @@ class CProgressDlg : public CDialog {
   BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
-  void UnregisterComponents();
-  void RemoveFiles();
-  void RemoveDirectories();
-  void RemoveRegItems();
-  void RemoveShellObjs();
+  // What the run tells the dialog.
+  void OnLoading() override;
+  void OnListsReady(int total) override;
+  void OnPhaseBegin(RunPhase phase) override;
+  void OnPhaseEnd(RunPhase phase) override;
+  void OnItem(RunPhase phase, const CString& path) override;
+  void OnBlockingStep() override;
+  void OnStep() override;
+
   void ShowRemoveLabel(BOOL show);
-  // Paints whatever of the dialog needs painting, at once.
-  void RepaintNow();
+  // Shows the pending status text and position once enough time has passed
+  // since the last time; at once when now is true.
+  void Refresh(bool now);
   void LockCancel();
 
   BOOL m_bRunning = FALSE;
   int m_nFailed = 0;
-  int m_nTotal = 0;    // the bar's maximum
-  int m_nSentPos = 0;  // the position the bar was last given
+  int m_nTotal = 0;
+  // The item whose text the status line is to show, kept until it is shown.
+  RunPhase m_pendingPhase = RunPhase::Components;
+  CString m_strPendingPath;
+  bool m_bStatusPending = false;
+  int m_nShownPos = -1;
+  DWORD m_nLastRefresh = 0;
+  // The status formats, loaded once.
+  CString m_strRemoveFormat;
+  CString m_strUnregisterFormat;
+  CString m_strRemoveRegInfo;
+  CString m_strRemoveShellObj;
 };
 
-// Handles at most one pending message of the thread, without waiting.
-void PumpOneMessage();
+// Handles the pending messages of the thread, without waiting.
+void PumpMessages();

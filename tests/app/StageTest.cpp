@@ -19,32 +19,49 @@ struct ProgramCopy {
   std::string path;
 };
 
-// A folder that looks like an uninstall folder: the record file and a
-// little more, with a blank in its name.
+// A folder that looks like an uninstall folder, with a blank in its name:
+// the uninstaller's own files (the program read-only, as a copy from a
+// medium may be), an empty subfolder, and a note of the user's in another.
 struct UninstallFolder {
   UninstallFolder() : path(parent / "Un Inst") {
+    MakeDirs(path + "\\empty\\deeper");
     MakeDirs(path + "\\sub");
     WriteFileBytes(path + "\\Setup.qxf", "[Comm]\r\nAppName=Demo\r\n");
     WriteFileBytes(path + "\\TopBar.bmp", "bmp");
+    WriteFileBytes(path + "\\LeftBar.bmp", "bmp");
+    WriteFileBytes(path + "\\UnInstall.exe", "program");
+    SetFileAttributesA((path + "\\UnInstall.exe").c_str(), FILE_ATTRIBUTE_READONLY);
     WriteFileBytes(path + "\\sub\\note.txt", "n");
-    SetFileAttributesA((path + "\\sub\\note.txt").c_str(), FILE_ATTRIBUTE_READONLY);
   }
   ScratchDir parent{"uf"};
   std::string path;
 };
 
-TEST(CleanupStageTest, DeletesTheQuotedFolderWithEverythingInIt) {
+TEST(CleanupStageTest, DeletesTheUninstallersFilesAndTheEmptyFolder) {
   for (const char* name : {"strQXTemp.exe", "STRQXTEMP.EXE"}) {
     ProgramCopy copy(name);
     UninstallFolder folder;
+    DeleteFileA((folder.path + "\\sub\\note.txt").c_str());
     EXPECT_EQ(0, RunAndWait(Quoted(copy.path) + " " + Quoted(folder.path)));
     EXPECT_FALSE(PathExists(folder.path)) << name;
   }
 }
 
+TEST(CleanupStageTest, KeepsWhatIsNotTheUninstallers) {
+  ProgramCopy copy("strQXTemp.exe");
+  UninstallFolder folder;
+  WriteFileBytes(folder.path + "\\My letter.doc", "dear");
+  EXPECT_EQ(0, RunAndWait(Quoted(copy.path) + " " + Quoted(folder.path)));
+  for (const char* name : {"Setup.qxf", "TopBar.bmp", "LeftBar.bmp", "UnInstall.exe", "empty"})
+    EXPECT_FALSE(PathExists(folder.path + "\\" + name)) << name;
+  EXPECT_TRUE(PathExists(folder.path + "\\My letter.doc"));
+  EXPECT_TRUE(PathExists(folder.path + "\\sub\\note.txt"));
+}
+
 TEST(CleanupStageTest, DeletesTheFolderThatIsItsCurrentDirectory) {
   ProgramCopy copy("strQXTemp.exe");
   UninstallFolder folder;
+  DeleteFileA((folder.path + "\\sub\\note.txt").c_str());
   EXPECT_EQ(0, RunAndWait(Quoted(copy.path) + " " + Quoted(folder.path), 30000, folder.path));
   EXPECT_FALSE(PathExists(folder.path));
 }
@@ -66,7 +83,8 @@ TEST(CleanupStageTest, LeavesAnythingButAnUninstallFolderAlone) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(0, RunAndWait(Quoted(copy.path) + " " + c.arguments, 30000, c.currentDir)) << c.arguments;
-    EXPECT_TRUE(PathExists(folder.path + "\\sub\\note.txt")) << c.arguments;
+    EXPECT_TRUE(PathExists(folder.path + "\\Setup.qxf")) << c.arguments;
+    EXPECT_TRUE(PathExists(folder.path + "\\empty")) << c.arguments;
     EXPECT_TRUE(PathExists(plain / "letter.doc")) << c.arguments;
   }
 }

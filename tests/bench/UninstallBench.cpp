@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/UninstallApp.h"
 #include "TestSupport.h"
 #include "ui/ProgressDlg.h"
 
@@ -74,14 +73,14 @@ std::string Record(const Items& items) {
 int main() {
   ScratchDir root("bench");
   std::string key = "Software\\UninstallBench-" + std::to_string(GetCurrentProcessId());
-  CUninstallApp app;
+  CUninstallInfo info;
 
   // The whole run.
   Items items = Prepare(root.Path(), key);
   WriteFileBytes(root / "Setup.qxf", Record(items));
-  app.m_info.m_strPath = (root / "Setup.qxf").c_str();
+  info.m_strPath = (root / "Setup.qxf").c_str();
   CProgressDlg dialog;
-  dialog.m_pInfo = &app.m_info;
+  dialog.m_pInfo = &info;
   LARGE_INTEGER start, end;
   QueryPerformanceCounter(&start);
   INT_PTR result = dialog.DoModal();

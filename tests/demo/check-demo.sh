@@ -35,12 +35,12 @@ grep -q '^demo: the uninstall folder is gone$' "$work/demo.log" ||
 # "subject<TAB>words of the reason". Every other item must have gone.
 forecast=$work/demo-work/forecast.txt
 kept_items=(
-  $'C:\\Program Files\\Sample Notes\\Notes.ini\tchanged after the installation'
-  $'C:\\Program Files\\Common Files\\Sample Notes Shared\\Spelling.dic\tflag 1, update type 1: the flag keeps it'
+  $'C:\\Program Files\\Sample Notes\\Notes.ini\tchanged since the installation'
+  $'C:\\Program Files\\Common Files\\Sample Notes Shared\\Spelling.dic\tUninstall 1 with UpdateType 1: the record keeps it installed'
   $'C:\\Program Files\\Sample Notes\\Documents\tMy notes.txt (which the installation did not put there)'
   $'C:\\Program Files\\Sample Notes\tNotes.ini (kept)'
   $'C:\\Program Files\\Common Files\\Sample Notes Shared\tSpelling.dic (kept)'
-  $'HKCU\\Software\\Sample Notes\\Settings\\Theme\tthe user changed it (installed "light", now "dark")'
+  $'HKCU\\Software\\Sample Notes\\Settings\\Theme\tno longer holds the installed data: installed "light", now "dark"'
   $'HKCU\\Software\\Sample Notes\\Settings\\\tTheme (kept)'
   $'HKCU\\Software\\Sample Notes\\\tSettings\\ (kept)'
 )

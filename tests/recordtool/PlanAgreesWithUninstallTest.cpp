@@ -10,7 +10,6 @@
 #include "InstallationFixture.h"
 #include "TestSupport.h"
 #include "ToolTesting.h"
-#include "app/UninstallApp.h"
 #include "ui/ProgressDlg.h"
 
 namespace {
@@ -105,10 +104,10 @@ TEST(PlanAgreesWithUninstallTest, TheUninstallRemovesWhatThePlanSaysAndNothingEl
   ASSERT_EQ("library", plan["components"][0]["fileKind"].text);
 
   // The real driver, in the real progress dialog.
-  CUninstallApp app;
-  app.m_info.m_strPath = inst.record.c_str();
+  CUninstallInfo info;
+  info.m_strPath = inst.record.c_str();
   CProgressDlg dialog;
-  dialog.m_pInfo = &app.m_info;
+  dialog.m_pInfo = &info;
   ASSERT_EQ(IDOK, dialog.DoModal());
   EXPECT_EQ(0, dialog.GetFailedCount());
 

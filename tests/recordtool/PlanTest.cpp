@@ -94,17 +94,23 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
   EXPECT_EQ(i.InstalledTime(), LocalTimeText(plan.filesKept[1].decision.recordedTime));
   EXPECT_EQ(i.ChangedTime(), LocalTimeText(plan.filesKept[1].decision.fileTime));
 
-  // Directories from the last to the first; the one without a name passed over.
+  // Directories from the last to the first, each as the run finds it at its
+  // turn: the cache is empty once its file is gone, and then so is its
+  // parent. The one without a name is passed over.
   ASSERT_EQ(4u, plan.dirs.size());
   const int dirItems[] = {5, 3, 2, 1};
-  const DirState dirStates[] = {DirState::Empty, DirState::NotEmpty, DirState::NotEmpty, DirState::NotEmpty};
+  const DirState dirStates[] = {DirState::Empty, DirState::Empty, DirState::Empty, DirState::NotEmpty};
   for (size_t n = 0; n < 4; ++n) {
     EXPECT_EQ(dirItems[n], plan.dirs[n].item);
     EXPECT_EQ(DirStateName(dirStates[n]), std::string(DirStateName(plan.dirs[n].state)));
   }
   EXPECT_EQ(i.app + "\\empty", S(plan.dirs[0].path));
+  std::vector<std::string> holds;
+  for (const CString& name : plan.dirs[3].holds) holds.push_back(S(name));
+  EXPECT_EQ((std::vector<std::string>{"changed.dat", "settings.ini", "shared.dll", "svc.exe", "Uninst\\"}), holds);
   ASSERT_EQ(1u, plan.dirsSkipped.size());
   EXPECT_EQ(4, plan.dirsSkipped[0].item);
+  EXPECT_EQ(ListSkip::NoPath, plan.dirsSkipped[0].why);
 
   // Registry items from the last to the first.
   struct RegRow {
@@ -152,7 +158,7 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
   EXPECT_EQ(PathState::Present, plan.shellObjects[1].state);
   EXPECT_EQ(1, plan.shellObjects[2].item);
   EXPECT_EQ(ShellStepKind::RemoveGroup, plan.shellObjects[2].step);
-  EXPECT_EQ(DirState::NotEmpty, plan.shellObjects[2].dirState);
+  EXPECT_EQ(DirState::Empty, plan.shellObjects[2].dirState);  // its shortcut went just before
   ASSERT_EQ(1u, plan.shellObjectsSkipped.size());
   EXPECT_EQ(4, plan.shellObjectsSkipped[0].item);
   EXPECT_EQ("Type", S(plan.shellObjectsSkipped[0].missing));
@@ -161,10 +167,22 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
   EXPECT_EQ(i.UninstallEntry(), S(plan.uninstallKey.keyPath));
 
   EXPECT_EQ(i.desc, S(plan.descFolder.path));
+  EXPECT_EQ(SweepRefusal::None, plan.descFolder.refusal);
   EXPECT_EQ(DirState::NotEmpty, plan.descFolder.state);
-  EXPECT_EQ(2, plan.descFolder.files);
   ASSERT_EQ(1u, plan.descFolder.staying.size());
   EXPECT_EQ(i.desc + "\\kept\\user.txt", S(plan.descFolder.staying[0]));
+  ASSERT_EQ(2u, plan.descFolder.removed.size());
+  EXPECT_EQ(i.desc + "\\empty\\branch", S(plan.descFolder.removed[0]));
+  EXPECT_EQ(i.desc + "\\empty", S(plan.descFolder.removed[1]));
+
+  // The temporary copy: the record file goes, then its folder; the
+  // application's folder keeps the files the rules keep.
+  EXPECT_EQ(i.app + "\\Uninst", S(plan.cleanup.folder));
+  EXPECT_TRUE(plan.cleanup.runs);
+  ASSERT_EQ(1u, plan.cleanup.deleted.size());
+  EXPECT_EQ(i.record, S(plan.cleanup.deleted[0]));
+  ASSERT_EQ(1u, plan.cleanup.removed.size());
+  EXPECT_EQ(i.app + "\\Uninst", S(plan.cleanup.removed[0]));
 }
 
 TEST_F(PlanTest, ChangesNothing) {
@@ -255,9 +273,12 @@ TEST_F(PlanTest, JsonParsesAndCarriesTheSameContent) {
   EXPECT_EQ("delete", json["uninstallKey"]["step"].text);
   EXPECT_EQ("HKEY_LOCAL_MACHINE\\" + m_inst.UninstallEntry(), json["uninstallKey"]["key"].text);
   EXPECT_EQ(m_inst.desc, json["descFolder"]["path"].text);
-  EXPECT_EQ(2, static_cast<int>(json["descFolder"]["files"].number));
+  EXPECT_EQ("none", json["descFolder"]["refused"].text);
   ASSERT_EQ(1u, json["descFolder"]["staying"].size());
   EXPECT_EQ(m_inst.desc + "\\kept\\user.txt", json["descFolder"]["staying"][0].text);
+  EXPECT_EQ(2u, json["descFolder"]["removed"].size());
+  EXPECT_EQ(m_inst.record, json["cleanup"]["deleted"][0].text);
+  EXPECT_EQ(m_inst.app + "\\Uninst", json["cleanup"]["removed"][0].text);
 }
 
 TEST_F(PlanTest, TextFormNamesEveryPhaseAndReason) {
@@ -268,19 +289,23 @@ TEST_F(PlanTest, TextFormNamesEveryPhaseAndReason) {
            "1. Components to unregister, first to last: 2",
            "RegType 1: a library: its DllUnregisterServer is called",
            "2. Files to delete, first to last: 6",
-           m_inst.File("locked.txt") + "  [read-only now: deleted after its attributes are reset]",
+           m_inst.File("locked.txt") + "  [read-only: deleted after its attributes are reset]",
            "   Files kept: 5",
            "stays: Uninstall 3 asks for the date test: changed since the installation: installed 2021-03-04 "
            "05:06:07, now 2021-03-04 06:06:07",
            "3. Directories to remove when empty, last to first: 4",
-           "CreateDir item 4: passed over: its DirName is empty",
+           "CreateDir item 4: passed over: it has no DirName, or an empty one",
+           "CreateDir item 1: " + m_inst.app + "  [not empty by then: it stays]  [it holds changed.dat, settings.ini, "
+           "shared.dll, svc.exe, Uninst\\]",
            "4. Registry items to remove, last to first: 5",
-           "RegItem item 1: delete key HKEY_CURRENT_USER\\" + m_inst.Reg() + "\\Empty  [holds nothing now]",
+           "RegItem item 1: delete key HKEY_CURRENT_USER\\" + m_inst.Reg() + "\\Empty  [holds nothing by then]",
            "stays: Uninstall 3 asks for the live value test: the value no longer holds the installed data: "
            "installed \"fast\", now \"slow\"",
            "5. Shell objects to remove, last to first: 3",
            "6. Uninstall entry: delete HKEY_LOCAL_MACHINE\\" + m_inst.UninstallEntry(),
            "stays: " + m_inst.desc + "\\kept\\user.txt",
+           "8. Uninstall folder " + m_inst.app + "\\Uninst, cleaned up by the temporary copy after the run:",
+           "deleted: " + m_inst.record,
        }) {
     EXPECT_NE(std::string::npos, text.find(piece)) << piece << "\n" << text;
   }

@@ -122,9 +122,11 @@ TEST(RemovalListsTest, ComponentsAndFiles) {
   CStringArray components;
   CUIntArray kinds;
   record.Info().GetComponentList(components, kinds);
-  EXPECT_EQ((Texts{"C:\\App\\server.dll", "C:\\App\\service.exe", "", "C:\\App\\trailing.dll"}),
+  // A component without a path is not unregistered: nothing is loaded or
+  // started from a path that is not absolute.
+  EXPECT_EQ((Texts{"C:\\App\\server.dll", "C:\\App\\service.exe", "C:\\App\\trailing.dll"}),
             Strings(components));
-  EXPECT_EQ((std::vector<UINT>{1, 3, 2, 4}), Numbers(kinds));
+  EXPECT_EQ((std::vector<UINT>{1, 3, 4}), Numbers(kinds));
 
   CStringArray files;
   record.Info().GetFileList(files);
@@ -239,7 +241,7 @@ TEST(RemovalListsTest, ShellObjects) {
   RecordFile record({
       "[ShellObj]",
       "Item1=Group,C:\\Menu\\Demo",
-      "Item2=Shortcut, C:\\Menu\\Demo\\Demo.lnk",  // the blank stays
+      "Item2=Shortcut, C:\\Menu\\Demo\\Demo.lnk",  // the blank stays, and the path is no longer absolute
       "Item3=Group",                               // no Path
       "Item4=Folder,C:\\Menu\\Other",              // listed; its removal ignores it
       "Item5=Shortcut,C:\\Menu\\a.lnk,extra",
@@ -247,8 +249,7 @@ TEST(RemovalListsTest, ShellObjects) {
   ASSERT_TRUE(record.Loaded());
   CStringArray items;
   record.Info().GetShellObjList(items);
-  EXPECT_EQ((Texts{"Group,C:\\Menu\\Demo", "Shortcut, C:\\Menu\\Demo\\Demo.lnk", "Folder,C:\\Menu\\Other",
-                   "Shortcut,C:\\Menu\\a.lnk"}),
+  EXPECT_EQ((Texts{"Group,C:\\Menu\\Demo", "Folder,C:\\Menu\\Other", "Shortcut,C:\\Menu\\a.lnk"}),
             Strings(items));
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/UninstallApp.h"
 #include "res/resource.h"
 #include "TestSupport.h"
 
@@ -41,7 +40,6 @@ class ProbedFinishDlg : public CFinishDlg {
 class FinishDlgTest : public ::testing::Test {
  protected:
   ScratchDir m_dir{"fin"};
-  CUninstallApp m_app;
 };
 
 TEST_F(FinishDlgTest, ReportsSuccessWithTheApplicationName) {
@@ -84,12 +82,10 @@ TEST_F(FinishDlgTest, PaintsTheWhitePanelAndTheLeftPicture) {
     bool withPicture;
   } cases[] = {{true}, {false}};
   for (const Case& c : cases) {
+    std::string picture;
     if (c.withPicture) {
-      std::string picture = m_dir / "LeftBar.bmp";
+      picture = m_dir / "LeftBar.bmp";
       WriteBmpFile(picture, 30, 400, [](int, int y) { return y < 10 ? RGB(200, 20, 20) : RGB(20, 20, 200); });
-      m_app.m_strLeftBarPath = picture.c_str();
-    } else {
-      m_app.m_strLeftBarPath.Empty();
     }
     struct PixelProbe : ProbedFinishDlg {
       void Look() override {
@@ -107,6 +103,7 @@ TEST_F(FinishDlgTest, PaintsTheWhitePanelAndTheLeftPicture) {
       COLORREF m_aboveEdge = 0, m_belowEdge = 0, m_top = 0, m_barTopLeft = 0, m_barInside = 0;
     } dialog;
     dialog.m_strCaption = "Setup Demo";
+    dialog.m_strLeftBarPath = picture.c_str();
     EXPECT_EQ(IDOK, dialog.DoModal());
     EXPECT_EQ(RGB(255, 255, 255), dialog.m_top);
     EXPECT_EQ(RGB(255, 255, 255), dialog.m_aboveEdge);

@@ -1,13 +1,12 @@
-// The uninstall driver, run in the real progress dialog inside the test
-// process. A probe message that re-posts itself is let through at every
-// point where the driver lets one message through, so the test sees the
-// dialog as it is between items.
+// The progress dialog running a real uninstall inside the test process. A
+// probe timer of one millisecond fires whenever the dialog lets messages
+// through, so the test sees the dialog as a person would between the
+// moments the run is at work.
 #include "ui/ProgressDlg.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include "app/UninstallApp.h"
 #include "res/resource.h"
 #include "TestSupport.h"
 
@@ -15,7 +14,7 @@ namespace {
 
 using namespace testing_support;
 
-const UINT WM_PROBE = WM_APP + 7;
+const UINT_PTR kProbeTimer = 7;
 
 struct Observation {
   std::string status;
@@ -31,7 +30,7 @@ class ProbedProgressDlg : public CProgressDlg {
     if (m_bCancelAtInit) {
       OnCancel();
     } else if (m_bProbe) {
-      PostMessage(WM_PROBE);
+      ::SetTimer(m_hWnd, kProbeTimer, 1, nullptr);
     }
     return result;
   }
@@ -42,25 +41,30 @@ class ProbedProgressDlg : public CProgressDlg {
     m_nRangeLow = range.iLow;
     m_nRangeHigh = range.iHigh;
     m_nBarAtEnd = m_progress.GetPos();
+    m_end = Look();
     m_bProbe = false;
+    ::KillTimer(m_hWnd, kProbeTimer);
     CProgressDlg::OnOK();
   }
 
   BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
-    if (message != WM_PROBE) return CProgressDlg::OnMessage(message, wParam, lParam, result);
+    if (message != WM_TIMER || wParam != kProbeTimer) return CProgressDlg::OnMessage(message, wParam, lParam, result);
     if (!m_bProbe) return TRUE;
-    m_observations.push_back({ControlText(m_hWnd, IDC_STATUS),
-                              ::IsWindowVisible(GetDlgItem(IDC_REMOVE_LABEL)) != FALSE,
-                              ::IsWindowEnabled(GetDlgItem(IDCANCEL)) != FALSE, m_nPos});
+    m_observations.push_back(Look());
     if (m_bPressCancel && m_observations.size() == 2) PostMessage(WM_COMMAND, IDCANCEL);
-    PostMessage(WM_PROBE);
     return TRUE;
+  }
+
+  Observation Look() {
+    return {ControlText(m_hWnd, IDC_STATUS), ::IsWindowVisible(GetDlgItem(IDC_REMOVE_LABEL)) != FALSE,
+            ::IsWindowEnabled(GetDlgItem(IDCANCEL)) != FALSE, m_progress.GetPos()};
   }
 
   bool m_bProbe = true;
   bool m_bCancelAtInit = false;
   bool m_bPressCancel = false;
   std::vector<Observation> m_observations;
+  Observation m_end{};
   int m_nRangeLow = -1;
   int m_nRangeHigh = -1;
   int m_nBarAtEnd = -1;
@@ -71,82 +75,94 @@ class ProgressDlgTest : public ::testing::Test {
   // Runs the dialog on a record file with the given text.
   INT_PTR Run(ProbedProgressDlg& dialog, const std::string& record) {
     WriteFileBytes(m_dir / "Setup.qxf", record);
-    m_app.m_info.m_strPath = (m_dir / "Setup.qxf").c_str();
-    dialog.m_pInfo = &m_app.m_info;
+    m_info.m_strPath = (m_dir / "Setup.qxf").c_str();
+    dialog.m_pInfo = &m_info;
     return dialog.DoModal();
   }
 
   ScratchDir m_dir{"drv"};
-  CUninstallApp m_app;
+  CUninstallInfo m_info;
 };
 
 std::string FileItems(const std::vector<std::string>& paths) {
   std::string text = "[CopyFile]\r\n";
-  for (size_t i = 0; i < paths.size(); ++i) {
-    std::string n = std::to_string(i + 1);
-    text += paths[i].empty() ? "Item" + n + "_FileGroup=none\r\n" : "Item" + n + "=" + paths[i] + "\r\n";
-  }
+  for (size_t i = 0; i < paths.size(); ++i) text += "Item" + std::to_string(i + 1) + "=" + paths[i] + "\r\n";
   return text;
 }
 
-TEST_F(ProgressDlgTest, RunsThePhasesInOrderWithOneStepPerItem) {
-  // 3 components of a kind that runs nothing, 10 files (one without a
-  // path, one read-only), 2 directories (the parent first), 4 registry
-  // items under no known root, 1 shell object of an unknown type.
+TEST_F(ProgressDlgTest, ShowsTheRunAndEndsWithTheWholeBar) {
+  // 2 files, 1 directory, 2 registry items under no known root, 1 shell
+  // object of an unknown type: 6 items and the two final steps.
   std::string files = m_dir / "files";
-  MakeDirs(files + "\\child");
-  std::vector<std::string> paths;
-  for (int i = 0; i < 9; ++i) {
-    paths.push_back(files + "\\f" + std::to_string(i) + ".txt");
-    WriteFileBytes(paths.back(), "x");
-  }
-  SetFileAttributesA(paths[4].c_str(), FILE_ATTRIBUTE_READONLY);
-  paths.insert(paths.begin() + 5, "");
-
-  std::string record = FileItems(paths);
-  for (int i = 11; i <= 13; ++i) {
-    std::string n = std::to_string(i);
-    record += "Item" + n + "=" + (m_dir / "c") + n + ".dll\r\nItem" + n + "_RegType=4\r\nItem" + n + "_Uninstall=1\r\n";
-  }
-  record += "[CreateDir]\r\nItem1=" + files + "\r\nItem2=" + files + "\\child\r\n";
-  record += "[RegItem]\r\n";
-  for (int i = 1; i <= 4; ++i) record += "Item" + std::to_string(i) + "=Value,HKEY_NONE,Software\\x,v\r\n";
+  MakeDirs(files);
+  WriteFileBytes(files + "\\a.txt", "a");
+  WriteFileBytes(files + "\\b.txt", "b");
+  std::string record = FileItems({files + "\\a.txt", files + "\\b.txt"});
+  record += "[CreateDir]\r\nItem1=" + files + "\r\n";
+  record += "[RegItem]\r\nItem1=Value,HKEY_NONE,S,v\r\nItem2=Value,HKEY_NONE,S,w\r\n";
   record += "[ShellObj]\r\nItem1=Other," + (m_dir / "x.lnk") + "\r\n";
 
   ProbedProgressDlg dialog;
   ASSERT_EQ(IDOK, Run(dialog, record));
-
   EXPECT_EQ(0, dialog.m_nRangeLow);
-  EXPECT_EQ(22, dialog.m_nRangeHigh);
-  EXPECT_EQ(22, dialog.m_nPos);
-  EXPECT_EQ(22, dialog.m_nBarAtEnd);
+  EXPECT_EQ(8, dialog.m_nRangeHigh);
+  EXPECT_EQ(8, dialog.m_nPos);
+  EXPECT_EQ(8, dialog.m_nBarAtEnd);
   EXPECT_FALSE(PathExists(files));
   EXPECT_EQ(0, dialog.GetFailedCount());
+  // The last phase leaves the text of its last item; the label of the file
+  // and directory phases is hidden again.
+  EXPECT_EQ("Remove ShellObj ", dialog.m_end.status);
+  EXPECT_FALSE(dialog.m_end.removeLabelShown);
+  // The dialog let messages through while it ran, with Cancel refused.
+  ASSERT_FALSE(dialog.m_observations.empty());
+  EXPECT_EQ("Init Data...", dialog.m_observations.front().status);
+  for (const Observation& seen : dialog.m_observations) EXPECT_FALSE(seen.cancelEnabled);
+}
 
-  // One message let through after loading, then one per step.
-  const auto& seen = dialog.m_observations;
-  ASSERT_EQ(23u, seen.size());
-  EXPECT_EQ("Init Data...", seen[0].status);
-  for (size_t i = 0; i < seen.size(); ++i) {
-    EXPECT_EQ(static_cast<int>(i == 0 ? 0 : i - 1), seen[i].position) << i;
-    EXPECT_FALSE(seen[i].cancelEnabled) << i;
-    bool filesOrDirs = i >= 4 && i <= 15;
-    EXPECT_EQ(filesOrDirs, seen[i].removeLabelShown) << i;
+TEST_F(ProgressDlgTest, StaysResponsiveAndShowsTheCurrentFile) {
+  // Enough files for the run to take a good part of a second.
+  std::string files = m_dir / "many";
+  MakeDirs(files);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 1500; ++i) {
+    paths.push_back(files + "\\file" + std::to_string(i) + ".txt");
+    WriteFileBytes(paths.back(), "x");
   }
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ("UnRegist " + (m_dir / "c") + std::to_string(11 + i) + ".dll", seen[1 + i].status);
+  ProbedProgressDlg dialog;
+  ASSERT_EQ(IDOK, Run(dialog, FileItems(paths)));
+  EXPECT_EQ(1502, dialog.m_nBarAtEnd);
+
+  int duringFiles = 0;
+  int lastPosition = 0;
+  for (const Observation& seen : dialog.m_observations) {
+    EXPECT_GE(seen.position, lastPosition);
+    lastPosition = seen.position;
+    if (!seen.removeLabelShown) continue;
+    ++duringFiles;
+    // The status line names a file of the list, the bar stands where the
+    // run is.
+    ASSERT_EQ(0u, seen.status.find("Remove " + files + "\\file")) << seen.status;
+    int number = std::stoi(seen.status.substr(seen.status.rfind("file") + 4));
+    EXPECT_LE(seen.position, number + 1);
+    EXPECT_GE(seen.position + 2, number) << seen.status;
   }
-  for (int i = 0; i < 10; ++i) {
-    // The item without a path shows no text of its own.
-    const std::string& shown = i == 5 ? paths[4] : paths[static_cast<size_t>(i)];
-    EXPECT_EQ("Remove " + shown, seen[4 + i].status) << i;
-  }
-  EXPECT_EQ("Remove " + files + "\\child", seen[14].status);
-  EXPECT_EQ("Remove " + files, seen[15].status);
-  for (int i = 16; i < 20; ++i) EXPECT_EQ("Remove RegInfo", seen[i].status);
-  EXPECT_EQ("Remove ShellObj ", seen[20].status);
-  EXPECT_EQ("Remove ShellObj ", seen[21].status);
-  EXPECT_EQ("Remove ShellObj ", seen[22].status);
+  EXPECT_GT(duringFiles, 0);
+  // Far fewer looks than files: the window work follows the screen, not the
+  // items.
+  EXPECT_LT(dialog.m_observations.size(), paths.size() / 4);
+}
+
+TEST_F(ProgressDlgTest, ShowsAComponentBeforeItsRegistrationRuns) {
+  // The fixture library logs the dialog's status line from inside its
+  // DllUnregisterServer, while the run waits for it.
+  std::string library = m_dir / "comp.dll";
+  ASSERT_TRUE(CopyFileTo(BinDir() + "\\regcomponent.dll", library));
+  ProbedProgressDlg dialog;
+  ASSERT_EQ(IDOK, Run(dialog, "[CopyFile]\r\nItem1=" + library + "\r\nItem1_RegType=1\r\nItem1_Uninstall=1\r\n"));
+  std::string log = ReadFileBytes(m_dir / "calls.log");
+  EXPECT_NE(std::string::npos, log.find("shown=UnRegist " + library + "\n")) << log;
+  EXPECT_TRUE(PathExists(library));
 }
 
 TEST_F(ProgressDlgTest, EmptyListsRunOnlyTheTwoFinalSteps) {
@@ -155,17 +171,16 @@ TEST_F(ProgressDlgTest, EmptyListsRunOnlyTheTwoFinalSteps) {
   EXPECT_EQ(0, dialog.m_nRangeLow);
   EXPECT_EQ(2, dialog.m_nRangeHigh);
   EXPECT_EQ(2, dialog.m_nPos);
-  ASSERT_EQ(3u, dialog.m_observations.size());
-  EXPECT_EQ("Init Data...", dialog.m_observations[2].status);
+  EXPECT_EQ("Init Data...", dialog.m_end.status);
 }
 
 TEST_F(ProgressDlgTest, AnUnreadableRecordFileStillEndsWithIdok) {
   ProbedProgressDlg dialog;
-  m_app.m_info.m_strPath = (m_dir / "missing.qxf").c_str();
-  dialog.m_pInfo = &m_app.m_info;
+  m_info.m_strPath = (m_dir / "missing.qxf").c_str();
+  dialog.m_pInfo = &m_info;
   ASSERT_EQ(IDOK, dialog.DoModal());
   EXPECT_EQ(2, dialog.m_nRangeHigh);
-  EXPECT_TRUE(m_app.m_info.m_bLoaded);
+  EXPECT_TRUE(m_info.m_bLoaded);
 }
 
 TEST_F(ProgressDlgTest, TheRangeCarriesMoreThanSixteenBits) {
@@ -201,26 +216,21 @@ TEST_F(ProgressDlgTest, CancelIsRefusedOnceTheDriverRuns) {
 
 TEST_F(ProgressDlgTest, CountsSelectedFilesThatCouldNotBeRemoved) {
   std::string held = m_dir / "held.txt";
-  std::string gone = m_dir / "gone.txt";
   WriteFileBytes(held, "h");
-  WriteFileBytes(gone, "g");
   HANDLE file = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ProbedProgressDlg dialog;
-  // A file that is missing already is no failure.
-  EXPECT_EQ(IDOK, Run(dialog, FileItems({held, gone, m_dir / "never-there.txt"})));
+  EXPECT_EQ(IDOK, Run(dialog, FileItems({held})));
   CloseHandle(file);
   EXPECT_TRUE(PathExists(held));
-  EXPECT_FALSE(PathExists(gone));
   EXPECT_EQ(1, dialog.GetFailedCount());
 }
 
 TEST_F(ProgressDlgTest, ShowsTheTopPictureWhenThereIsOne) {
   std::string picture = m_dir / "TopBar.bmp";
   WriteBmpFile(picture, 40, 20, [](int, int) { return RGB(10, 200, 30); });
-  m_app.m_strTopBarPath = picture.c_str();
   struct PictureProbe : ProbedProgressDlg {
     BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
-      if (message == WM_PROBE && m_bProbe && m_pixel == CLR_INVALID) {
+      if (message == WM_TIMER && m_bProbe && m_pixel == CLR_INVALID) {
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         m_pixel = ClientPixel(GetDlgItem(IDC_TOP_BAR), 5, 5);
       }
@@ -228,20 +238,10 @@ TEST_F(ProgressDlgTest, ShowsTheTopPictureWhenThereIsOne) {
     }
     COLORREF m_pixel = CLR_INVALID;
   } dialog;
+  dialog.m_strTopBarPath = picture.c_str();
   ASSERT_EQ(IDOK, Run(dialog, "[Comm]\r\n"));
   EXPECT_EQ(RGB(10, 200, 30), dialog.m_pixel);
   EXPECT_EQ(0u, dialog.m_topBar.m_picture.m_nResourceID);
-}
-
-TEST(UninstallInfoTest, LoadsTheRecordFileOncePerProcess) {
-  ScratchDir dir;
-  CUninstallInfo info;
-  info.m_strPath = (dir / "Setup.qxf").c_str();
-  info.LoadSetupInfo();  // the file is missing: the one attempt fails
-  EXPECT_TRUE(info.m_bLoaded);
-  WriteFileBytes(dir / "Setup.qxf", "[Comm]\r\nAppName=Later\r\n");
-  info.LoadSetupInfo();
-  EXPECT_EQ(CString(""), info.m_setupInfo.m_strAppName);
 }
 
 }  // namespace

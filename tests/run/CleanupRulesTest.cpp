@@ -1,4 +1,4 @@
-#include "app/CleanupStage.h"
+#include "run/CleanupStage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,15 @@
 // The installation being removed: where its record file is, whether it has
 // been loaded, the loaded document, and the operations on the installation
-// as a whole that end an uninstall.
+// as a whole that end an uninstall. Each acts on the machine unless given
+// another system (the preview's model).
 #pragma once
 
 #include "platform/CString.h"
+#include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
+#include "removal/RemovalSystem.h"
+
+class CFolderSweepListener;
 
 class CUninstallInfo {
  public:
@@ -26,17 +31,16 @@ class CUninstallInfo {
   // Deletes the application's key (the document's GUID) under the system's
   // Uninstall key. FALSE when the GUID is empty or the Uninstall key does
   // not open; TRUE otherwise, whether or not the subkey could be deleted.
-  BOOL DeleteUninstallKey();
+  BOOL DeleteUninstallKey(CRemovalSystem& system = Win32RemovalSystem());
   // Removes the DescPath folder and its subfolders as far as they hold no
-  // files.
-  void RemoveDescFolder();
+  // files. Nothing is swept where the path is not absolute, names a drive
+  // or share root, or is one of the system's own folders or above one; a
+  // DescPath that is itself a link is removed at most as an empty folder,
+  // never gone through.
+  void RemoveDescFolder(CRemovalSystem& system = Win32RemovalSystem(), CFolderSweepListener* listener = nullptr);
   // Removes path when nothing but empty folders lies beneath it, and every
   // empty branch below it in any case. TRUE when path is gone (or empty).
-  BOOL RemoveEmptyFolderTree(CString path);
-
-  // The system's key below HKEY_LOCAL_MACHINE that lists installed
-  // applications, one subkey each.
-  static constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+  BOOL RemoveEmptyFolderTree(CString path, CRemovalSystem& system = Win32RemovalSystem());
 
   CString m_strPath;
   BOOL m_bLoaded = FALSE;

@@ -1,6 +1,6 @@
 // The operations on the installation as a whole: the application's entry
 // under the Uninstall key and the empty folders of the description folder.
-#include "app/UninstallInfo.h"
+#include "run/UninstallInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,6 @@
 namespace {
 
 using namespace testing_support;
-
-const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 class UninstallInfoTest : public ::testing::Test {
  protected:
@@ -105,5 +103,17 @@ TEST_F(UninstallInfoTest, RemoveDescFolder) {
   EXPECT_FALSE(PathExists(desc + "\\empty"));
   EXPECT_TRUE(PathExists(desc + "\\kept\\user.txt"));
 }
+
+TEST(UninstallInfoLoadTest, LoadsTheRecordFileOncePerProcess) {
+  ScratchDir dir;
+  CUninstallInfo info;
+  info.m_strPath = (dir / "Setup.qxf").c_str();
+  info.LoadSetupInfo();  // the file is missing: the one attempt fails
+  EXPECT_TRUE(info.m_bLoaded);
+  WriteFileBytes(dir / "Setup.qxf", "[Comm]\r\nAppName=Later\r\n");
+  info.LoadSetupInfo();
+  EXPECT_EQ(CString(""), info.m_setupInfo.m_strAppName);
+}
+
 
 }  // namespace

@@ -1,0 +1,29 @@
+// The names the record file and the installation it describes go by: the
+// record's own file name, the keys an item carries, and the system's key
+// where installed applications are listed. Spelled here once.
+#pragma once
+
+// The record file in the uninstall folder. The file system ignores case,
+// so "Setup.Qxf" names the same file.
+constexpr char kRecordFileName[] = "Setup.qxf";
+
+// The system's key below HKEY_LOCAL_MACHINE that lists installed
+// applications, one subkey each, named by the record's [Comm] GUID.
+constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+// Keys of the items, as the reader stores them.
+namespace item_key {
+constexpr char kFileName[] = "FileName";      // [CopyFile] main line
+constexpr char kRegType[] = "RegType";
+constexpr char kUninstall[] = "Uninstall";    // [CopyFile] and [RegItem]
+constexpr char kFileGroup[] = "FileGroup";
+constexpr char kModifyDate[] = "ModifyDate";
+constexpr char kUpdateType[] = "UpdateType";  // [CopyFile] and [RegItem]
+constexpr char kDirName[] = "DirName";        // [CreateDir] main line
+constexpr char kType[] = "Type";              // [RegItem] and [ShellObj] main lines
+constexpr char kRoot[] = "Root";
+constexpr char kPath[] = "Path";              // [RegItem] and [ShellObj] main lines
+constexpr char kName[] = "Name";
+constexpr char kDataType[] = "DataType";
+constexpr char kData[] = "Data";
+}  // namespace item_key

@@ -1,0 +1,69 @@
+// What an uninstall does to the machine, behind one small interface: files
+// and folders, registry keys and values, components and the shell. The real
+// system is Win32RemovalSystem(); the preview runs the very same removal
+// code on a model of the files, folders and keys instead, so that it says
+// what an uninstall does without changing anything.
+//
+// Paths are used as they stand; registry keys are named by a predefined
+// root and a path below it.
+#pragma once
+
+#include <functional>
+
+#include "platform/CString.h"
+
+class CRemovalSystem {
+ public:
+  virtual ~CRemovalSystem() = default;
+
+  // Files and folders.
+
+  // The attributes of path; INVALID_FILE_ATTRIBUTES when nothing is there.
+  virtual DWORD Attributes(const CString& path) = 0;
+  // Resets a file's attributes to FILE_ATTRIBUTE_NORMAL.
+  virtual BOOL ResetAttributes(const CString& path) = 0;
+  virtual BOOL EraseFile(const CString& path) = 0;
+  // Removes an empty folder; fails for a folder that holds anything.
+  virtual BOOL EraseFolder(const CString& path) = 0;
+  // Calls visit with the name and attributes of each entry of folder, "."
+  // and ".." left out, until visit returns false. FALSE when folder cannot
+  // be listed (it is missing, or not a folder).
+  using FolderVisitor = std::function<bool(const CString& name, DWORD attributes)>;
+  virtual BOOL ListFolder(const CString& folder, const FolderVisitor& visit) = 0;
+
+  // Registry.
+
+  // The key opens with read and write access.
+  virtual BOOL KeyOpens(HKEY root, const CString& path) = 0;
+  // The key is there, whether or not it opens with write access.
+  virtual BOOL KeyExists(HKEY root, const CString& path) = 0;
+  // The key opens (with read and write access when forWrite, else for
+  // reading) and holds neither a subkey nor a value.
+  virtual BOOL IsKeyEmpty(HKEY root, const CString& path, bool forWrite) = 0;
+  virtual BOOL ValueExists(HKEY root, const CString& path, const CString& name) = 0;
+  // Deletes the value name of the key path, opened with read and write
+  // access; an empty name is the key's default value.
+  virtual BOOL EraseValue(HKEY root, const CString& path, const CString& name) = 0;
+  // Deletes the subkey name of the key path, opened with read and write
+  // access; the system refuses a subkey that has subkeys of its own.
+  virtual BOOL EraseKey(HKEY root, const CString& path, const CString& name) = 0;
+
+  // Components and the shell.
+
+  // Undoes the self-registration of a component of a registration kind
+  // (its "RegType"); nothing for a kind that names no route.
+  virtual void UnregisterComponent(const CString& path, UINT kind) = 0;
+  // Tells the shell of a change (SHChangeNotify with a path).
+  virtual void NotifyShell(LONG events, UINT flags, LPCSTR path) = 0;
+};
+
+// The machine itself, through Win32. One per process.
+CRemovalSystem& Win32RemovalSystem();
+
+// The shell's change notification that Win32RemovalSystem() sends,
+// SHChangeNotify unless replaced. Another process cannot observe these
+// notifications, so tests put their own in.
+using ShellNotifyFunction = void(WINAPI*)(LONG events, UINT flags, LPCVOID item1, LPCVOID item2);
+// Makes notifier the one used and returns the one it replaces; NULL goes
+// back to SHChangeNotify.
+ShellNotifyFunction SetShellNotifier(ShellNotifyFunction notifier);

@@ -1,0 +1,99 @@
+#include "run/CleanupStage.h"
+
+#include <vector>
+
+#include "recordfile/RecordNames.h"
+#include "removal/PathRules.h"
+#include "run/UninstallInfo.h"
+
+const char* const kUninstallerFiles[kUninstallerFileCount] = {"UnInstall.exe", kRecordFileName, "TopBar.bmp",
+                                                              "LeftBar.bmp"};
+
+namespace {
+
+CString InFolder(const CString& folder, LPCSTR name) {
+  CString path;
+  path.Format("%s\\%s", static_cast<LPCSTR>(folder), name);
+  return path;
+}
+
+bool IsThere(CRemovalSystem& system, const CString& path) {
+  return system.Attributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Deletes the uninstaller's files, again and again while one of them stays
+// (the first process may still be ending). Files that are not there are
+// passed over.
+void DeleteUninstallerFiles(const CString& folder, CRemovalSystem& system, CCleanupListener* listener,
+                            CleanupRetry retry) {
+  std::vector<CString> left;
+  for (LPCSTR name : kUninstallerFiles) {
+    CString path = InFolder(folder, name);
+    if (IsThere(system, path)) left.push_back(path);
+  }
+  for (int attempt = 0; attempt < retry.attempts && !left.empty(); ++attempt) {
+    if (attempt > 0) ::Sleep(retry.intervalMs);
+    std::vector<CString> stays;
+    for (const CString& path : left) {
+      if (DeleteFileWithRetry(path, system) != FileDeletion::Failed || !IsThere(system, path)) {
+        if (listener) listener->OnUninstallerFile(path, TRUE);
+      } else {
+        stays.push_back(path);
+      }
+    }
+    left.swap(stays);
+  }
+  for (const CString& path : left) {
+    if (listener) listener->OnUninstallerFile(path, FALSE);
+  }
+}
+
+// The created folders, last to first, each removed when it is empty now.
+// A link is never removed here: it is not a folder the installation made.
+void RemoveEmptyCreatedFolders(const CSetupInfo& record, CRemovalSystem& system, CFolderSweepListener* listener) {
+  std::vector<CString> dirs;
+  for (POSITION pos = record.m_lstCreateDir.GetHeadPosition(); pos;) {
+    CString dir;
+    record.m_lstCreateDir.GetNext(pos)->GetValue(item_key::kDirName, dir);
+    if (IsAbsolutePath(dir) && !IsVolumeRoot(FullPath(dir))) dirs.push_back(dir);
+  }
+  for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
+    if (IsPlainFolder(system.Attributes(*it)) && IsDirEmpty(*it, system) && system.EraseFolder(*it) && listener)
+      listener->OnFolderRemoved(*it);
+  }
+}
+
+}  // namespace
+
+BOOL IsUninstallFolder(const CString& folder, CRemovalSystem& system) {
+  if (!IsAbsolutePath(folder)) return FALSE;
+  CString full = FullPath(folder);
+  if (full.IsEmpty() || IsVolumeRoot(full)) return FALSE;
+  DWORD attributes = system.Attributes(InFolder(full, kRecordFileName));
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CCleanupListener* listener,
+                           CleanupRetry retry) {
+  if (!IsUninstallFolder(folder, system)) return;
+  CString full = FullPath(folder);
+  if (system.Attributes(full) & FILE_ATTRIBUTE_REPARSE_POINT) {
+    // What lies behind the link belongs elsewhere; the link itself goes.
+    if (listener) listener->OnUninstallFolderIsLink(full);
+    system.EraseFolder(full);
+    return;
+  }
+
+  // The record goes with the folder; what it names is needed after.
+  CUninstallInfo info;
+  info.m_strPath = InFolder(full, kRecordFileName);
+  info.LoadSetupInfo();
+  CString descPath = info.GetDescPath();
+
+  DeleteUninstallerFiles(full, system, listener, retry);
+  SweepEmptyFolders(full, system, listener);
+  // Installers put the uninstall folder inside the application's folder,
+  // which therefore stayed until now.
+  RemoveEmptyCreatedFolders(info.m_setupInfo, system, listener);
+  if (!descPath.IsEmpty()) SweepEmptyFolders(descPath, system, listener);
+}

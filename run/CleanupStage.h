@@ -1,0 +1,46 @@
+// The clean-up stage: the temporary copy of the program finishes what the
+// uninstall could not do while it ran from the uninstall folder. It deletes
+// the uninstaller's own files there, removes the folder as far as it is
+// empty, and then the folders of the installation that only the uninstall
+// folder kept: the created folders and the [Comm] DescPath tree, as far as
+// they are empty now. Whatever else is in the uninstall folder stays: what
+// the rules kept, and whatever the record does not know.
+#pragma once
+
+#include "platform/CString.h"
+#include "removal/FileRemoval.h"
+#include "removal/RemovalSystem.h"
+
+// The uninstaller's own files in the uninstall folder: the program, its
+// record file and its two pictures.
+constexpr int kUninstallerFileCount = 4;
+extern const char* const kUninstallerFiles[kUninstallerFileCount];
+
+// TRUE when folder may be cleaned up as an uninstall folder: an absolute
+// path that is neither a drive root nor the root of a network share, and
+// holds the record file Setup.qxf. An argument that is wrong or hostile must
+// not touch a user's data.
+BOOL IsUninstallFolder(const CString& folder, CRemovalSystem& system = Win32RemovalSystem());
+
+// Told what the clean-up does, for whoever explains it.
+class CCleanupListener : public CFolderSweepListener {
+ public:
+  // The named folder is a junction or link: only the link is removed.
+  virtual void OnUninstallFolderIsLink(const CString& folder) = 0;
+  // One of the uninstaller's own files, and whether it went.
+  virtual void OnUninstallerFile(const CString& path, BOOL deleted) = 0;
+};
+
+// How long the clean-up waits for the first process to let go of its
+// files: the program cannot be deleted while it still runs.
+struct CleanupRetry {
+  int attempts;
+  DWORD intervalMs;
+};
+constexpr CleanupRetry kWaitForFirstProcess{40, 250};
+
+// The whole stage for the uninstall folder named on the command line.
+// Does nothing unless IsUninstallFolder holds. Reads the record in the
+// folder before anything goes.
+void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system = Win32RemovalSystem(),
+                           CCleanupListener* listener = nullptr, CleanupRetry retry = kWaitForFirstProcess);

@@ -1,0 +1,190 @@
+#include "run/SystemModel.h"
+
+#include <cstdint>
+
+#include "platform/PathParts.h"
+#include "platform/UniqueHandle.h"
+#include "removal/PathRules.h"
+
+namespace {
+
+CString Upper(CString text) {
+  text.MakeUpper();
+  return text;
+}
+
+bool IsFolder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+CString RegistryKeyId(HKEY root, const CString& path) {
+  CString id;
+  id.Format("%llx\\%s", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(root)),
+            static_cast<LPCSTR>(path));
+  id.MakeUpper();
+  return id;
+}
+
+}  // namespace
+
+CString CSystemModel::PathKey(const CString& path) {
+  CString full = FullPath(path);
+  return Upper(full.IsEmpty() ? path : full);
+}
+
+CSystemModel::Folder& CSystemModel::LoadFolder(const CString& key, const CString& path) {
+  auto found = m_folders.find(key);
+  if (found != m_folders.end()) return found->second;
+  Folder& folder = m_folders[key];
+  folder.listable = Win32RemovalSystem().ListFolder(path, [&](const CString& name, DWORD attributes) {
+    CString upper = Upper(name);
+    CString child = key + "\\" + upper;
+    // What the model took away already is not there any more.
+    auto known = m_attributes.find(child);
+    if (known != m_attributes.end() && known->second == INVALID_FILE_ATTRIBUTES) return true;
+    folder.entries[upper] = {name, attributes};
+    return true;
+  });
+  return folder;
+}
+
+DWORD CSystemModel::Attributes(const CString& path) {
+  CString key = PathKey(path);
+  auto found = m_attributes.find(key);
+  if (found != m_attributes.end()) return found->second;
+  DWORD attributes = ::GetFileAttributesA(path);
+  m_attributes[key] = attributes;
+  return attributes;
+}
+
+void CSystemModel::Forget(const CString& path) {
+  CString key = PathKey(path);
+  m_attributes[key] = INVALID_FILE_ATTRIBUTES;
+  CString parent = PathDirPart(key);
+  auto folder = m_folders.find(parent);
+  if (folder != m_folders.end()) folder->second.entries.erase(PathNamePart(key));
+}
+
+BOOL CSystemModel::ResetAttributes(const CString& path) {
+  DWORD attributes = Attributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FALSE;
+  // Only the attributes that can be set are reset.
+  const DWORD fixed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  DWORD reset = (attributes & fixed) ? (attributes & fixed) : FILE_ATTRIBUTE_NORMAL;
+  m_attributes[PathKey(path)] = reset;
+  CString key = PathKey(path);
+  auto folder = m_folders.find(PathDirPart(key));
+  if (folder != m_folders.end()) {
+    auto entry = folder->second.entries.find(PathNamePart(key));
+    if (entry != folder->second.entries.end()) entry->second.second = reset;
+  }
+  return TRUE;
+}
+
+BOOL CSystemModel::EraseFile(const CString& path) {
+  DWORD attributes = Attributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FALSE;
+  // A read-only file refuses deletion until its attributes are reset.
+  if (attributes & FILE_ATTRIBUTE_READONLY) return FALSE;
+  Forget(path);
+  return TRUE;
+}
+
+BOOL CSystemModel::EraseFolder(const CString& path) {
+  DWORD attributes = Attributes(path);
+  if (!IsFolder(attributes)) return FALSE;
+  // The system removes a junction or directory link as the link itself,
+  // whatever lies behind it.
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    CString key = PathKey(path);
+    if (!LoadFolder(key, path).entries.empty()) return FALSE;
+  }
+  Forget(path);
+  return TRUE;
+}
+
+BOOL CSystemModel::ListFolder(const CString& folder, const FolderVisitor& visit) {
+  if (!IsFolder(Attributes(folder))) return FALSE;
+  Folder& listing = LoadFolder(PathKey(folder), folder);
+  if (!listing.listable) return FALSE;
+  // A copy: the visitor may take entries away.
+  auto entries = listing.entries;
+  for (const auto& entry : entries) {
+    DWORD attributes = entry.second.second;
+    if (!visit(entry.second.first, attributes)) break;
+  }
+  return TRUE;
+}
+
+CSystemModel::Key& CSystemModel::LoadKey(HKEY root, const CString& path) {
+  CString id = RegistryKeyId(root, path);
+  auto found = m_keys.find(id);
+  if (found != m_keys.end()) return found->second;
+  Key& key = m_keys[id];
+  if (!root) return key;
+  UniqueRegKey handle;
+  LONG result = ::RegOpenKeyExA(root, path, 0, KEY_READ, handle.Put());
+  key.exists = result != ERROR_FILE_NOT_FOUND;
+  key.readable = result == ERROR_SUCCESS;
+  UniqueRegKey writable;
+  key.writable = ::RegOpenKeyExA(root, path, 0, KEY_READ | KEY_WRITE, writable.Put()) == ERROR_SUCCESS;
+  if (!key.readable) return key;
+  // Names of keys and values are at most 16,383 characters.
+  char name[16384];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = sizeof name;
+    if (::RegEnumValueA(handle.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    key.values[Upper(name)] = name;
+  }
+  for (DWORD i = 0;; ++i) {
+    DWORD length = sizeof name;
+    if (::RegEnumKeyExA(handle.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    key.subkeys[Upper(name)] = name;
+  }
+  return key;
+}
+
+BOOL CSystemModel::KeyOpens(HKEY root, const CString& path) {
+  const Key& key = LoadKey(root, path);
+  return key.exists && key.writable;
+}
+
+BOOL CSystemModel::KeyExists(HKEY root, const CString& path) { return LoadKey(root, path).exists; }
+
+BOOL CSystemModel::IsKeyEmpty(HKEY root, const CString& path, bool forWrite) {
+  const Key& key = LoadKey(root, path);
+  bool opens = key.exists && (forWrite ? key.writable : key.readable);
+  return opens && key.values.empty() && key.subkeys.empty();
+}
+
+BOOL CSystemModel::ValueExists(HKEY root, const CString& path, const CString& name) {
+  const Key& key = LoadKey(root, path);
+  if (!key.exists) return FALSE;
+  // A key that cannot be read may hold it: the machine cannot tell either.
+  return !key.readable || key.values.count(Upper(name)) > 0;
+}
+
+BOOL CSystemModel::EraseValue(HKEY root, const CString& path, const CString& name) {
+  Key& key = LoadKey(root, path);
+  if (!key.exists || !key.writable) return FALSE;
+  return key.values.erase(Upper(name)) > 0;
+}
+
+BOOL CSystemModel::EraseKey(HKEY root, const CString& path, const CString& name) {
+  Key& parent = LoadKey(root, path);
+  if (!parent.exists || !parent.writable) return FALSE;
+  CString subPath = path + "\\" + name;
+  Key& sub = LoadKey(root, subPath);
+  // The system deletes no key that has subkeys of its own.
+  if (!sub.exists || !sub.subkeys.empty()) return FALSE;
+  sub = Key();
+  parent.subkeys.erase(Upper(name));
+  return TRUE;
+}
+
+void CSystemModel::KeyContents(HKEY root, const CString& path, std::vector<CString>& values,
+                               std::vector<CString>& subkeys) {
+  const Key& key = LoadKey(root, path);
+  for (const auto& value : key.values) values.push_back(value.second);
+  for (const auto& subkey : key.subkeys) subkeys.push_back(subkey.second);
+}

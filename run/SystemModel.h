@@ -1,0 +1,63 @@
+// A model of the machine for the preview: the files, folders, registry keys
+// and values an uninstall acts on, each read from the machine when first
+// asked for, then changed as the uninstall would change them. Nothing on the
+// machine is ever changed. Components run no code here, and the shell hears
+// nothing.
+//
+// What the model cannot know: a file held open by another program (it is
+// deleted in the model), and what a component's own unregistration code
+// removes.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "removal/RemovalSystem.h"
+
+class CSystemModel : public CRemovalSystem {
+ public:
+  DWORD Attributes(const CString& path) override;
+  BOOL ResetAttributes(const CString& path) override;
+  BOOL EraseFile(const CString& path) override;
+  BOOL EraseFolder(const CString& path) override;
+  BOOL ListFolder(const CString& folder, const FolderVisitor& visit) override;
+
+  BOOL KeyOpens(HKEY root, const CString& path) override;
+  BOOL KeyExists(HKEY root, const CString& path) override;
+  BOOL IsKeyEmpty(HKEY root, const CString& path, bool forWrite) override;
+  BOOL ValueExists(HKEY root, const CString& path, const CString& name) override;
+  BOOL EraseValue(HKEY root, const CString& path, const CString& name) override;
+  BOOL EraseKey(HKEY root, const CString& path, const CString& name) override;
+
+  void UnregisterComponent(const CString&, UINT) override {}
+  void NotifyShell(LONG, UINT, LPCSTR) override {}
+
+  // What a key holds in the model: the names of its values and its
+  // subkeys, as the registry spells them.
+  void KeyContents(HKEY root, const CString& path, std::vector<CString>& values, std::vector<CString>& subkeys);
+
+ private:
+  struct Folder {
+    bool listable = false;
+    // Upper-case name -> name and attributes.
+    std::map<CString, std::pair<CString, DWORD>> entries;
+  };
+  struct Key {
+    bool exists = false;
+    bool readable = false;
+    bool writable = false;
+    // Upper-case name -> name.
+    std::map<CString, CString> values;
+    std::map<CString, CString> subkeys;
+  };
+
+  // Upper-case full path: the key of every map.
+  static CString PathKey(const CString& path);
+  Folder& LoadFolder(const CString& key, const CString& path);
+  void Forget(const CString& path);
+  Key& LoadKey(HKEY root, const CString& path);
+
+  std::map<CString, DWORD> m_attributes;
+  std::map<CString, Folder> m_folders;
+  std::map<CString, Key> m_keys;
+};

@@ -1,0 +1,136 @@
+// An uninstall run, in its order, written once: the record file is loaded,
+// five lists are built before anything is removed, the phases run through
+// them (components first to last, files first to last, created folders,
+// registry items and shell objects last to first), and two final steps
+// remove the application's Uninstall entry and the empty folders of
+// [Comm] DescPath. Every listed item and each final step take one step of
+// progress.
+//
+// The run acts through a CRemovalSystem: the machine itself, under the
+// progress dialog, or a model of it, for the preview. An observer is told
+// what the run is doing (for the dialog) and what became of each item (for
+// the preview's report).
+#pragma once
+
+#include <vector>
+
+#include "recordfile/SetupInfo.h"
+#include "removal/FileRemoval.h"
+#include "removal/PathRules.h"
+#include "removal/RegistryRemoval.h"
+#include "removal/RemovalDecision.h"
+#include "removal/RemovalSystem.h"
+#include "removal/ShellObjectRemoval.h"
+#include "run/UninstallInfo.h"
+
+enum class RunPhase { Components, Files, Dirs, RegItems, ShellObjs };
+
+// One item of a section of the record, with its number in that section.
+struct CRunItem {
+  const CSetupItem* item;
+  int number;
+};
+
+// Why an item of a section is not in its list, where no removal rule of
+// files or registry items decides.
+enum class ListSkip {
+  NoPath,           // the item lacks its path, or has an empty one (or lacks a field of its entry)
+  PathNotAbsolute,  // the path has no drive or share: the current folder would complete it
+  NotAComponent,    // a file without a "RegType" above 0
+};
+
+enum class FileOutcome {
+  NoPath,             // the entry is empty: passed over
+  Deleted,
+  DeletedAfterReset,  // the second attempt, after its attributes were reset
+  NotThere,           // missing already
+  Failed,             // still there: in use, or no rights
+};
+
+enum class DirOutcome { Removed, NotEmpty, NotThere, Failed };
+
+enum class UninstallKeyOutcome { NoGuid, ParentDoesNotOpen, NotThere, HasSubkeys, Deleted, Failed };
+
+class CRunObserver : public CFolderSweepListener {
+ public:
+  // While the record is read and the lists are built.
+  virtual void OnLoading() {}
+  // The lists are ready: total is the number of steps of the run.
+  virtual void OnListsReady(int /*total*/) {}
+  virtual void OnPhaseBegin(RunPhase) {}
+  virtual void OnPhaseEnd(RunPhase) {}
+  // The item about to be acted on: its path for components, files and
+  // folders; empty for registry items and shell objects, which show none.
+  // An empty file path is passed over without being shown.
+  virtual void OnItem(RunPhase, const CString& /*path*/) {}
+  // A step that can hold the run for a while (a component's registration
+  // code runs, or a program is waited for) is about to start.
+  virtual void OnBlockingStep() {}
+  // One step of progress is done.
+  virtual void OnStep() {}
+
+  // While the lists are built: every [CopyFile] item's removal decision,
+  // every [RegItem] item's, and the items of the other sections that are
+  // not in their lists.
+  virtual void OnFileDecided(const CRunItem&, const RemovalDecision&) {}
+  virtual void OnRegItemDecided(const CRunItem&, const RemovalDecision&, bool /*listed*/) {}
+  virtual void OnSkipped(RunPhase, const CRunItem&, ListSkip) {}
+
+  // What became of each listed item.
+  virtual void OnComponentDone(const CRunItem&, const CString& /*path*/, UINT /*kind*/) {}
+  virtual void OnFileDone(const CRunItem&, const CString& /*path*/, FileOutcome) {}
+  virtual void OnDirDone(const CRunItem&, const CString& /*path*/, DirOutcome) {}
+  virtual void OnRegItemDone(const CRunItem&, const CString& /*entry*/, RegRemovalOutcome) {}
+  virtual void OnShellObjDone(const CRunItem&, const CString& /*type*/, const CString& /*path*/,
+                              ShellRemovalOutcome) {}
+  virtual void OnUninstallKeyDone(const CString& /*guid*/, UninstallKeyOutcome) {}
+  // The DescPath sweep: the folder as recorded (empty: none) and why it
+  // does not run, if it does not; then the sweep's own events.
+  virtual void OnDescFolder(const CString& /*folder*/, SweepRefusal, const CString& /*systemFolder*/) {}
+  void OnFolderRemoved(const CString& /*folder*/) override {}
+  void OnEntryKept(const CString& /*path*/, DWORD /*attributes*/) override {}
+};
+
+class CUninstallRun {
+ public:
+  // info, system and observer outlive the run.
+  CUninstallRun(CUninstallInfo& info, CRemovalSystem& system, CRunObserver& observer);
+  CUninstallRun(const CUninstallRun&) = delete;
+  CUninstallRun& operator=(const CUninstallRun&) = delete;
+
+  // The whole run, in its order.
+  void Run();
+
+  // Loads the record (once per process) and builds the five lists.
+  void BuildLists();
+  // The phases; each walks its whole list, one step per item.
+  void UnregisterComponents();
+  void RemoveFiles();
+  void RemoveDirectories();
+  void RemoveRegItems();
+  void RemoveShellObjs();
+  // The two final steps.
+  void DeleteUninstallKey();
+  void RemoveDescFolder();
+
+  // The number of steps of the run: every listed item, and the two final
+  // steps.
+  int GetTotal() const;
+  // Items that were due to go and are still there after their removal
+  // failed (a file in use, a value without write access); 0 after a clean
+  // run. Whatever a rule keeps is no failure.
+  int GetFailedCount() const { return m_nFailed; }
+
+ private:
+  CUninstallInfo& m_info;
+  CRemovalSystem& m_system;
+  CRunObserver& m_observer;
+  // Items of the document, which outlives the run: the lists hold no copies
+  // of the paths.
+  std::vector<CRunItem> m_components;
+  std::vector<CRunItem> m_files;
+  std::vector<CRunItem> m_dirs;
+  std::vector<CRunItem> m_regItems;
+  std::vector<CRunItem> m_shellObjs;
+  int m_nFailed = 0;
+};

@@ -1,0 +1,150 @@
+// The order of an uninstall run on the machine, as an observer sees it:
+// what is shown for each item, the steps, the phases, and what became of
+// each item.
+#include "run/UninstallRun.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+using namespace testing_support;
+
+// Every event of the run as one line of text.
+class CRecorder : public CRunObserver {
+ public:
+  void OnLoading() override { events.push_back("loading"); }
+  void OnListsReady(int total) override { events.push_back("total " + std::to_string(total)); }
+  void OnPhaseBegin(RunPhase phase) override { events.push_back("begin " + Name(phase)); }
+  void OnPhaseEnd(RunPhase phase) override { events.push_back("end " + Name(phase)); }
+  void OnItem(RunPhase phase, const CString& path) override {
+    events.push_back("item " + Name(phase) + (path.IsEmpty() ? "" : " " + path.Str()));
+  }
+  void OnBlockingStep() override { events.push_back("blocking"); }
+  void OnStep() override { events.push_back("step"); }
+  void OnFileDone(const CRunItem& item, const CString&, FileOutcome outcome) override {
+    files.push_back({item.number, outcome});
+  }
+
+  static std::string Name(RunPhase phase) {
+    const char* names[] = {"components", "files", "dirs", "registry", "shell"};
+    return names[static_cast<int>(phase)];
+  }
+
+  std::vector<std::string> events;
+  std::vector<std::pair<int, FileOutcome>> files;
+};
+
+class RunOrderTest : public ::testing::Test {
+ protected:
+  void Run(const std::string& record) {
+    WriteFileBytes(m_dir / "Setup.qxf", record);
+    m_info.m_strPath = (m_dir / "Setup.qxf").c_str();
+    CUninstallRun run(m_info, Win32RemovalSystem(), m_recorder);
+    run.Run();
+    m_failed = run.GetFailedCount();
+  }
+
+  ScratchDir m_dir{"order"};
+  CUninstallInfo m_info;
+  CRecorder m_recorder;
+  int m_failed = -1;
+};
+
+TEST_F(RunOrderTest, PhasesInOrderWithOneStepPerItem) {
+  // 3 components of a kind that runs nothing, 10 files (one without a
+  // path, one read-only), 2 directories (the parent first), 4 registry
+  // items under no known root, 1 shell object of an unknown type.
+  std::string files = m_dir / "files";
+  MakeDirs(files + "\\child");
+  std::vector<std::string> paths;
+  std::string record = "[CopyFile]\r\n";
+  for (int i = 1; i <= 10; ++i) {
+    std::string n = std::to_string(i);
+    if (i == 6) {
+      record += "Item6_FileGroup=none\r\n";
+      paths.push_back("");
+      continue;
+    }
+    paths.push_back(files + "\\f" + n + ".txt");
+    WriteFileBytes(paths.back(), "x");
+    record += "Item" + n + "=" + paths.back() + "\r\n";
+  }
+  SetFileAttributesA(paths[4].c_str(), FILE_ATTRIBUTE_READONLY);
+  for (int i = 11; i <= 13; ++i) {
+    std::string n = std::to_string(i);
+    record += "Item" + n + "=" + (m_dir / "c") + n + ".dll\r\nItem" + n + "_RegType=4\r\nItem" + n + "_Uninstall=1\r\n";
+  }
+  record += "[CreateDir]\r\nItem1=" + files + "\r\nItem2=" + files + "\\child\r\n";
+  record += "[RegItem]\r\n";
+  for (int i = 1; i <= 4; ++i) record += "Item" + std::to_string(i) + "=Value,HKEY_NONE,Software\\x,v\r\n";
+  record += "[ShellObj]\r\nItem1=Other," + (m_dir / "x.lnk") + "\r\n";
+  Run(record);
+
+  std::vector<std::string> expected = {"loading", "total 22", "begin components"};
+  for (int i = 11; i <= 13; ++i) {
+    expected.push_back("item components " + (m_dir / "c") + std::to_string(i) + ".dll");
+    expected.push_back("blocking");
+    expected.push_back("step");
+  }
+  expected.push_back("end components");
+  expected.push_back("begin files");
+  for (const std::string& path : paths) {
+    // The item without a path shows nothing of its own.
+    if (!path.empty()) expected.push_back("item files " + path);
+    expected.push_back("step");
+  }
+  expected.push_back("end files");
+  expected.push_back("begin dirs");
+  for (const std::string& dir : {files + "\\child", files}) {
+    expected.push_back("item dirs " + dir);
+    expected.push_back("step");
+  }
+  expected.push_back("end dirs");
+  expected.push_back("begin registry");
+  for (int i = 0; i < 4; ++i) {
+    expected.push_back("item registry");
+    expected.push_back("step");
+  }
+  expected.push_back("end registry");
+  expected.push_back("begin shell");
+  expected.push_back("item shell");
+  expected.push_back("step");
+  expected.push_back("end shell");
+  expected.push_back("step");  // the Uninstall entry
+  expected.push_back("step");  // the DescPath folder
+  EXPECT_EQ(expected, m_recorder.events);
+
+  EXPECT_FALSE(PathExists(files));
+  EXPECT_EQ(0, m_failed);
+  ASSERT_EQ(10u, m_recorder.files.size());
+  EXPECT_EQ(FileOutcome::DeletedAfterReset, m_recorder.files[4].second);
+  EXPECT_EQ(FileOutcome::NoPath, m_recorder.files[5].second);
+  EXPECT_EQ(FileOutcome::Deleted, m_recorder.files[9].second);
+}
+
+TEST_F(RunOrderTest, EmptyListsRunOnlyTheTwoFinalSteps) {
+  Run("[Comm]\r\nAppName=Empty\r\n");
+  std::vector<std::string> expected = {"loading", "total 2", "step", "step"};
+  EXPECT_EQ(expected, m_recorder.events);
+}
+
+TEST_F(RunOrderTest, AFileThatCannotGoIsAFailureAndAMissingOneIsNot) {
+  std::string held = m_dir / "held.txt";
+  std::string gone = m_dir / "gone.txt";
+  WriteFileBytes(held, "h");
+  WriteFileBytes(gone, "g");
+  HANDLE file = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  Run("[CopyFile]\r\nItem1=" + held + "\r\nItem2=" + gone + "\r\nItem3=" + (m_dir / "never-there.txt") + "\r\n");
+  CloseHandle(file);
+  EXPECT_TRUE(PathExists(held));
+  EXPECT_FALSE(PathExists(gone));
+  EXPECT_EQ(1, m_failed);
+  ASSERT_EQ(3u, m_recorder.files.size());
+  EXPECT_EQ(FileOutcome::Failed, m_recorder.files[0].second);
+  EXPECT_EQ(FileOutcome::Deleted, m_recorder.files[1].second);
+  EXPECT_EQ(FileOutcome::NotThere, m_recorder.files[2].second);
+}
+
+}  // namespace
