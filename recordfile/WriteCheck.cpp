@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "recordfile/RecordNames.h"
 #include "recordfile/RecordText.h"
 #include "recordfile/SetupInfoParse.h"
 
@@ -177,7 +178,7 @@ void FindUnwritableInItem(const CItemSectionFormat& format, const CSetupItem* it
     // An empty "UpdateType" reads as 0 and an empty "ModifyDate" as a date
     // no file has, while an absent one decides otherwise: no line the
     // writer could write says which was meant.
-    if (value->IsEmpty() && (std::strcmp(key, "ModifyDate") == 0 || std::strcmp(key, "UpdateType") == 0))
+    if (value->IsEmpty() && (std::strcmp(key, item_key::kModifyDate) == 0 || std::strcmp(key, item_key::kUpdateType) == 0))
       Add(found, format, index, key, UnwritableReason::EmptyNotWritten);
     else if (FindLineValueProblem(*value, reason))
       Add(found, format, index, key, reason);

@@ -9,6 +9,7 @@
 #include "recordfile/Numbers.h"
 #include "recordfile/RecordFormat.h"
 #include "recordfile/RecordLoadObserver.h"
+#include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
 #include "recordfile/WriteCheck.h"
 #include "recordtool/LineMap.h"
@@ -421,9 +422,9 @@ class CChecker : public CRecordLoadObserver {
       ++index;
       CString dataType, data;
       DWORD number = 0;
-      if (!item->GetValue("DataType", dataType) || ParseInt(dataType) != kDataTypeNumber) continue;
-      if (!item->GetValue("Data", data) || ParseDword(data, number)) continue;
-      Add(ItemKeyLine(regItems, index, "Data"), FindingKind::DataOutOfRange,
+      if (!item->GetValue(item_key::kDataType, dataType) || ParseInt(dataType) != kDataTypeNumber) continue;
+      if (!item->GetValue(item_key::kData, data) || ParseDword(data, number)) continue;
+      Add(ItemKeyLine(regItems, index, item_key::kData), FindingKind::DataOutOfRange,
           "Data " + Quoted(data) + " of a number (DataType 1) names no 32-bit value (0 to 4294967295, or "
           "-2147483648 to -1): where the live value decides, the item is never removed");
     }

@@ -1,5 +1,6 @@
 #include "recordtool/RecordFormatter.h"
 
+#include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
 #include "recordtool/TextQuote.h"
 
@@ -30,7 +31,7 @@ std::string DescribeUnwritableValue(const CString& key, UnwritableReason reason)
     case UnwritableReason::UnlistedKey:
       return "its key " + Quoted(key) + " is not one the section has a line for";
     case UnwritableReason::EmptyNotWritten:
-      if (key == "UpdateType")
+      if (key == item_key::kUpdateType)
         return "its UpdateType is empty, which reads as 0, but the record file can only leave it out, which the "
                "removal rule takes otherwise: remove it or give it a number";
       return "its ModifyDate is empty, which matches no file time, but the record file can only leave it out, "

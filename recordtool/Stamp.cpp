@@ -2,12 +2,15 @@
 
 #include <utility>
 
+#include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
 #include "recordtool/TextQuote.h"
 #include "removal/ModifyTime.h"
 #include "removal/RegistryKey.h"
 #include "removal/RegistryRemoval.h"
 #include "removal/RemovalDecision.h"
+
+using namespace item_key;
 
 namespace {
 
@@ -29,7 +32,7 @@ class CStamper {
 
   void StampFile(CSetupItem* item, int index) {
     CString fileName;
-    item->GetValue("FileName", fileName);
+    item->GetValue(kFileName, fileName);
     CTime time;
     if (!GetFileModifyTime(fileName, time)) {
       const DWORD error = ::GetLastError();
@@ -38,7 +41,7 @@ class CStamper {
     }
     CString text;
     if (!FormatModifyDate(time, text) ||
-        !SetIfUnchanged(item, {{"ModifyDate", text}}, DecideFileRemoval, RemovalReason::FileUnchanged)) {
+        !SetIfUnchanged(item, {{kModifyDate, text}}, DecideFileRemoval, RemovalReason::FileUnchanged)) {
       Note("CopyFile", index, fileName, StampProblem::StillDiffers);
       return;
     }
@@ -47,10 +50,10 @@ class CStamper {
 
   void StampValue(CSetupItem* item, int index) {
     CString type, root, path, name;
-    item->GetValue("Type", type);
-    item->GetValue("Root", root);
-    item->GetValue("Path", path);
-    item->GetValue("Name", name);
+    item->GetValue(kType, type);
+    item->GetValue(kRoot, root);
+    item->GetValue(kPath, path);
+    item->GetValue(kName, name);
     const CString what = root + "\\" + path + ", value " + (name.IsEmpty() ? CString("(default)") : name);
     if (type.CompareNoCase("Key") == 0) {
       Note("RegItem", index, root + "\\" + path + "\\" + name, StampProblem::KeyItem);
@@ -93,7 +96,7 @@ class CStamper {
       Note("RegItem", index, what, StampProblem::OtherValueType).valueType = valueType;
       return;
     }
-    if (!SetIfUnchanged(item, {{"DataType", dataType}, {"Data", data}}, DecideRegItemRemoval,
+    if (!SetIfUnchanged(item, {{kDataType, dataType}, {kData, data}}, DecideRegItemRemoval,
                         RemovalReason::ValueUnchanged)) {
       Note("RegItem", index, what, StampProblem::StillDiffers);
       return;
@@ -177,7 +180,7 @@ std::string DescribeStampNote(const StampNote& note) {
       return subject + "the value is a " + RegistryTypeName(note.valueType) +
              ", neither a string (REG_SZ) nor a number (REG_DWORD), which are all the uninstaller compares";
     case StampProblem::TextNotWritable:
-      return subject + "the value is a string, but " + DescribeUnwritableValue("Data", note.reason);
+      return subject + "the value is a string, but " + DescribeUnwritableValue(kData, note.reason);
     case StampProblem::KeyItem:
       return subject + "a Key item has no value to stamp, yet its Uninstall flag asks for the live value test, "
                        "which for a key reads a value of the key's name in its parent: give the key another flag";
