@@ -1,12 +1,16 @@
 #include "recordfile/RecordFormat.h"
 
+#include "recordfile/RecordNames.h"
+
+using namespace item_key;
+
 const CItemSectionFormat kItemSections[kItemSectionCount] = {
-    {"CopyFile", &CSetupInfo::m_lstCopyFile, 1, {"FileName"},
-     5, {"RegType", "Uninstall", "FileGroup", "ModifyDate", "UpdateType"}},
-    {"CreateDir", &CSetupInfo::m_lstCreateDir, 1, {"DirName"}, 0, {}},
-    {"RegItem", &CSetupInfo::m_lstRegItem, 4, {"Type", "Root", "Path", "Name"},
-     4, {"DataType", "Data", "Uninstall", "UpdateType"}},
-    {"ShellObj", &CSetupInfo::m_lstShellObj, 2, {"Type", "Path"}, 0, {}},
+    {"CopyFile", &CSetupInfo::m_lstCopyFile, 1, {kFileName},
+     5, {kRegType, kUninstall, kFileGroup, kModifyDate, kUpdateType}},
+    {"CreateDir", &CSetupInfo::m_lstCreateDir, 1, {kDirName}, 0, {}},
+    {"RegItem", &CSetupInfo::m_lstRegItem, 4, {kType, kRoot, kPath, kName},
+     4, {kDataType, kData, kUninstall, kUpdateType}},
+    {"ShellObj", &CSetupInfo::m_lstShellObj, 2, {kType, kPath}, 0, {}},
 };
 
 const CCommKeyFormat kCommKeys[kCommKeyCount] = {

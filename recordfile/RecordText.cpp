@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+bool IsWhiteSpace(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
 namespace {
 
 // Every lead byte of a double-byte code page has its high bit set, so in a
@@ -12,10 +16,6 @@ bool IsSevenBit(const char* text, int length) {
   unsigned char bits = 0;
   for (int i = 0; i < length; ++i) bits |= static_cast<unsigned char>(text[i]);
   return bits < 0x80;
-}
-
-bool IsWhiteSpace(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
 
 // Keeps the bytes [first, last) of text, in place.

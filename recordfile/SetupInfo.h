@@ -40,14 +40,19 @@ class CSetupInfo {
   // Writes the document in canonical form. The text goes to a temporary
   // file beside the record, which then replaces it, so that a failed save
   // leaves the old record as it was. FALSE when path is empty, the target
-  // is read-only or any step fails. m_strFilePath becomes path either way.
+  // is read-only or any step fails; FALSE with ERROR_INVALID_DATA, before
+  // anything is written, when an item or [Comm] value would not read back
+  // as it stands (FindUnwritable in recordfile/WriteCheck.h names them).
+  // m_strFilePath becomes path either way.
   BOOL Save(CString path);
 
   // Appends text, and "\r\n" when appendLineEnd is TRUE, at the end of the
   // open file. FALSE when not all of it was written.
   static BOOL WriteLine(HANDLE file, const CString& text, BOOL appendLineEnd);
   // All lines of one item, numbered index, in canonical form and each ending
-  // in "\r\n"; empty when the item lacks a field of its main line.
+  // in "\r\n"; empty when the item lacks a field of its main line. A
+  // compound main line whose last field is empty or ends in white space
+  // ends with a comma, which keeps that field whole for the reader.
   static CString FormatCopyFileItem(const CSetupItem* item, int index);
   static CString FormatCreateDirItem(const CSetupItem* item, int index);
   static CString FormatRegItem(const CSetupItem* item, int index);

@@ -4,17 +4,9 @@
 
 #include "platform/UniqueHandle.h"
 #include "recordfile/SetupInfo.h"
+#include "recordfile/WriteCheck.h"
 
 namespace {
-
-// The value of key without copying it; NULL when the item lacks the key.
-template <int N>
-const CString* FindValue(const CSetupItem* item, const char (&key)[N]) {
-  for (const auto& entry : item->m_mapValues.Entries()) {
-    if (entry.first.GetLength() == N - 1 && std::memcmp(entry.first, key, N - 1) == 0) return &entry.second;
-  }
-  return nullptr;
-}
 
 // Gathers one line on the stack and appends it to out at once. The pieces
 // of known length are copied inline; a line costs about a third of what
@@ -95,19 +87,26 @@ void AppendItemLine(CString& out, int index, const char (&suffix)[N], const CStr
 // A suffixed line for key, when the item has the key.
 template <int N>
 void AppendIfPresent(CString& out, const CSetupItem* item, int index, const char (&key)[N]) {
-  if (const CString* value = FindValue(item, key)) AppendItemLine(out, index, key, *value);
+  if (const CString* value = item->FindValue(key)) AppendItemLine(out, index, key, *value);
 }
 
 // A suffixed line for key, when the item has the key with a value that is
 // not empty.
 template <int N>
 void AppendIfNotEmpty(CString& out, const CSetupItem* item, int index, const char (&key)[N]) {
-  const CString* value = FindValue(item, key);
+  const CString* value = item->FindValue(key);
   if (value && !value->IsEmpty()) AppendItemLine(out, index, key, *value);
 }
 
+// Ends a compound main line, with a comma after an empty last field or one
+// that ends in white space, so that the field reads back as it stands.
+void EndMainLine(CLineBuilder& line, const CString& lastField) {
+  if (NeedsClosingComma(lastField)) line.Put(',');
+  line.End();
+}
+
 void AppendCopyFileItem(CString& out, const CSetupItem* item, int index) {
-  const CString* fileName = FindValue(item, "FileName");
+  const CString* fileName = item->FindValue("FileName");
   if (!fileName) return;
   AppendItemLine(out, index, *fileName);
   AppendIfPresent(out, item, index, "RegType");
@@ -118,31 +117,34 @@ void AppendCopyFileItem(CString& out, const CSetupItem* item, int index) {
 }
 
 void AppendCreateDirItem(CString& out, const CSetupItem* item, int index) {
-  if (const CString* dirName = FindValue(item, "DirName")) AppendItemLine(out, index, *dirName);
+  if (const CString* dirName = item->FindValue("DirName")) AppendItemLine(out, index, *dirName);
 }
 
 void AppendRegItem(CString& out, const CSetupItem* item, int index) {
-  const CString* type = FindValue(item, "Type");
-  const CString* root = FindValue(item, "Root");
-  const CString* path = FindValue(item, "Path");
-  const CString* name = FindValue(item, "Name");
+  const CString* type = item->FindValue("Type");
+  const CString* root = item->FindValue("Root");
+  const CString* path = item->FindValue("Path");
+  const CString* name = item->FindValue("Name");
   if (!type || !root || !path || !name) return;
   CLineBuilder line(out);
   line.Put("Item").PutNumber(index).Put('=');
-  line.Put(*type).Put(',').Put(*root).Put(',').Put(*path).Put(',').Put(*name).End();
-  if (type->CompareNoCase("Value") == 0) {
-    AppendIfPresent(out, item, index, "DataType");
-    AppendIfPresent(out, item, index, "Data");
-    AppendIfPresent(out, item, index, "Uninstall");
-    AppendIfNotEmpty(out, item, index, "UpdateType");
-  }
+  line.Put(*type).Put(',').Put(*root).Put(',').Put(*path).Put(',').Put(*name);
+  EndMainLine(line, *name);
+  // Every registry item gets the suffixed lines it has, a "Key" item too:
+  // the removal rule reads "Uninstall" and "UpdateType" of keys as well.
+  AppendIfPresent(out, item, index, "DataType");
+  AppendIfPresent(out, item, index, "Data");
+  AppendIfPresent(out, item, index, "Uninstall");
+  AppendIfNotEmpty(out, item, index, "UpdateType");
 }
 
 void AppendShellObjItem(CString& out, const CSetupItem* item, int index) {
-  const CString* type = FindValue(item, "Type");
-  const CString* path = FindValue(item, "Path");
+  const CString* type = item->FindValue("Type");
+  const CString* path = item->FindValue("Path");
   if (!type || !path) return;
-  CLineBuilder(out).Put("Item").PutNumber(index).Put('=').Put(*type).Put(',').Put(*path).End();
+  CLineBuilder line(out);
+  line.Put("Item").PutNumber(index).Put('=').Put(*type).Put(',').Put(*path);
+  EndMainLine(line, *path);
 }
 
 BOOL WriteBytes(HANDLE file, const char* data, size_t size) {
@@ -278,6 +280,15 @@ UniqueFileHandle CreateFileBeside(const CString& target, CString& path) {
 BOOL CSetupInfo::Save(CString path) {
   m_strFilePath = path;
   if (m_strFilePath.IsEmpty()) return FALSE;
+
+  // A record that would read back otherwise is not written at all: an
+  // installer learns of it at once, and no later item of a section loses
+  // its number to an earlier one.
+  std::vector<CUnwritableValue> unwritable;
+  if (!FindUnwritable(*this, unwritable, 1)) {
+    ::SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
+  }
 
   // Windows refuses to replace a read-only file, but Wine's MoveFileExA
   // replaces it; refuse here so that a read-only record stays on both.

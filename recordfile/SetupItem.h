@@ -12,6 +12,8 @@ class CSetupItem : public CObject {
 
   // Empties value, then fills it when key is present. TRUE when present.
   BOOL GetValue(CString key, CString& value) const;
+  // The stored value of key, not copied; NULL when key is absent.
+  const CString* FindValue(LPCSTR key) const;
   // Adds key or replaces its value.
   void SetValue(const CString& key, const CString& value);
 

@@ -294,6 +294,7 @@ const char* ReasonCode(RemovalReason reason) {
     case RemovalReason::ValueUnchanged: return "ValueUnchanged";
     case RemovalReason::ValueChanged: return "ValueChanged";
     case RemovalReason::NumberUnreadable: return "NumberUnreadable";
+    case RemovalReason::DataOutOfRange: return "DataOutOfRange";
     case RemovalReason::UnknownDataType: return "UnknownDataType";
   }
   return "?";
@@ -436,6 +437,9 @@ std::string DescribeDecision(const RemovalDecision& d, bool file) {
              (d.liveValueRead ? Quoted(d.liveText) : std::string("missing or not a text value"));
     case RemovalReason::NumberUnreadable:
       return test + "the value is missing or longer than 4 bytes, so it cannot be compared with the installed number";
+    case RemovalReason::DataOutOfRange:
+      return test + "its Data " + Quoted(d.recordedText) +
+             " names no 32-bit number (0 to 4294967295, or -2147483648 to -1), so no value matches it";
     case RemovalReason::UnknownDataType:
       return test + "DataType " + std::to_string(d.dataType) + " is neither 0 (text) nor 1 (number)";
   }

@@ -9,8 +9,11 @@
 #include "recordfile/Numbers.h"
 #include "recordfile/RecordFormat.h"
 #include "recordfile/RecordLoadObserver.h"
+#include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
+#include "recordfile/WriteCheck.h"
 #include "recordtool/LineMap.h"
+#include "recordtool/RecordFormatter.h"
 #include "recordtool/TextQuote.h"
 #include "removal/ModifyTime.h"
 #include "removal/RemovalDecision.h"
@@ -154,6 +157,7 @@ class CChecker : public CRecordLoadObserver {
   // After the load: what only the whole file tells.
   void Finish() {
     CheckCommAtEnd();
+    CheckDocument();
     std::stable_sort(m_findings.begin(), m_findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
   }
@@ -290,6 +294,11 @@ class CChecker : public CRecordLoadObserver {
     }
 
     CheckItemNumberText(line, number);
+    if (line.createdItem) {
+      std::vector<int>& firstLines = m_itemFirstLines[format - kItemSections];
+      firstLines.resize(static_cast<size_t>(line.index), 0);
+      firstLines[static_cast<size_t>(line.index - 1)] = number;
+    }
     if (line.use == RecordLineUse::SuffixUnlisted) {
       std::string message = "suffix " + Quoted(line.suffix) + " is not one that " + section;
       if (format->suffixCount == 0)
@@ -305,8 +314,9 @@ class CChecker : public CRecordLoadObserver {
     if (line.use == RecordLineUse::TooFewFields) {
       Add(number, FindingKind::TooFewFields,
           "the value of item " + Number(line.index) + "'s main line needs " + Number(line.fieldsNeeded) +
-              " comma-separated fields (" + JoinNames(MainKeysOf(*format)) + "), the last one not empty; it has " +
-              Number(line.fieldsTaken) + ": the item gets none of them");
+              " comma-separated fields (" + JoinNames(MainKeysOf(*format)) +
+              "), and a comma after an empty last one; it has " + Number(line.fieldsTaken) +
+              ": the item gets none of them");
       return;
     }
 
@@ -340,28 +350,84 @@ class CChecker : public CRecordLoadObserver {
     }
   }
 
+  // The slot of an item key in the per-section arrays of key lines: one
+  // for the main line and one per listed suffix. -1 for any other key.
+  static int KeySlot(const CItemSectionFormat& format, const CString& storedKey) {
+    if (storedKey.IsEmpty()) return 0;
+    for (int i = 0; i < format.suffixCount; ++i) {
+      if (storedKey == format.suffixes[i]) return 1 + i;
+    }
+    for (int i = 0; i < format.mainFieldCount; ++i) {
+      if (storedKey == format.mainKeys[i]) return 0;
+    }
+    return -1;
+  }
+
   // Lines that set a value an earlier line of the same item had set. The
-  // first line of every key of every item is kept in one array per
-  // section: one slot for the main line and one per listed suffix.
+  // first and the last line of every key of every item are kept in one
+  // array per section, a slot per key.
   void CheckRepeatedItemKey(const CRecordKeyLine& line, int number, const CItemSectionFormat& format,
                             const CString& storedKey) {
     size_t section = static_cast<size_t>(&format - kItemSections);
     size_t slots = 1 + static_cast<size_t>(format.suffixCount);
-    size_t slot = 0;
-    for (int i = 0; i < format.suffixCount; ++i) {
-      if (storedKey == format.suffixes[i]) slot = 1 + static_cast<size_t>(i);
-    }
-    std::vector<int>& firstLines = m_itemKeyLines[section];
-    size_t at = static_cast<size_t>(line.index - 1) * slots + slot;
-    if (firstLines.size() <= at) firstLines.resize((static_cast<size_t>(line.index)) * slots, 0);
-    if (firstLines[at] == 0) {
-      firstLines[at] = number;
+    std::vector<KeyLines>& keyLines = m_itemKeyLines[section];
+    size_t at = static_cast<size_t>(line.index - 1) * slots + static_cast<size_t>(KeySlot(format, storedKey));
+    if (keyLines.size() <= at) keyLines.resize((static_cast<size_t>(line.index)) * slots);
+    KeyLines& lines = keyLines[at];
+    lines.last = number;
+    if (lines.first == 0) {
+      lines.first = number;
       return;
     }
     std::string what = storedKey.IsEmpty() ? std::string("main line") : std::string(storedKey) + " line";
     Add(number, FindingKind::ItemKeyRepeated,
         "item " + Number(line.index) + " of " + SectionName(line.section) + " has a " + what +
-            " already (line " + Number(firstLines[at]) + "): this later value replaces it");
+            " already (line " + Number(lines.first) + "): this later value replaces it");
+  }
+
+  // The line whose value an item key holds, or the line that made the item
+  // when the key has none.
+  int ItemKeyLine(const CItemSectionFormat& format, int index, const CString& key) const {
+    size_t section = static_cast<size_t>(&format - kItemSections);
+    size_t slots = 1 + static_cast<size_t>(format.suffixCount);
+    int slot = KeySlot(format, key);
+    size_t at = static_cast<size_t>(index - 1) * slots + static_cast<size_t>(slot);
+    if (slot >= 0 && at < m_itemKeyLines[section].size() && m_itemKeyLines[section][at].last)
+      return m_itemKeyLines[section][at].last;
+    const std::vector<int>& firstLines = m_itemFirstLines[section];
+    return static_cast<size_t>(index) <= firstLines.size() ? firstLines[static_cast<size_t>(index - 1)] : 0;
+  }
+
+  // What the record writer, and so RecordTool format and stamp, would
+  // refuse; and number data that no registry value can match.
+  void CheckDocument() {
+    std::vector<CUnwritableValue> unwritable;
+    FindUnwritable(m_info, unwritable);
+    for (const CUnwritableValue& value : unwritable) {
+      const CItemSectionFormat* format = FindItemSection(value.section);
+      int line = 0;
+      if (format) {
+        line = ItemKeyLine(*format, value.index, value.key);
+      } else if (m_commKeyLines.count(value.key)) {
+        line = m_commKeyLines[value.key].back();
+      }
+      Add(line, FindingKind::NotWritable,
+          DescribeUnwritable(value) + ": the record writer cannot write it back, so RecordTool format and stamp "
+                                      "write nothing for this file");
+    }
+    const CItemSectionFormat& regItems = *FindItemSection("RegItem");
+    int index = 0;
+    for (POSITION pos = m_info.m_lstRegItem.GetHeadPosition(); pos;) {
+      const CSetupItem* item = m_info.m_lstRegItem.GetNext(pos);
+      ++index;
+      CString dataType, data;
+      DWORD number = 0;
+      if (!item->GetValue(item_key::kDataType, dataType) || ParseInt(dataType) != kDataTypeNumber) continue;
+      if (!item->GetValue(item_key::kData, data) || ParseDword(data, number)) continue;
+      Add(ItemKeyLine(regItems, index, item_key::kData), FindingKind::DataOutOfRange,
+          "Data " + Quoted(data) + " of a number (DataType 1) names no 32-bit value (0 to 4294967295, or "
+          "-2147483648 to -1): where the live value decides, the item is never removed");
+    }
   }
 
   // Reports a number value that does not read as it is written. true when
@@ -484,7 +550,12 @@ class CChecker : public CRecordLoadObserver {
   std::vector<int> m_commHeaders;
   std::map<CString, std::vector<int>> m_commKeyLines;
   std::set<CString> m_repeatedCommKeys;
-  std::vector<int> m_itemKeyLines[kItemSectionCount];
+  struct KeyLines {
+    int first = 0;
+    int last = 0;
+  };
+  std::vector<KeyLines> m_itemKeyLines[kItemSectionCount];
+  std::vector<int> m_itemFirstLines[kItemSectionCount];
 };
 
 BOOL ReadWholeFile(const CString& path, std::string& bytes) {
@@ -532,6 +603,8 @@ const char* FindingKindName(FindingKind kind) {
     case FindingKind::RegTypeRunsNothing: return "RegTypeRunsNothing";
     case FindingKind::ModifyDateMalformed: return "ModifyDateMalformed";
     case FindingKind::ModifyDateCorrected: return "ModifyDateCorrected";
+    case FindingKind::DataOutOfRange: return "DataOutOfRange";
+    case FindingKind::NotWritable: return "NotWritable";
   }
   return "?";
 }

@@ -34,6 +34,8 @@ enum class FindingKind {
   RegTypeRunsNothing,       // a "RegType" whose bits choose no unregistration
   ModifyDateMalformed,      // not "%d-%d-%d %d:%d:%d"
   ModifyDateCorrected,      // out-of-range parts that the reading corrects or carries over
+  DataOutOfRange,           // number data (DataType 1) that names no 32-bit value
+  NotWritable,              // a value or item the record writer cannot write back (format and stamp refuse)
 };
 
 struct Finding {

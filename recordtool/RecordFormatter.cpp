@@ -1,127 +1,55 @@
 #include "recordtool/RecordFormatter.h"
 
-#include "recordfile/RecordFormat.h"
+#include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
 #include "recordtool/TextQuote.h"
 
-namespace {
-
-std::string ItemName(const CItemSectionFormat& format, int number) {
-  return "[" + std::string(format.name) + "] item " + std::to_string(number);
+FormatResult SaveRecord(CSetupInfo& document, const CString& out, std::vector<CUnwritableValue>& unwritable,
+                        DWORD& error) {
+  if (document.Save(out)) return FormatResult::Saved;
+  error = ::GetLastError();
+  if (error != ERROR_INVALID_DATA) return FormatResult::CannotWrite;
+  FindUnwritable(document, unwritable);
+  return FormatResult::CannotCarry;
 }
 
-bool IsMainKey(const CItemSectionFormat& format, const CString& key) {
-  for (int i = 0; i < format.mainFieldCount; ++i) {
-    if (key == format.mainKeys[i]) return true;
-  }
-  return false;
-}
-
-// Why a value came back as another: the format has no escapes.
-std::string ChangeHint(const CString& value) {
-  if (value.Find('\n') >= 0) return " (a line feed inside a value)";
-  if (value.Find(',') >= 0) return " (a comma inside a field)";
-  return std::string();
-}
-
-void CompareItem(const CItemSectionFormat& format, int number, const CSetupItem* before, const CSetupItem* after,
-                 std::vector<std::string>& dropped) {
-  const std::string name = ItemName(format, number);
-  CString type;
-  before->GetValue("Type", type);
-  for (const auto& entry : before->m_mapValues.Entries()) {
-    const CString& key = entry.first;
-    const CString& value = entry.second;
-    CString back;
-    if (after->GetValue(key, back)) {
-      if (back != value)
-        dropped.push_back(name + ": " + std::string(key) + " " + Quoted(value) + " reads back as " + Quoted(back) +
-                          ChangeHint(value));
-    } else if (value.IsEmpty() && (key == "ModifyDate" || key == "UpdateType")) {
-      dropped.push_back(name + ": its empty " + std::string(key) +
-                        " is not written, and an absent one can make the removal rule decide differently");
-    } else if (!IsMainKey(format, key) && format.list == &CSetupInfo::m_lstRegItem &&
-               type.CompareNoCase("Value") != 0) {
-      dropped.push_back(name + ": its " + std::string(key) + " " + Quoted(value) +
-                        " is not written: only items of Type \"Value\" get their suffixed lines, and this one is " +
-                        Quoted(type));
-    } else {
-      dropped.push_back(name + ": its " + std::string(key) + " " + Quoted(value) + " is lost on reading back" +
-                        ChangeHint(value));
-    }
-  }
-  for (const auto& entry : after->m_mapValues.Entries()) {
-    CString value;
-    if (!before->GetValue(entry.first, value))
-      dropped.push_back(name + ": reads back with a " + std::string(entry.first) + " " + Quoted(entry.second) +
-                        " it did not have");
-  }
-}
-
-void CompareSection(const CItemSectionFormat& format, const CSetupInfo& before, const CSetupInfo& after,
-                    std::vector<std::string>& dropped) {
-  const CSetupItemList& listBefore = before.*format.list;
-  const CSetupItemList& listAfter = after.*format.list;
-  int firstUnwritten = 0;
-  for (INT_PTR i = 0; i < listBefore.GetCount(); ++i) {
-    const int number = static_cast<int>(i + 1);
-    const CSetupItem* item = listBefore.GetAt(i);
-    CString missing;
-    for (int k = 0; k < format.mainFieldCount && missing.IsEmpty(); ++k) {
-      CString value;
-      if (!item->GetValue(format.mainKeys[k], value)) missing = format.mainKeys[k];
-    }
-    if (!missing.IsEmpty()) {
-      dropped.push_back(ItemName(format, number) + " has no " + std::string(missing) +
-                        ": the canonical form does not write it, though it keeps its number");
-      if (!firstUnwritten) firstUnwritten = number;
-      continue;
-    }
-    if (i >= listAfter.GetCount()) {
-      std::string why = firstUnwritten ? ": item " + std::to_string(firstUnwritten) +
-                                             " was not written, so on reading back this number is not the next one"
-                                       : "";
-      dropped.push_back(ItemName(format, number) + " is lost on reading back" + why);
-      continue;
-    }
-    CompareItem(format, number, item, listAfter.GetAt(i), dropped);
-  }
-}
-
-void CompareComm(const CSetupInfo& before, const CSetupInfo& after, std::vector<std::string>& dropped) {
-  for (const CCommKeyFormat& comm : kCommKeys) {
-    if (comm.text) {
-      const CString& value = before.*comm.text;
-      const CString& back = after.*comm.text;
-      if (value != back)
-        dropped.push_back("[Comm] " + std::string(comm.key) + " " + Quoted(value) + " reads back as " + Quoted(back) +
-                          ChangeHint(value));
-    } else if (before.*comm.number != after.*comm.number) {
-      dropped.push_back("[Comm] " + std::string(comm.key) + " " + std::to_string(before.*comm.number) +
-                        " reads back as " + std::to_string(after.*comm.number));
-    }
-  }
-}
-
-}  // namespace
-
-FormatResult FormatRecordFile(const CString& in, const CString& out, std::vector<std::string>& dropped,
+FormatResult FormatRecordFile(const CString& in, const CString& out, std::vector<CUnwritableValue>& unwritable,
                               DWORD& error) {
   CSetupInfo document;
   if (!document.Load(in)) {
     error = ::GetLastError();
     return FormatResult::CannotRead;
   }
-  if (!document.Save(out)) {
-    error = ::GetLastError();
-    return FormatResult::CannotWrite;
+  return SaveRecord(document, out, unwritable, error);
+}
+
+std::string DescribeUnwritableValue(const CString& key, UnwritableReason reason) {
+  const std::string its = "its " + key.Str();
+  switch (reason) {
+    case UnwritableReason::MainFieldMissing:
+      return its + " is missing, so the item has no main line, and the items after it would lose their numbers";
+    case UnwritableReason::UnlistedKey:
+      return "its key " + Quoted(key) + " is not one the section has a line for";
+    case UnwritableReason::EmptyNotWritten:
+      if (key == item_key::kUpdateType)
+        return "its UpdateType is empty, which reads as 0, but the record file can only leave it out, which the "
+               "removal rule takes otherwise: remove it or give it a number";
+      return "its ModifyDate is empty, which matches no file time, but the record file can only leave it out, "
+             "which lets the file go unchecked: remove it or give it a date";
+    case UnwritableReason::LineBreak:
+      return its + " holds a line break, and a value must fit on its line";
+    case UnwritableReason::NulByte:
+      return its + " holds a NUL byte, which the reader drops";
+    case UnwritableReason::EdgeWhiteSpace:
+      return its + " starts with a blank or ends with white space, which the reader trims";
+    case UnwritableReason::FieldSplit:
+      return its + " holds a comma, where the reader splits the fields of the main line";
   }
-  CSetupInfo readBack;
-  if (!readBack.Load(out)) {
-    error = ::GetLastError();
-    return FormatResult::CannotRead;
-  }
-  for (const CItemSectionFormat& format : kItemSections) CompareSection(format, document, readBack, dropped);
-  CompareComm(document, readBack, dropped);
-  return FormatResult::Saved;
+  return its + ": ?";
+}
+
+std::string DescribeUnwritable(const CUnwritableValue& value) {
+  std::string subject = "[" + std::string(value.section) + "]";
+  if (value.index > 0) subject += " item " + std::to_string(value.index);
+  return subject + ": " + DescribeUnwritableValue(value.key, value.reason);
 }

@@ -1,9 +1,11 @@
-// RecordTool: checks a record file, previews an uninstall, and writes a
-// record file in canonical form, with the uninstaller's own code.
+// RecordTool: checks a record file, previews an uninstall, writes a record
+// file in canonical form, and stamps a record with the values of a fresh
+// installation, with the uninstaller's own code.
 //
 //   RecordTool check <record-file>
 //   RecordTool plan <record-file> [--json]
 //   RecordTool format <in> <out>
+//   RecordTool stamp <record-file> [--out <file>]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,13 +15,14 @@
 #include "recordtool/PlanReport.h"
 #include "recordtool/RecordCheck.h"
 #include "recordtool/RecordFormatter.h"
+#include "recordtool/Stamp.h"
 
 namespace {
 
 // Exit statuses.
-constexpr int kClean = 0;      // check: nothing found; format: nothing dropped
-constexpr int kFound = 1;      // check: findings; format: something did not come through
-constexpr int kCannotRun = 2;  // the file cannot be read or written, or the command line is wrong
+constexpr int kClean = 0;      // check: nothing found; format: written; stamp: everything stamped
+constexpr int kFound = 1;      // check: findings; stamp: something not stamped, the record written all the same
+constexpr int kCannotRun = 2;  // nothing read or nothing written, or the command line is wrong
 
 // stdout is in text mode: every "\n" goes out as CR LF.
 void Print(const std::string& text) {
@@ -37,14 +40,20 @@ int Usage() {
       "      Lists what an uninstall would do now, and why each recorded item it keeps stays.\n"
       "      Changes nothing.\n"
       "  RecordTool format <in> <out>\n"
-      "      Writes <in> to <out> in canonical form and says what the canonical form drops.\n"
-      "      Exit status 0: nothing dropped; 1: something dropped; 2: cannot read or write.\n",
+      "      Writes <in> to <out> in canonical form, or nothing when it holds what the record file\n"
+      "      cannot carry (each such value is listed).\n"
+      "      Exit status 0: written; 2: nothing written.\n"
+      "  RecordTool stamp <record-file> [--out <file>]\n"
+      "      Right after the installation: sets ModifyDate of the files and DataType and Data of the\n"
+      "      registry values that the uninstaller compares (Uninstall 3, or 5 with UpdateType absent\n"
+      "      or 1) from this machine, and writes the record (over itself without --out).\n"
+      "      Exit status 0: all stamped; 1: some not (listed; written all the same); 2: nothing written.\n",
       stderr);
   return kCannotRun;
 }
 
-int CannotRead(const char* path) {
-  std::fprintf(stderr, "RecordTool: cannot read %s (error %lu)\n", path, ::GetLastError());
+int CannotRead(const char* path, DWORD error = ::GetLastError()) {
+  std::fprintf(stderr, "RecordTool: cannot read %s (error %lu)\n", path, error);
   return kCannotRun;
 }
 
@@ -73,25 +82,53 @@ int ShowPlan(const char* path, bool json) {
   return kClean;
 }
 
-int Format(const char* in, const char* out) {
-  std::vector<std::string> dropped;
-  DWORD error = 0;
-  switch (FormatRecordFile(in, out, dropped, error)) {
+// Says why a record was not saved, and returns the exit status.
+int SaveFailure(FormatResult result, const char* in, const char* out, DWORD error,
+                const std::vector<CUnwritableValue>& unwritable) {
+  switch (result) {
+    case FormatResult::Saved:
+      return kClean;
     case FormatResult::CannotRead:
-      std::fprintf(stderr, "RecordTool: cannot read %s (error %lu)\n", in, error);
-      return kCannotRun;
+      return CannotRead(in, error);
     case FormatResult::CannotWrite:
       std::fprintf(stderr, "RecordTool: cannot write %s (error %lu)\n", out, error);
       return kCannotRun;
-    case FormatResult::Saved:
+    case FormatResult::CannotCarry:
       break;
   }
-  std::string text = std::string("wrote ") + out + " in canonical form\n";
-  for (const std::string& loss : dropped) text += "dropped: " + loss + "\n";
-  if (!dropped.empty())
-    text += std::to_string(dropped.size()) + " of the input's values or items did not come through\n";
+  std::string text;
+  for (const CUnwritableValue& value : unwritable) text += "cannot carry: " + DescribeUnwritable(value) + "\n";
   Print(text);
-  return dropped.empty() ? kClean : kFound;
+  std::fprintf(stderr, "RecordTool: nothing written to %s: %s holds what the record file cannot carry\n", out, in);
+  return kCannotRun;
+}
+
+int Format(const char* in, const char* out) {
+  std::vector<CUnwritableValue> unwritable;
+  DWORD error = 0;
+  const FormatResult result = FormatRecordFile(in, out, unwritable, error);
+  if (result != FormatResult::Saved) return SaveFailure(result, in, out, error, unwritable);
+  Print(std::string("wrote ") + out + " in canonical form\n");
+  return kClean;
+}
+
+int Stamp(const char* record, const char* out) {
+  StampReport report;
+  DWORD error = 0;
+  const FormatResult result = StampRecordFile(record, out, report, error);
+  if (result != FormatResult::Saved) return SaveFailure(result, record, out, error, report.unwritable);
+  std::string text = "stamped " + std::to_string(report.filesStamped) +
+                     (report.filesStamped == 1 ? " file and " : " files and ") +
+                     std::to_string(report.valuesStamped) +
+                     (report.valuesStamped == 1 ? " registry value" : " registry values") + " into " + out + "\n";
+  for (const StampNote& note : report.notStamped) text += "not stamped: " + DescribeStampNote(note) + "\n";
+  if (!report.notStamped.empty())
+    text += std::to_string(report.notStamped.size()) + " of the items the uninstaller compares keep what they had\n";
+  if (report.leftAlone > 0)
+    text += std::to_string(report.leftAlone) +
+            " other files and registry items are left as they were: their Uninstall flag compares nothing\n";
+  Print(text);
+  return report.notStamped.empty() ? kClean : kFound;
 }
 
 }  // namespace
@@ -103,5 +140,7 @@ int main(int argc, char** argv) {
   if (command == "plan" && argc == 3) return ShowPlan(argv[2], false);
   if (command == "plan" && argc == 4 && std::strcmp(argv[3], "--json") == 0) return ShowPlan(argv[2], true);
   if (command == "format" && argc == 4) return Format(argv[2], argv[3]);
+  if (command == "stamp" && argc == 3) return Stamp(argv[2], argv[2]);
+  if (command == "stamp" && argc == 5 && std::strcmp(argv[3], "--out") == 0) return Stamp(argv[2], argv[4]);
   return Usage();
 }

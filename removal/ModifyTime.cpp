@@ -94,3 +94,11 @@ void ParseModifyDate(CString text, CTime& time) {
   CorrectModifyDate(f);
   time = CTime(f.year, f.month, f.day, f.hour, f.minute, f.second, -1);
 }
+
+BOOL FormatModifyDate(const CTime& time, CString& text) {
+  struct tm local;
+  if (!time.GetLocalTm(local)) return FALSE;
+  text.Format("%d-%d-%d %d:%d:%d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+              local.tm_min, local.tm_sec);
+  return TRUE;
+}

@@ -38,3 +38,9 @@ void CorrectModifyDate(ModifyDateFields& fields);
 // large for an int reads as INT_MAX (INT_MIN when negative). Always yields a
 // time: an empty text gives 1 January 2000, midnight.
 void ParseModifyDate(CString text, CTime& time);
+
+// The "ModifyDate" text of a time: its local calendar fields as
+// "%d-%d-%d %d:%d:%d", which ParseModifyDate reads back as the same time
+// except in an hour that the clock repeats when summer time ends. FALSE
+// (text untouched) for a time the run-time library cannot convert.
+BOOL FormatModifyDate(const CTime& time, CString& text);

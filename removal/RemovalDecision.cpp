@@ -112,9 +112,11 @@ void DecideByLiveValue(const CSetupItem* item, RemovalDecision& decision) {
     else
       Settle(decision, FALSE, RemovalReason::ValueChanged);
   } else if (decision.dataType == kDataTypeNumber) {
-    decision.recordedNumber = static_cast<DWORD>(ParseInt(data));
+    const BOOL recorded = ParseDword(data, decision.recordedNumber);
     decision.liveValueRead = key.QueryDword(name, &decision.liveNumber);
-    if (!decision.liveValueRead)
+    if (!recorded)
+      Settle(decision, FALSE, RemovalReason::DataOutOfRange);
+    else if (!decision.liveValueRead)
       Settle(decision, FALSE, RemovalReason::NumberUnreadable);
     else if (decision.liveNumber == decision.recordedNumber)
       Settle(decision, TRUE, RemovalReason::ValueUnchanged);
@@ -130,6 +132,11 @@ void DecideByLiveValue(const CSetupItem* item, RemovalDecision& decision) {
 bool IsKnownUninstallFlag(int flag) { return flag >= 0 && flag <= 5; }
 
 bool IsKnownUpdateType(int type) { return type >= 0 && type <= 3; }
+
+BOOL IsDecidedByContent(const CSetupItem* item) {
+  RemovalDecision decision;
+  return !DecideByFlags(item, decision);
+}
 
 RemovalDecision DecideFileRemoval(const CSetupItem* item) {
   RemovalDecision decision;

@@ -57,6 +57,7 @@ enum class RemovalReason {
   ValueUnchanged,     // remove: the live value equals "Data"
   ValueChanged,       // leave: the value no longer holds what the installation wrote
   NumberUnreadable,   // leave: "DataType" 1 and the value is missing or longer than 4 bytes
+  DataOutOfRange,     // leave: "DataType" 1 and "Data" is a number that names no 32 bits
   UnknownDataType,    // leave: "DataType" is neither 0 (string) nor 1 (number)
 };
 
@@ -78,7 +79,8 @@ struct RemovalDecision {
 
   // The live value test. For "DataType" 0 the texts are compared (a value
   // that is missing or not a string reads as empty text, liveValueRead then
-  // FALSE); for 1 the numbers.
+  // FALSE); for 1 the numbers, "Data" read as ParseDword reads it
+  // (recordedNumber is 0 when it is out of range).
   CString missingKey;
   int dataType = 0;
   BOOL liveValueRead = FALSE;
@@ -87,6 +89,11 @@ struct RemovalDecision {
   DWORD recordedNumber = 0;
   DWORD liveNumber = 0;
 };
+
+// TRUE when the flag rule leaves the decision to the content test (flag 3,
+// or 5 with "UpdateType" absent or 1): only then does the uninstall compare
+// the item with the file or the registry.
+BOOL IsDecidedByContent(const CSetupItem* item);
 
 // The decision for a [CopyFile] item. Reads the file's time when the date
 // test applies. A "FileName" that is not an absolute path leaves the item

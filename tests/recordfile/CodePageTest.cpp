@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "RecordFileTesting.h"
 #include "TestSupport.h"
 #include "recordfile/SetupInfo.h"
+#include "recordfile/WriteCheck.h"
 
 namespace {
 
@@ -67,6 +69,35 @@ TEST(CodePageTest, SeparatorsAfterDoubleByteCharacters) {
     CSetupInfo info;
     ASSERT_TRUE(info.Load(path.c_str())) << c.name;
     ExpectDump(((codePage == 932 ? c.shiftJis : c.singleByte) + none).c_str(), info, c);
+  }
+}
+
+// A field that ends in a lone lead byte: in Shift-JIS the reader takes the
+// comma after it for the character's trail byte, so the fields split
+// otherwise, and Save refuses the record; in 1252 it reads back as it is.
+TEST(CodePageTest, SaveRefusesFieldsTheCodePageSplitsOtherwise) {
+  UINT codePage = GetACP();
+  if (codePage != 1252 && codePage != 932) GTEST_SKIP() << "code page " << codePage;
+  ScratchDir dir;
+  std::string path = dir / "Setup.qxf";
+  CSetupInfo info;
+  CSetupItem* item = info.GetItem(info.m_lstRegItem, 1, TRUE);
+  item->SetValue("Type", "Value");
+  item->SetValue("Root", "HKEY_CURRENT_USER");
+  item->SetValue("Path", "Software\\\x83");
+  item->SetValue("Name", "N");
+  std::vector<CUnwritableValue> found;
+  if (codePage == 932) {
+    EXPECT_FALSE(info.Save(path.c_str()));
+    EXPECT_FALSE(PathExists(path));
+    ASSERT_FALSE(FindUnwritable(info, found));
+    EXPECT_EQ(CString("Path"), found[0].key);
+    EXPECT_EQ(UnwritableReason::FieldSplit, found[0].reason);
+  } else {
+    ASSERT_TRUE(info.Save(path.c_str()));
+    CSetupInfo loaded;
+    ASSERT_TRUE(loaded.Load(path.c_str()));
+    EXPECT_EQ(DumpAll(info), DumpAll(loaded));
   }
 }
 

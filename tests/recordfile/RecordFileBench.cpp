@@ -18,6 +18,7 @@
 
 #include "platform/CString.h"
 #include "recordfile/SetupInfo.h"
+#include "recordfile/WriteCheck.h"
 
 namespace {
 
@@ -268,6 +269,10 @@ int main(int argc, char** argv) {
   double passTime = BestOf([] {}, [&] { ReadAndPassLines(source); });
 
   double saveTime = BestOf([&] { DeleteFileA(saved.c_str()); }, [&] { info->Save(saved.c_str()); });
+  double checkTime = BestOf([] {}, [&] {
+    std::vector<CUnwritableValue> found;
+    FindUnwritable(*info, found, 1);
+  });
   std::string savedBytes = ReadAll(saved);
   if (savedBytes != ReadAll(source)) {
     std::printf("the saved record differs from the generated one\n");
@@ -284,6 +289,7 @@ int main(int argc, char** argv) {
   std::printf("  read blocks, pass lines through one string %8.1f ms\n", passTime * 1000);
   std::printf("  Load                                       %8.1f ms\n", loadTime * 1000);
   std::printf("  Save (temporary file, flush, replace)      %8.1f ms\n", saveTime * 1000);
+  std::printf("    of which the check that it reads back  %8.1f ms\n", checkTime * 1000);
   std::printf("  write same bytes in one call + flush       %8.1f ms\n", bareFlushed * 1000);
   std::printf("  write same bytes in one call, no flush     %8.1f ms\n", bareUnflushed * 1000);
   std::printf("  Load / floor                               %8.2f\n", loadTime / floorTime);

@@ -46,6 +46,38 @@ TEST(ParseIntTest, ReadsAsAtoiReads) {
   for (const Case& c : cases) EXPECT_EQ(c.expected, ParseInt(c.text)) << Printable(c.text);
 }
 
+TEST(ParseDwordTest, TakesTheUnsignedAndTheSignedFormOfTheSameBits) {
+  struct Case {
+    const char* text;
+    BOOL read;
+    DWORD expected;
+  };
+  const Case cases[] = {
+      {"0", TRUE, 0},
+      {"42", TRUE, 42},
+      {" +42 apples", TRUE, 42},
+      {"none", TRUE, 0},
+      {"2147483647", TRUE, 0x7FFFFFFF},
+      {"2147483648", TRUE, 0x80000000},
+      {"-2147483648", TRUE, 0x80000000},
+      {"3000000000", TRUE, 3000000000u},
+      {"-1294967296", TRUE, 3000000000u},
+      {"4294967295", TRUE, 0xFFFFFFFF},
+      {"-1", TRUE, 0xFFFFFFFF},
+      {"-0", TRUE, 0},
+      {"00000000004294967295", TRUE, 0xFFFFFFFF},
+      {"4294967296", FALSE, 7},
+      {"-2147483649", FALSE, 7},
+      {"99999999999999999999999999", FALSE, 7},
+      {"-4294967295", FALSE, 7},
+  };
+  for (const Case& c : cases) {
+    DWORD value = 7;
+    EXPECT_EQ(c.read, ParseDword(c.text, value)) << c.text;
+    EXPECT_EQ(c.expected, value) << c.text;
+  }
+}
+
 TEST(SplitFirstTest, TakesTheHeadOffTheFront) {
   // The high bytes here are single-byte characters; CodePageTest covers
   // lead bytes.

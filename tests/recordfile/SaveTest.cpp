@@ -12,6 +12,7 @@
 #include "RecordFileTesting.h"
 #include "TestSupport.h"
 #include "recordfile/SetupInfo.h"
+#include "recordfile/WriteCheck.h"
 
 namespace {
 
@@ -151,9 +152,13 @@ TEST(SaveTest, FormatOfEachKindOfItem) {
        "Item1=vALUE,R,P,N\r\nItem1_DataType=\r\nItem1_Data=\r\n"},
       {"RegItem of kind Key", CSetupInfo::FormatRegItem, 1,
        {{"Type", "Key"}, {"Root", "R"}, {"Path", "P"}, {"Name", "N"}, {"Data", "x"}, {"Uninstall", "1"}},
-       "Item1=Key,R,P,N\r\n"},
+       "Item1=Key,R,P,N\r\nItem1_Data=x\r\nItem1_Uninstall=1\r\n"},
       {"RegItem with empty fields", CSetupInfo::FormatRegItem, 1,
-       {{"Type", ""}, {"Root", ""}, {"Path", ""}, {"Name", ""}}, "Item1=,,,\r\n"},
+       {{"Type", ""}, {"Root", ""}, {"Path", ""}, {"Name", ""}}, "Item1=,,,,\r\n"},
+      {"RegItem whose Name ends in a blank", CSetupInfo::FormatRegItem, 1,
+       {{"Type", "Value"}, {"Root", "R"}, {"Path", "P "}, {"Name", "N "}}, "Item1=Value,R,P ,N ,\r\n"},
+      {"ShellObj with an empty Path", CSetupInfo::FormatShellObjItem, 2, {{"Type", "Group"}, {"Path", ""}},
+       "Item2=Group,,\r\n"},
       {"RegItem without Name", CSetupInfo::FormatRegItem, 1,
        {{"Type", "Value"}, {"Root", "R"}, {"Path", "P"}, {"Data", "x"}}, ""},
       {"ShellObj", CSetupInfo::FormatShellObjItem, 4, {{"Path", "C:\\Menu\\Demo"}, {"Type", "Group"}},
@@ -183,23 +188,156 @@ TEST(SaveTest, VeryLongValue) {
   EXPECT_EQ(CString(("Item2147483647=" + value + "\r\n").c_str()), CSetupInfo::FormatCreateDirItem(&item, INT_MAX));
 }
 
-TEST(SaveTest, ItemLackingItsMainFieldKeepsItsNumber) {
+// An item section, with a plain item of it that reads back as it is.
+struct Section {
+  CSetupItemList CSetupInfo::*list;
+  const char* name;
+  Values plainItem;
+};
+const Section kCopyFile{&CSetupInfo::m_lstCopyFile, "CopyFile", {{"FileName", "C:\\a.txt"}}};
+const Section kCreateDir{&CSetupInfo::m_lstCreateDir, "CreateDir", {{"DirName", "C:\\d"}}};
+const Section kRegItem{&CSetupInfo::m_lstRegItem, "RegItem", {{"Type", "Value"}, {"Root", "R"}, {"Path", "P"}, {"Name", "N"}}};
+const Section kShellObj{&CSetupInfo::m_lstShellObj, "ShellObj", {{"Type", "Group"}, {"Path", "C:\\g"}}};
+
+// values, then more: a key given again takes the later value.
+Values With(Values values, const Values& more) {
+  values.insert(values.end(), more.begin(), more.end());
+  return values;
+}
+
+// Items that today's canonical form lost on reading back: a main line whose
+// last field is empty or ends in white space (the reader's split fails or
+// trims it), and the suffixed lines of a "Key" item. Each is written now so
+// that it reads back whole, and so does the item after it.
+TEST(SaveTest, ItemsOnceLostReadBackWhole) {
+  struct Case {
+    const char* name;
+    const Section& section;
+    Values values;
+    const char* lines;  // item 1's lines in the file
+  };
+  const Values& value = kRegItem.plainItem;
+  const Case cases[] = {
+      {"a key's default value: an empty Name", kRegItem,
+       With(value, {{"Name", ""}, {"DataType", "0"}, {"Data", "x"}, {"Uninstall", "3"}}),
+       "Item1=Value,R,P,,\r\nItem1_DataType=0\r\nItem1_Data=x\r\nItem1_Uninstall=3\r\n"},
+      {"a Name that ends in blanks", kRegItem, With(value, {{"Name", "Size  "}}), "Item1=Value,R,P,Size  ,\r\n"},
+      {"a Name that ends in a tab", kRegItem, With(value, {{"Name", "Size\t"}}), "Item1=Value,R,P,Size\t,\r\n"},
+      {"four empty fields", kRegItem, {{"Type", ""}, {"Root", ""}, {"Path", ""}, {"Name", ""}}, "Item1=,,,,\r\n"},
+      {"the flags of a Key item", kRegItem, With(value, {{"Type", "Key"}, {"Uninstall", "1"}, {"UpdateType", "2"}}),
+       "Item1=Key,R,P,N\r\nItem1_Uninstall=1\r\nItem1_UpdateType=2\r\n"},
+      {"the data of a Key item", kRegItem, With(value, {{"Type", "Key"}, {"DataType", "0"}, {"Data", ""}}),
+       "Item1=Key,R,P,N\r\nItem1_DataType=0\r\nItem1_Data=\r\n"},
+      {"a group with an empty Path", kShellObj, {{"Type", "Group"}, {"Path", ""}}, "Item1=Group,,\r\n"},
+      {"a shortcut Path that ends in a blank", kShellObj, {{"Type", "Shortcut"}, {"Path", "C:\\a.lnk "}},
+       "Item1=Shortcut,C:\\a.lnk ,\r\n"},
+  };
   ScratchDir dir;
-  CSetupInfo info;
-  AddItem(info, info.m_lstCopyFile, {{"FileName", "a"}});
-  AddItem(info, info.m_lstCopyFile, {{"RegType", "1"}});
-  AddItem(info, info.m_lstCopyFile, {{"FileName", "c"}});
-  AddItem(info, info.m_lstShellObj, {{"Type", "Group"}});
   std::string path = dir / "Setup.qxf";
-  ASSERT_TRUE(info.Save(path.c_str()));
-  EXPECT_EQ(
-      "[CopyFile]\r\nItem1=a\r\nItem3=c\r\nCount=3\r\n[CreateDir]\r\nCount=0\r\n[RegItem]\r\nCount=0\r\n"
-      "[ShellObj]\r\nCount=1\r\n[Comm]\r\nUnInstallFolder=\r\nAppName=\r\nGUID=\r\nDescPath=\r\nCompent=\r\n"
-      "FileGroup=\r\nSetupType=0\r\n",
-      ReadFileBytes(path));
-  CSetupInfo reloaded;
-  ASSERT_TRUE(reloaded.Load(path.c_str()));
-  EXPECT_EQ("CopyFile 1 {FileName=a}", DumpItems(reloaded));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSetupInfo info;
+    AddItem(info, info.*c.section.list, c.values);
+    AddItem(info, info.*c.section.list, c.section.plainItem);
+    ASSERT_TRUE(info.Save(path.c_str()));
+    std::string bytes = ReadFileBytes(path);
+    EXPECT_NE(std::string::npos, bytes.find(std::string("]\r\n") + c.lines + "Item2=")) << Printable(bytes);
+    CSetupInfo reloaded;
+    ASSERT_TRUE(reloaded.Load(path.c_str()));
+    EXPECT_EQ(DumpAll(info), DumpAll(reloaded)) << Printable(bytes);
+  }
+}
+
+// What the record file cannot carry: Save writes nothing, leaves the old
+// record as it was, and names the first value at fault. Each document has
+// a plain item before and after the one at fault; today's writer wrote it
+// all and reported success, losing the item, its value, or the items after
+// it.
+TEST(SaveTest, RefusesWhatWouldNotReadBack) {
+  struct Case {
+    const char* name;
+    const Section& section;
+    Values values;  // of item 2
+    const char* key;
+    UnwritableReason reason;
+  };
+  using R = UnwritableReason;
+  const Values& file = kCopyFile.plainItem;
+  const Values& value = kRegItem.plainItem;
+  const Case cases[] = {
+      {"a file without FileName", kCopyFile, {{"Uninstall", "1"}}, "FileName", R::MainFieldMissing},
+      {"a folder without DirName", kCreateDir, {}, "DirName", R::MainFieldMissing},
+      {"a registry value without Name", kRegItem, {{"Type", "Value"}, {"Root", "R"}, {"Path", "P"}, {"Data", "x"}},
+       "Name", R::MainFieldMissing},
+      {"a shortcut without Type", kShellObj, {{"Path", "C:\\x.lnk"}}, "Type", R::MainFieldMissing},
+      {"a comma in a key path", kRegItem, With(value, {{"Path", "Software\\A,B"}}), "Path", R::FieldSplit},
+      {"a comma in a value name", kRegItem, With(value, {{"Name", "Width,Height"}}), "Name", R::FieldSplit},
+      {"a comma in a shortcut path", kShellObj, {{"Type", "Shortcut"}, {"Path", "C:\\a,b.lnk"}}, "Path",
+       R::FieldSplit},
+      {"a blank before the kind", kShellObj, {{"Type", " Group"}, {"Path", "C:\\g"}}, "Type", R::EdgeWhiteSpace},
+      {"a line feed in a file name", kCopyFile, {{"FileName", "C:\\a\nb"}}, "FileName", R::LineBreak},
+      {"a carriage return in data", kRegItem, With(value, {{"Data", "a\rb"}}), "Data", R::LineBreak},
+      {"a line feed in a key path", kRegItem, With(value, {{"Path", "A\nB"}}), "Path", R::LineBreak},
+      {"a blank before a file name", kCopyFile, {{"FileName", " C:\\a"}}, "FileName", R::EdgeWhiteSpace},
+      {"a blank after a folder name", kCreateDir, {{"DirName", "C:\\a "}}, "DirName", R::EdgeWhiteSpace},
+      {"a tab after data", kRegItem, With(value, {{"Data", "x\t"}}), "Data", R::EdgeWhiteSpace},
+      {"an empty ModifyDate", kCopyFile, With(file, {{"ModifyDate", ""}}), "ModifyDate", R::EmptyNotWritten},
+      {"an empty UpdateType of a file", kCopyFile, With(file, {{"UpdateType", ""}}), "UpdateType",
+       R::EmptyNotWritten},
+      {"an empty UpdateType of a value", kRegItem, With(value, {{"UpdateType", ""}}), "UpdateType",
+       R::EmptyNotWritten},
+      {"a key in another letter case", kCopyFile, With(file, {{"uninstall", "1"}}), "uninstall", R::UnlistedKey},
+      {"a key of another section", kCreateDir, {{"DirName", "C:\\a"}, {"Uninstall", "1"}}, "Uninstall",
+       R::UnlistedKey},
+  };
+  ScratchDir dir;
+  std::string path = dir / "Setup.qxf";
+  WriteFileBytes(path, kCanonicalExample);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSetupInfo info;
+    CSetupItemList& list = info.*c.section.list;
+    AddItem(info, list, c.section.plainItem);
+    AddItem(info, list, c.values);
+    AddItem(info, list, c.section.plainItem);
+    SetLastError(0);
+    EXPECT_FALSE(info.Save(path.c_str()));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_DATA), GetLastError());
+    EXPECT_EQ(kCanonicalExample, ReadFileBytes(path));
+    EXPECT_EQ(std::vector<std::string>{"Setup.qxf"}, FolderNames(dir.Path()));
+
+    std::vector<CUnwritableValue> found;
+    EXPECT_FALSE(FindUnwritable(info, found, 1));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_STREQ(c.section.name, found[0].section);
+    EXPECT_EQ(2, found[0].index);
+    EXPECT_EQ(CString(c.key), found[0].key);
+    EXPECT_EQ(c.reason, found[0].reason);
+  }
+}
+
+TEST(SaveTest, RefusesCommValuesThatWouldNotReadBack) {
+  ScratchDir dir;
+  std::string path = dir / "Setup.qxf";
+  CSetupInfo info;
+  info.m_strAppName = "Demo\r\nGUID=Other";
+  info.m_strDescPath = "C:\\Desc ";
+  info.m_strCompent = CString("a\0b", 3);
+  EXPECT_FALSE(info.Save(path.c_str()));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_DATA), GetLastError());
+  EXPECT_FALSE(PathExists(path));
+  std::vector<CUnwritableValue> found;
+  EXPECT_FALSE(FindUnwritable(info, found));
+  ASSERT_EQ(3u, found.size());
+  const std::pair<const char*, UnwritableReason> expected[] = {{"AppName", UnwritableReason::LineBreak},
+                                                               {"DescPath", UnwritableReason::EdgeWhiteSpace},
+                                                               {"Compent", UnwritableReason::NulByte}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_STREQ("Comm", found[i].section);
+    EXPECT_EQ(0, found[i].index);
+    EXPECT_EQ(CString(expected[i].first), found[i].key);
+    EXPECT_EQ(expected[i].second, found[i].reason);
+  }
 }
 
 TEST(SaveTest, CommValuesAsTheyStand) {
@@ -389,9 +527,10 @@ void FillRandomDocument(CSetupInfo& info, ValueMaker& maker) {
     item->SetValue("Type", type);
     item->SetValue("Root", value(true));
     item->SetValue("Path", value(true));
+    // The last field may be empty or end in a blank (a closing comma keeps
+    // it), and a "Key" item may have suffixed lines too.
     CString name = value(true);
-    item->SetValue("Name", name.IsEmpty() ? CString("n") : name);  // the last field may not be empty
-    if (CString(type).CompareNoCase("Value") != 0) continue;
+    item->SetValue("Name", maker.Next(4) == 0 ? name + " " : name);
     for (const char* key : kRegItemKeys) {
       if (maker.Next(3) == 0) continue;
       CString text = value(false);
@@ -402,8 +541,7 @@ void FillRandomDocument(CSetupInfo& info, ValueMaker& maker) {
   for (unsigned n = maker.Next(6); n > 0; --n) {
     CSetupItem* item = AddItem(info, info.m_lstShellObj, {});
     item->SetValue("Type", maker.Next(2) ? "Group" : "Shortcut");
-    CString path = value(true);
-    item->SetValue("Path", path.IsEmpty() ? CString("p") : path);
+    item->SetValue("Path", value(true));
   }
   info.m_strUnInstallFolder = value(false);
   info.m_strAppName = value(false);

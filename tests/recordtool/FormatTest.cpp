@@ -1,5 +1,6 @@
 // The format command: a messy but valid record becomes canonical and reads
-// back as the same document; what the canonical form cannot carry is named.
+// back as the same document; a record holding what the canonical form cannot
+// carry is not written, and each such value is named as check names it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,31 +70,66 @@ TEST(FormatTest, MessyButValidRecordBecomesCanonical) {
   EXPECT_EQ(canonical, ReadFileBytes(out));
 }
 
-TEST(FormatTest, NamesWhatTheCanonicalFormDrops) {
-  ScratchDir dir("fmt");
+// What the canonical form once dropped and now carries: the flags of a
+// "Key" item and a value with an empty name (a key's default value).
+TEST(FormatTest, CarriesKeyFlagsAndEmptyNames) {
+  ScratchDir dir;
+  std::string in = dir / "in.qxf";
+  std::string out = dir / "out.qxf";
+  WriteFileBytes(in, "[RegItem]\r\nItem1=Key,HKEY_CURRENT_USER,Software,Demo\r\nItem1_Uninstall=1\r\n"
+                     "Item2=Value,HKEY_CURRENT_USER,Software\\Demo,,\r\nItem2_Uninstall=2\r\n" + kComm);
+  auto run = RunTool({"format", in, out});
+  EXPECT_EQ(0, run.exitCode) << run.out << run.err;
+  EXPECT_NE(std::string::npos,
+            ReadFileBytes(out).find("[RegItem]\r\nItem1=Key,HKEY_CURRENT_USER,Software,Demo\r\nItem1_Uninstall=1\r\n"
+                                    "Item2=Value,HKEY_CURRENT_USER,Software\\Demo,,\r\nItem2_Uninstall=2\r\nCount=2\r\n"));
+  EXPECT_EQ(LoadDump(in), LoadDump(out));
+}
+
+// A record that holds what the record file cannot carry is not written at
+// all; format names every such value, and check reports each of them too.
+TEST(FormatTest, RefusesWhatTheRecordFileCannotCarryAsCheckSays) {
+  ScratchDir dir;
   std::string in = dir / "lossy.qxf";
   std::string out = dir / "out.qxf";
   WriteFileBytes(in,
                  "[CopyFile]\r\nItem1=C:\\a.txt\r\nItem1_ModifyDate=\r\nItem2_Uninstall=1\r\nItem3=C:\\c.txt\r\n"
-                 "[RegItem]\r\nItem1=Key,HKEY_CURRENT_USER,Software,Demo\r\nItem1_Uninstall=1\r\n" + kComm);
-  std::vector<std::string> dropped;
+                 "[RegItem]\r\nItem1=Value,HKEY_CURRENT_USER,Software\r\nItem1_UpdateType=\r\n" + kComm);
+  std::vector<CUnwritableValue> unwritable;
   DWORD error = 0;
-  ASSERT_EQ(FormatResult::Saved, FormatRecordFile(in.c_str(), out.c_str(), dropped, error));
+  ASSERT_EQ(FormatResult::CannotCarry, FormatRecordFile(in.c_str(), out.c_str(), unwritable, error));
+  std::vector<std::string> described;
+  for (const CUnwritableValue& value : unwritable) described.push_back(DescribeUnwritable(value));
   const std::vector<std::string> expected = {
-      "[CopyFile] item 1: its empty ModifyDate is not written, and an absent one can make the removal rule decide "
-      "differently",
-      "[CopyFile] item 2 has no FileName: the canonical form does not write it, though it keeps its number",
-      "[CopyFile] item 3 is lost on reading back: item 2 was not written, so on reading back this number is not "
-      "the next one",
-      "[RegItem] item 1: its Uninstall \"1\" is not written: only items of Type \"Value\" get their suffixed lines, "
-      "and this one is \"Key\"",
+      "[CopyFile] item 1: its ModifyDate is empty, which matches no file time, but the record file can only leave "
+      "it out, which lets the file go unchecked: remove it or give it a date",
+      "[CopyFile] item 2: its FileName is missing, so the item has no main line, and the items after it would lose "
+      "their numbers",
+      "[RegItem] item 1: its Type is missing, so the item has no main line, and the items after it would lose their "
+      "numbers",
   };
-  EXPECT_EQ(expected, dropped);
+  EXPECT_EQ(expected, described);
 
   auto run = RunTool({"format", in, out});
-  EXPECT_EQ(1, run.exitCode);
-  EXPECT_NE(std::string::npos, run.out.find("dropped: " + expected[1] + "\r\n")) << run.out;
-  EXPECT_NE(std::string::npos, run.out.find("4 of the input's values or items did not come through")) << run.out;
+  EXPECT_EQ(2, run.exitCode);
+  EXPECT_FALSE(PathExists(out));
+  std::string listed;
+  for (const std::string& text : expected) listed += "cannot carry: " + text + "\r\n";
+  EXPECT_EQ(listed, run.out);
+  EXPECT_NE(std::string::npos, run.err.find("nothing written to " + out)) << run.err;
+
+  std::vector<Finding> findings;
+  ASSERT_TRUE(CheckRecordFile(in.c_str(), findings));
+  std::vector<std::pair<int, std::string>> notWritable;
+  for (const Finding& finding : findings) {
+    if (finding.kind == FindingKind::NotWritable) notWritable.push_back({finding.line, finding.message});
+  }
+  ASSERT_EQ(3u, notWritable.size());
+  const int lines[] = {3, 4, 7};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(lines[i], notWritable[i].first);
+    EXPECT_EQ(0u, notWritable[i].second.find(expected[i])) << notWritable[i].second;
+  }
 }
 
 TEST(FormatTest, ExitStatusTwoWhenItCannotReadOrWrite) {

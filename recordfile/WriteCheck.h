@@ -1,0 +1,50 @@
+// What the record file cannot carry. The format has no quoting and no
+// escapes, and the reader trims lines and splits compound values at commas,
+// so some values would come back as something else, and an item without a
+// main line would cost every later item of its section its number. Save
+// refuses a document that holds any of them, and the tools name them.
+#pragma once
+
+#include <vector>
+
+#include "platform/CString.h"
+#include "recordfile/RecordFormat.h"
+#include "recordfile/SetupInfo.h"
+
+enum class UnwritableReason {
+  MainFieldMissing,  // the item lacks this field of its main line, so it has no main line
+  UnlistedKey,       // the section has no line for this key
+  EmptyNotWritten,   // an empty "ModifyDate" or "UpdateType": the canonical form has no line for it
+  LineBreak,         // a carriage return or line feed
+  NulByte,           // a NUL byte, which the reader drops
+  EdgeWhiteSpace,    // a blank at the start or white space at the end, which the reader trims
+  FieldSplit,        // a comma in a field of a compound main line, where the reader splits it
+};
+
+struct CUnwritableValue {
+  LPCSTR section;  // "CopyFile", "CreateDir", "RegItem", "ShellObj" or "Comm"
+  int index;       // the item's number from 1; 0 in [Comm]
+  CString key;     // the item key or [Comm] key
+  UnwritableReason reason;
+};
+
+// The reason a text, written after "=" on a line of its own, would not read
+// back as it stands; FALSE when it would.
+BOOL FindLineValueProblem(const CString& value, UnwritableReason& reason);
+
+// Appends what Save cannot write of one item of the section, numbered
+// index: a missing main field, or each key that would be lost or read back
+// differently.
+void FindUnwritableInItem(const CItemSectionFormat& format, const CSetupItem* item, int index,
+                          std::vector<CUnwritableValue>& found);
+
+// Appends what Save cannot write of the whole document, in the order Save
+// writes it, stopping after limit findings (0: no limit). TRUE when there
+// is nothing: then Load reads back every item and [Comm] value as it stands.
+BOOL FindUnwritable(const CSetupInfo& info, std::vector<CUnwritableValue>& found, size_t limit = 0);
+
+// TRUE when the last field of a compound main line needs a comma after it:
+// an empty field, or one that ends in white space, which the reader would
+// otherwise lose. With the comma the reader's split ends the field there,
+// and the empty text after the comma is dropped.
+BOOL NeedsClosingComma(const CString& lastField);

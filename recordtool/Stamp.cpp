@@ -1,0 +1,192 @@
+#include "recordtool/Stamp.h"
+
+#include <utility>
+
+#include "recordfile/RecordNames.h"
+#include "recordfile/SetupInfo.h"
+#include "recordtool/TextQuote.h"
+#include "removal/ModifyTime.h"
+#include "removal/RegistryKey.h"
+#include "removal/RegistryRemoval.h"
+#include "removal/RemovalDecision.h"
+
+using namespace item_key;
+
+namespace {
+
+// Sets an item's keys to what was read, and keeps them only when the
+// uninstaller's own test then finds the item unchanged; the item gets back
+// what it had otherwise.
+bool SetIfUnchanged(CSetupItem* item, const std::vector<std::pair<LPCSTR, CString>>& values,
+                    RemovalDecision (*decide)(const CSetupItem*), RemovalReason unchanged) {
+  const CMapStringToString before = item->m_mapValues;
+  for (const auto& value : values) item->SetValue(value.first, value.second);
+  if (decide(item).reason == unchanged) return true;
+  item->m_mapValues = before;
+  return false;
+}
+
+class CStamper {
+ public:
+  explicit CStamper(StampReport& report) : m_report(report) {}
+
+  void StampFile(CSetupItem* item, int index) {
+    CString fileName;
+    item->GetValue(kFileName, fileName);
+    CTime time;
+    if (!GetFileModifyTime(fileName, time)) {
+      const DWORD error = ::GetLastError();
+      Note("CopyFile", index, fileName, StampProblem::FileTimeUnavailable).error = error;
+      return;
+    }
+    CString text;
+    if (!FormatModifyDate(time, text) ||
+        !SetIfUnchanged(item, {{kModifyDate, text}}, DecideFileRemoval, RemovalReason::FileUnchanged)) {
+      Note("CopyFile", index, fileName, StampProblem::StillDiffers);
+      return;
+    }
+    ++m_report.filesStamped;
+  }
+
+  void StampValue(CSetupItem* item, int index) {
+    CString type, root, path, name;
+    item->GetValue(kType, type);
+    item->GetValue(kRoot, root);
+    item->GetValue(kPath, path);
+    item->GetValue(kName, name);
+    const CString what = root + "\\" + path + ", value " + (name.IsEmpty() ? CString("(default)") : name);
+    if (type.CompareNoCase("Key") == 0) {
+      Note("RegItem", index, root + "\\" + path + "\\" + name, StampProblem::KeyItem);
+      return;
+    }
+    const HKEY rootKey = RootKeyFromName(root);
+    if (!rootKey) {
+      Note("RegItem", index, what, StampProblem::UnknownRoot);
+      return;
+    }
+    // Opened as the uninstaller opens it, so this sees the same registry
+    // view and needs the same access.
+    CRegistryKey key;
+    if (!key.Open(rootKey, path)) {
+      Note("RegItem", index, what, StampProblem::KeyDoesNotOpen);
+      return;
+    }
+    DWORD valueType = REG_NONE;
+    DWORD size = 0;
+    const LONG result = ::RegQueryValueExA(key.Handle(), name, nullptr, &valueType, nullptr, &size);
+    if (result != ERROR_SUCCESS) {
+      Note("RegItem", index, what, StampProblem::ValueMissing).error = static_cast<DWORD>(result);
+      return;
+    }
+    CString dataType, data;
+    UnwritableReason reason;
+    if (valueType == REG_SZ) {
+      dataType.Format("%d", kDataTypeString);
+      key.QueryString(name, data);
+      if (FindLineValueProblem(data, reason)) {
+        Note("RegItem", index, what, StampProblem::TextNotWritable).reason = reason;
+        return;
+      }
+    } else if (valueType == REG_DWORD && size <= sizeof(DWORD)) {
+      DWORD number = 0;
+      key.QueryDword(name, &number);
+      dataType.Format("%d", kDataTypeNumber);
+      data.Format("%lu", number);
+    } else {
+      Note("RegItem", index, what, StampProblem::OtherValueType).valueType = valueType;
+      return;
+    }
+    if (!SetIfUnchanged(item, {{kDataType, dataType}, {kData, data}}, DecideRegItemRemoval,
+                        RemovalReason::ValueUnchanged)) {
+      Note("RegItem", index, what, StampProblem::StillDiffers);
+      return;
+    }
+    ++m_report.valuesStamped;
+  }
+
+  // Stamps the items of list whose rule compares them.
+  void StampList(CSetupItemList& list, void (CStamper::*stamp)(CSetupItem*, int)) {
+    int index = 0;
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+      CSetupItem* item = list.GetNext(pos);
+      ++index;
+      if (IsDecidedByContent(item))
+        (this->*stamp)(item, index);
+      else
+        ++m_report.leftAlone;
+    }
+  }
+
+ private:
+  StampNote& Note(LPCSTR section, int index, const CString& what, StampProblem problem) {
+    StampNote note;
+    note.section = section;
+    note.item = index;
+    note.what = what;
+    note.problem = problem;
+    m_report.notStamped.push_back(note);
+    return m_report.notStamped.back();
+  }
+
+  StampReport& m_report;
+};
+
+std::string RegistryTypeName(DWORD type) {
+  switch (type) {
+    case REG_NONE: return "REG_NONE";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_DWORD: return "REG_DWORD longer than 4 bytes";
+    case REG_DWORD_BIG_ENDIAN: return "REG_DWORD_BIG_ENDIAN";
+    case REG_LINK: return "REG_LINK";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    case REG_QWORD: return "REG_QWORD";
+    default: return std::to_string(type);
+  }
+}
+
+}  // namespace
+
+FormatResult StampRecordFile(const CString& in, const CString& out, StampReport& report, DWORD& error) {
+  CSetupInfo document;
+  if (!document.Load(in)) {
+    error = ::GetLastError();
+    return FormatResult::CannotRead;
+  }
+  // The save would refuse such a record after the work; refuse it first.
+  if (!FindUnwritable(document, report.unwritable)) return FormatResult::CannotCarry;
+  CStamper stamper(report);
+  stamper.StampList(document.m_lstCopyFile, &CStamper::StampFile);
+  stamper.StampList(document.m_lstRegItem, &CStamper::StampValue);
+  return SaveRecord(document, out, report.unwritable, error);
+}
+
+std::string DescribeStampNote(const StampNote& note) {
+  const std::string subject = "[" + std::string(note.section) + "] item " + std::to_string(note.item) + ", " +
+                              note.what.Str() + ": ";
+  switch (note.problem) {
+    case StampProblem::FileTimeUnavailable:
+      if (note.error == ERROR_FILE_NOT_FOUND || note.error == ERROR_PATH_NOT_FOUND)
+        return subject + "the file is missing";
+      return subject + "the file cannot be opened to read its time (error " + std::to_string(note.error) + ")";
+    case StampProblem::UnknownRoot:
+      return subject + "its Root is none of HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT and HKEY_CURRENT_USER";
+    case StampProblem::KeyDoesNotOpen:
+      return subject + "the key does not open (it is missing, or there is no write access to it)";
+    case StampProblem::ValueMissing:
+      if (note.error == ERROR_FILE_NOT_FOUND) return subject + "the key holds no such value";
+      return subject + "the value cannot be read (error " + std::to_string(note.error) + ")";
+    case StampProblem::OtherValueType:
+      return subject + "the value is a " + RegistryTypeName(note.valueType) +
+             ", neither a string (REG_SZ) nor a number (REG_DWORD), which are all the uninstaller compares";
+    case StampProblem::TextNotWritable:
+      return subject + "the value is a string, but " + DescribeUnwritableValue(kData, note.reason);
+    case StampProblem::KeyItem:
+      return subject + "a Key item has no value to stamp, yet its Uninstall flag asks for the live value test, "
+                       "which for a key reads a value of the key's name in its parent: give the key another flag";
+    case StampProblem::StillDiffers:
+      return subject + "even what was read now does not pass the uninstaller's test (a last-write time in the hour "
+                       "the clock repeats when summer time ends cannot be named in local time)";
+  }
+  return subject + "?";
+}
