@@ -16,6 +16,7 @@
 #include "recordtool/RecordFormatter.h"
 #include "recordtool/TextQuote.h"
 #include "removal/ModifyTime.h"
+#include "removal/PathRules.h"
 #include "removal/RemovalDecision.h"
 #include "unregister/ComponentRegistration.h"
 
@@ -158,6 +159,7 @@ class CChecker : public CRecordLoadObserver {
   void Finish() {
     CheckCommAtEnd();
     CheckDocument();
+    CheckPaths();
     std::stable_sort(m_findings.begin(), m_findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
   }
@@ -430,6 +432,68 @@ class CChecker : public CRecordLoadObserver {
     }
   }
 
+  // Paths the run leaves alone because they are not absolute, and [Comm]
+  // folders the run's final steps refuse.
+  void CheckPaths() {
+    struct {
+      const char* section;
+      const CSetupItemList CSetupInfo::*list;
+      const char* key;
+      const char* what;
+    } const pathKeys[] = {
+        {"CopyFile", &CSetupInfo::m_lstCopyFile, item_key::kFileName, "the file is not deleted (nor unregistered)"},
+        {"CreateDir", &CSetupInfo::m_lstCreateDir, item_key::kDirName, "the folder is not removed"},
+        {"ShellObj", &CSetupInfo::m_lstShellObj, item_key::kPath, "the shortcut or group is not removed"},
+    };
+    for (const auto& paths : pathKeys) {
+      const CItemSectionFormat& format = *FindItemSection(paths.section);
+      int index = 0;
+      for (POSITION pos = (m_info.*paths.list).GetHeadPosition(); pos;) {
+        const CSetupItem* item = (m_info.*paths.list).GetNext(pos);
+        ++index;
+        CString path;
+        if (!item->GetValue(paths.key, path) || path.IsEmpty() || IsAbsolutePath(path)) continue;
+        Add(ItemKeyLine(format, index, paths.key), FindingKind::PathNotAbsolute,
+            std::string(paths.key) + " " + Quoted(path) + " is not an absolute path (a drive letter, a colon and a "
+            "backslash, or \\\\server\\share): the uninstaller would read it against whatever folder it was started "
+            "in, so it leaves it alone, and " + paths.what);
+      }
+    }
+    CheckCommFolder("DescPath", m_info.m_strDescPath);
+    CheckCommFolder("UnInstallFolder", m_info.m_strUnInstallFolder);
+  }
+
+  void CheckCommFolder(const char* key, const CString& folder) {
+    if (folder.IsEmpty()) return;
+    auto lines = m_commKeyLines.find(key);
+    int line = lines != m_commKeyLines.end() ? lines->second.back() : 0;
+    CString systemFolder;
+    SweepRefusal refusal = CheckSweepFolder(folder, &systemFolder);
+    std::string why;
+    switch (refusal) {
+      case SweepRefusal::None: return;
+      case SweepRefusal::NotAbsolute: why = "is not an absolute path"; break;
+      case SweepRefusal::VolumeRoot: why = "is the root of a drive or share"; break;
+      case SweepRefusal::SystemFolder:
+        // The clean-up of the uninstall folder deletes the uninstaller's own
+        // files there all the same; only its sweep of empty folders refuses.
+        why = "is the system's folder " + Quoted(systemFolder) + " or a folder above it";
+        break;
+    }
+    if (std::string(key) == "DescPath") {
+      Add(line, FindingKind::DescPathNotSwept,
+          "DescPath " + Quoted(folder) + " " + why + ": the uninstaller does not remove its empty folders. Give the "
+          "application's own folder");
+    } else {
+      Add(line, FindingKind::UninstallFolderRefused,
+          "UnInstallFolder " + Quoted(folder) + " " + why + ": " +
+              (refusal == SweepRefusal::SystemFolder
+                   ? "the clean-up at the end deletes the uninstaller's own files there, but no folder"
+                   : "the clean-up at the end leaves it alone, uninstaller and all") +
+              ". Give the uninstall folder of the installation");
+    }
+  }
+
   // Reports a number value that does not read as it is written. true when
   // it is written plainly.
   bool CheckNumberText(int number, const CString& key, const CString& value) {
@@ -605,6 +669,9 @@ const char* FindingKindName(FindingKind kind) {
     case FindingKind::ModifyDateCorrected: return "ModifyDateCorrected";
     case FindingKind::DataOutOfRange: return "DataOutOfRange";
     case FindingKind::NotWritable: return "NotWritable";
+    case FindingKind::PathNotAbsolute: return "PathNotAbsolute";
+    case FindingKind::DescPathNotSwept: return "DescPathNotSwept";
+    case FindingKind::UninstallFolderRefused: return "UninstallFolderRefused";
   }
   return "?";
 }

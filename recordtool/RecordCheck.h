@@ -36,6 +36,9 @@ enum class FindingKind {
   ModifyDateCorrected,      // out-of-range parts that the reading corrects or carries over
   DataOutOfRange,           // number data (DataType 1) that names no 32-bit value
   NotWritable,              // a value or item the record writer cannot write back (format and stamp refuse)
+  PathNotAbsolute,          // a file, folder or shell object path without a drive or share: left alone
+  DescPathNotSwept,         // a [Comm] DescPath the sweep of empty folders refuses
+  UninstallFolderRefused,   // a [Comm] UnInstallFolder the clean-up refuses
 };
 
 struct Finding {

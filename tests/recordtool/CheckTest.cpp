@@ -12,6 +12,8 @@
 #include "ToolTesting.h"
 #include "recordtool/RecordCheck.h"
 
+#include <shlobj.h>
+
 namespace {
 
 using namespace std::string_literals;
@@ -100,45 +102,45 @@ TEST_F(CheckTest, CanonicalFileHasNoFinding) {
 TEST_F(CheckTest, SectionsAndLinesOutsideThem) {
   CheckCases({
       {"line before any header", "AppName=Demo\r\n" + kComm, {{1, K::BeforeAnySection, "before any section"}}},
-      {"section name in another case", "[copyfile]\r\nItem1=a\r\n" + kComm,
+      {"section name in another case", "[copyfile]\r\nItem1=C:\\a\r\n" + kComm,
        {{1, K::UnlistedSection, "only in letter case"}, {2, K::InUnlistedSection, "[copyfile] (line 1)"}}},
-      {"blank inside the brackets", "[ CopyFile]\r\nItem1=a\r\nItem2=b\r\n" + kComm,
+      {"blank inside the brackets", "[ CopyFile]\r\nItem1=C:\\a\r\nItem2=C:\\b\r\n" + kComm,
        {{1, K::UnlistedSection, "by blanks or tabs"}, {2, K::InUnlistedSection, nullptr},
         {3, K::InUnlistedSection, nullptr}}},
-      {"the empty section", "[CopyFile]\r\nItem1=a\r\n[]\r\nItem2=b\r\n" + kComm,
+      {"the empty section", "[CopyFile]\r\nItem1=C:\\a\r\n[]\r\nItem2=C:\\b\r\n" + kComm,
        {{3, K::UnlistedSection, "[]"}, {4, K::InUnlistedSection, nullptr}}},
-      {"a header that does not end with ]", "[CopyFile] files\r\nItem1=a\r\n" + kComm,
+      {"a header that does not end with ]", "[CopyFile] files\r\nItem1=C:\\a\r\n" + kComm,
        {{1, K::BeforeAnySection, nullptr}, {2, K::BeforeAnySection, nullptr}}},
-      {"a header with a comment after it, inside a section", "[CreateDir]\r\n[CopyFile] ; files\r\nItem1=a\r\n" + kComm,
+      {"a header with a comment after it, inside a section", "[CreateDir]\r\n[CopyFile] ; files\r\nItem1=C:\\a\r\n" + kComm,
        {{2, K::NotItemKey, "looks like a section header"}}},
   });
 }
 
 TEST_F(CheckTest, ItemKeysAndNumbers) {
   CheckCases({
-      {"not an item key", "[CopyFile]\r\nFile1=a\r\n" + kComm, {{2, K::NotItemKey, "\"File1\""}}},
-      {"the count line is no finding, right or wrong", "[CopyFile]\r\nItem1=a\r\nCount=7\r\n" + kComm, {}},
-      {"Item in another case", "[CopyFile]\r\nitem1=a\r\n" + kComm, {{2, K::NotItemKey, "with regard to letter case"}}},
+      {"not an item key", "[CopyFile]\r\nFile1=C:\\a\r\n" + kComm, {{2, K::NotItemKey, "\"File1\""}}},
+      {"the count line is no finding, right or wrong", "[CopyFile]\r\nItem1=C:\\a\r\nCount=7\r\n" + kComm, {}},
+      {"Item in another case", "[CopyFile]\r\nitem1=C:\\a\r\n" + kComm, {{2, K::NotItemKey, "with regard to letter case"}}},
       {"no number", "[CopyFile]\r\nItem_Uninstall=1\r\n" + kComm, {{2, K::NotItemKey, "no item number"}}},
       {"a comment line", "[CopyFile]\r\n; installed files\r\n" + kComm, {{2, K::NotItemKey, "no comment lines"}}},
-      {"a line without a key", "[CopyFile]\r\n=a\r\n" + kComm, {{2, K::NotItemKey, "no key before"}}},
-      {"numbers 0, -1 and none", "[CopyFile]\r\nItem0=a\r\nItem-1=b\r\nItemX=c\r\n" + kComm,
+      {"a line without a key", "[CopyFile]\r\n=C:\\a\r\n" + kComm, {{2, K::NotItemKey, "no key before"}}},
+      {"numbers 0, -1 and none", "[CopyFile]\r\nItem0=C:\\a\r\nItem-1=C:\\b\r\nItemX=C:\\c\r\n" + kComm,
        {{2, K::ItemNumberNotPositive, "\"0\" reads as 0"},
         {3, K::ItemNumberNotPositive, "\"-1\" reads as -1"},
         {4, K::ItemNumberNotPositive, "\"X\" reads as 0"}}},
-      {"numbers out of order", "[CopyFile]\r\nItem1=a\r\nItem3=c\r\nItem2=b\r\nItem3=c\r\n" + kComm,
+      {"numbers out of order", "[CopyFile]\r\nItem1=C:\\a\r\nItem3=C:\\c\r\nItem2=C:\\b\r\nItem3=C:\\c\r\n" + kComm,
        {{3, K::ItemNumberNotNext, "1 item so far, so the next is 2"}}},
-      {"letters after the number", "[CopyFile]\r\nItem1a=a\r\n" + kComm, {{2, K::ItemNumberText, "\"1a\" reads as 1"}}},
-      {"a line that repeats a key", "[CopyFile]\r\nItem1=a\r\nItem1_Uninstall=1\r\nItem1=b\r\n" + kComm,
+      {"letters after the number", "[CopyFile]\r\nItem1a=C:\\a\r\n" + kComm, {{2, K::ItemNumberText, "\"1a\" reads as 1"}}},
+      {"a line that repeats a key", "[CopyFile]\r\nItem1=C:\\a\r\nItem1_Uninstall=1\r\nItem1=C:\\b\r\n" + kComm,
        {{4, K::ItemKeyRepeated, "main line already (line 2)"}}},
   });
 }
 
 TEST_F(CheckTest, Suffixes) {
   CheckCases({
-      {"suffix in another case", "[CopyFile]\r\nItem1=a\r\nItem1_uninstall=1\r\n" + kComm,
+      {"suffix in another case", "[CopyFile]\r\nItem1=C:\\a\r\nItem1_uninstall=1\r\n" + kComm,
        {{3, K::SuffixUnlisted, "\"Uninstall\" only in letter case"}}},
-      {"unlisted suffix that makes the item", "[CopyFile]\r\nItem1_Size=10\r\nItem1=a\r\n" + kComm,
+      {"unlisted suffix that makes the item", "[CopyFile]\r\nItem1_Size=10\r\nItem1=C:\\a\r\n" + kComm,
        {{2, K::SuffixUnlisted, "makes item 1"}}},
       {"suffixed lines where a section has none", "[CreateDir]\r\nItem1=C:\\a\r\nItem1_Uninstall=1\r\n" + kComm,
        {{3, K::SuffixUnlisted, "no suffixed lines"}}},
@@ -171,7 +173,7 @@ TEST_F(CheckTest, LineEndsAndBytes) {
   // record reader does not.
   std::string lfComm = "[Comm]\nUnInstallFolder=C:\\U\nAppName=Demo\nGUID=G\nDescPath=C:\\D\nCompent=\nFileGroup=\nSetupType=0\n";
   CheckCases({
-      {"line feeds only", "[CopyFile]\nItem1=a\n" + lfComm,
+      {"line feeds only", "[CopyFile]\nItem1=C:\\a\n" + lfComm,
        Plus(Plus(AllCommKeysMissing(0),
                  {{0, K::ProfileReadsDifferently, "AppName as \"Demo\", but the record reader as \"\""},
                   {0, K::ProfileReadsDifferently, "UnInstallFolder"},
@@ -179,15 +181,15 @@ TEST_F(CheckTest, LineEndsAndBytes) {
             {{1, K::LineFeedOnly, "line feeds alone, without carriage returns: the uninstaller's reader sees no "
                                   "line end and reads lines 1 to 10 as one single line"},
              {1, K::BeforeAnySection, nullptr}})},
-      {"one line feed alone among CR LF", "[CopyFile]\r\nItem1=a\nItem2=b\r\nItem3=c\r\n" + kComm,
+      {"one line feed alone among CR LF", "[CopyFile]\r\nItem1=C:\\a\nItem2=C:\\b\r\nItem3=C:\\c\r\n" + kComm,
        {{2, K::LineFeedOnly, "lines 2 to 3 are separated by line feeds alone"},
         {2, K::NotWritable, "its FileName holds a line break"},
         {4, K::ItemNumberNotNext, nullptr}}},
       {"lone carriage returns, blank lines and CR CR LF count as an editor counts them",
-       "\r\n\r\n[CopyFile]\r\r\nItem0=a\r" + kComm, {{5, K::ItemNumberNotPositive, nullptr}}},
-      {"a line feed before a carriage return", "[CopyFile]\n\rItem0=a\n\r" + kComm,
+       "\r\n\r\n[CopyFile]\r\r\nItem0=C:\\a\r" + kComm, {{5, K::ItemNumberNotPositive, nullptr}}},
+      {"a line feed before a carriage return", "[CopyFile]\n\rItem0=C:\\a\n\r" + kComm,
        {{3, K::ItemNumberNotPositive, nullptr}}},
-      {"NUL bytes", "[CopyFile]\r\nItem1=a\0b\r\n"s + kComm, {{2, K::NulBytes, nullptr}}},
+      {"NUL bytes", "[CopyFile]\r\nItem1=C:\\a\0b\r\n"s + kComm, {{2, K::NulBytes, nullptr}}},
   });
 }
 
@@ -195,7 +197,7 @@ TEST_F(CheckTest, CommSection) {
   const std::string head = "[Comm]\r\nUnInstallFolder=C:\\U\r\n";
   const std::string tail = "Compent=\r\nFileGroup=\r\nSetupType=0\r\n";
   CheckCases({
-      {"no [Comm] section", "[CopyFile]\r\nItem1=a\r\n", AllCommKeysMissing(0)},
+      {"no [Comm] section", "[CopyFile]\r\nItem1=C:\\a\r\n", AllCommKeysMissing(0)},
       {"a missing GUID", head + "AppName=Demo\r\nDescPath=C:\\D\r\n" + tail,
        {{1, K::CommKeyMissing, "no GUID line: the application's entry under the Uninstall key is not deleted"}}},
       {"an unlisted key", head + "AppName=Demo\r\nGUID=G\r\nDescPath=C:\\D\r\nVersion=2\r\n" + tail,
@@ -214,6 +216,38 @@ TEST_F(CheckTest, CommSection) {
        {{3, K::ProfileReadsDifferently, "AppName as \"Demo\", but the record reader as \"\"Demo\"\""}}},
       {"SetupType that is no number", head + "AppName=Demo\r\nGUID=G\r\nDescPath=C:\\D\r\nCompent=\r\nFileGroup=\r\nSetupType=full\r\n",
        {{8, K::NumberText, "reads as 0"}}},
+  });
+}
+
+// The run leaves alone what a path without a drive or share names, and its
+// final steps refuse folders that are not the installation's own.
+TEST_F(CheckTest, PathsAndFoldersTheUninstallerLeavesAlone) {
+  auto comm = [](const std::string& uninstallFolder, const std::string& descPath) {
+    return "[Comm]\r\nUnInstallFolder=" + uninstallFolder + "\r\nAppName=Demo\r\nGUID=DemoApp\r\nDescPath=" + descPath +
+           "\r\nCompent=\r\nFileGroup=\r\nSetupType=0\r\n";
+  };
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  const std::string drive = std::string(windows).substr(0, 3);
+  char common[MAX_PATH];
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES_COMMON, nullptr, 0, common)));
+  CheckCases({
+      {"paths without a drive or share",
+       "[CopyFile]\r\nItem1=notes.txt\r\nItem2=\\Temp\\x.txt\r\nItem3=C:\\App\\..\\a.txt\r\n"
+       "[CreateDir]\r\nItem1=cache\r\nItem2=\\\\server\\share\\App\r\n"
+       "[ShellObj]\r\nItem1=Shortcut,Menu.lnk\r\n" + kComm,
+       {{2, K::PathNotAbsolute, "FileName \"notes.txt\" is not an absolute path"},
+        {3, K::PathNotAbsolute, "\\Temp\\x.txt"},
+        {6, K::PathNotAbsolute, "DirName \"cache\""},
+        {9, K::PathNotAbsolute, "Path \"Menu.lnk\""}}},
+      {"DescPath at a drive root", comm("C:\\Apps\\Demo\\Uninstall", drive),
+       {{5, K::DescPathNotSwept, "the root of a drive or share"}}},
+      {"DescPath a shared system folder", comm("C:\\Apps\\Demo\\Uninstall", common),
+       {{5, K::DescPathNotSwept, "is the system's folder"}}},
+      {"DescPath without a drive", comm("C:\\Apps\\Demo\\Uninstall", "Demo"),
+       {{5, K::DescPathNotSwept, "not an absolute path"}}},
+      {"UnInstallFolder without a drive", comm("Uninstall", "C:\\Apps\\Demo"),
+       {{2, K::UninstallFolderRefused, "leaves it alone"}}},
   });
 }
 
@@ -264,7 +298,7 @@ TEST_F(CheckTest, ProgramReportsWithLineNumbersAndExitStatus) {
   EXPECT_EQ(0, run.exitCode);
   EXPECT_EQ(clean + ": the uninstaller reads every line as it is written\r\n", run.out);
 
-  std::string bad = Write("[CopyFile]\r\nItem1=a\r\nItem3=c\r\n" + kComm);
+  std::string bad = Write("[CopyFile]\r\nItem1=C:\\a\r\nItem3=C:\\c\r\n" + kComm);
   run = RunTool({"check", bad});
   EXPECT_EQ(1, run.exitCode);
   EXPECT_EQ(bad + ":3: item number 3 is not the next one: [CopyFile] has 1 item so far, so the next is 2; "
