@@ -39,7 +39,8 @@ BOOL CUninstallApp::InitInstance() {
   CString name = GetModuleName();
 
   if (name.CompareNoCase("UnInstall.exe") == 0) {
-    m_strSetupFile.Format("%s\\Setup.Qxf", static_cast<LPCSTR>(m_strModuleDir));
+    // The file system ignores case: "Setup.Qxf" and "Setup.qxf" are one file.
+    m_strSetupFile.Format("%s\\%s", static_cast<LPCSTR>(m_strModuleDir), kRecordFileName);
     if (!FileExists(m_strSetupFile)) {
       AfxMessageBox(IDS_NO_UNINSTALL_INFO, MB_OK);
       return FALSE;

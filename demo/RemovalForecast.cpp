@@ -9,6 +9,7 @@
 
 #include "demo/SampleNames.h"
 #include "demo/UpperName.h"
+#include "recordfile/RecordNames.h"
 #include "removal/RegistryRemoval.h"
 
 namespace {
@@ -47,11 +48,11 @@ class Forecaster {
     while (!m_result.appFolder.empty() && m_result.appFolder.back() == '\\') m_result.appFolder.pop_back();
     ForEach(m_record.m_lstCreateDir, [&](const CSetupItem* item) {
       CString dir;
-      if (item->GetValue("DirName", dir)) m_createdDirs.insert(UpperName(Str(dir)));
+      if (item->GetValue(item_key::kDirName, dir)) m_createdDirs.insert(UpperName(Str(dir)));
     });
     ForEach(m_record.m_lstCopyFile, [&](const CSetupItem* item) {
       CString file;
-      if (item->GetValue("FileName", file)) m_recordedFiles.insert(UpperName(Str(file)));
+      if (item->GetValue(item_key::kFileName, file)) m_recordedFiles.insert(UpperName(Str(file)));
     });
     for (const CString& folder : m_plan.descFolder.removed) m_removedLater.insert(UpperName(Str(folder)));
     for (const CString& folder : m_plan.cleanup.removed) m_removedLater.insert(UpperName(Str(folder)));

@@ -7,6 +7,7 @@
 
 #include "demo/SampleNames.h"
 #include "demo/SetupPictures.h"
+#include "recordfile/RecordNames.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ CSampleInstaller::CSampleInstaller(std::string sourceDir) : m_sourceDir(std::mov
 bool CSampleInstaller::Install() {
   if (!FindFolders()) return false;
   HKEY existing;
-  std::string entry = Join(sample::kUninstallKey, sample::kUninstallGuid);
+  std::string entry = Join(kUninstallKey, sample::kUninstallGuid);
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, entry.c_str(), 0, KEY_READ, &existing) == ERROR_SUCCESS) {
     RegCloseKey(existing);
     printf("SampleSetup: %s is installed already; uninstall it first.\n", sample::kAppName);
@@ -354,7 +355,7 @@ bool CSampleInstaller::MakeShortcut(const std::string& link, const std::string& 
 // The application's entry in the system's list of installed programs. It is
 // not in [RegItem]: the uninstaller deletes it by [Comm] GUID at the end.
 bool CSampleInstaller::WriteUninstallEntry() {
-  std::string path = Join(sample::kUninstallKey, sample::kUninstallGuid);
+  std::string path = Join(kUninstallKey, sample::kUninstallGuid);
   HKEY key;
   if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
       ERROR_SUCCESS) {
@@ -394,7 +395,7 @@ bool CSampleInstaller::SaveRecord() {
   m_record.m_strCompent = "";
   m_record.m_strFileGroup = "Program,Help,Shared";
   m_record.m_nSetupType = 0;
-  std::string path = Join(m_uninstallFolder, "Setup.qxf");
+  std::string path = Join(m_uninstallFolder, kRecordFileName);
   if (!m_record.Save(path.c_str())) return Fail("write the record file", path);
   Step("wrote record", path);
   return true;

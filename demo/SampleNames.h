@@ -8,10 +8,9 @@ namespace sample {
 const char kAppName[] = "Sample Notes";
 const char kAppVersion[] = "1.0";
 const char kPublisher[] = "UnInstall.exe demonstration";
-// The name of the application's key under the Windows Uninstall key, and
-// [Comm] GUID of its record file.
+// The name of the application's key under the Windows Uninstall key
+// (kUninstallKey), and [Comm] GUID of its record file.
 const char kUninstallGuid[] = "{8D3F5A27-4C1E-4B9A-9F62-3E7A1C5D2B40}";
-const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 // Folders below the Program Files folder and the Start menu's programs.
 const char kAppFolderName[] = "Sample Notes";

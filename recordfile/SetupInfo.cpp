@@ -1,6 +1,7 @@
 #include "recordfile/SetupInfo.h"
 
 #include "recordfile/Numbers.h"
+#include "recordfile/RecordNames.h"
 
 CSetupInfo::~CSetupInfo() { RemoveAllItems(); }
 
@@ -24,7 +25,7 @@ CSetupItem* CSetupInfo::GetItem(CSetupItemList& list, int index, BOOL create) {
 
 BOOL CSetupInfo::GetUpdateType(const CSetupItem* item, int& type) const {
   CString value;
-  if (!item->GetValue("UpdateType", value)) return FALSE;
+  if (!item->GetValue(item_key::kUpdateType, value)) return FALSE;
   type = ParseInt(value);
   return TRUE;
 }

@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "recordfile/Numbers.h"
+#include "recordfile/RecordNames.h"
 #include "removal/ModifyTime.h"
-#include "removal/RegistryKey.h"
 #include "removal/PathRules.h"
+#include "removal/RegistryKey.h"
 #include "removal/RegistryRemoval.h"
 
 namespace {
@@ -18,9 +19,9 @@ void Settle(RemovalDecision& decision, BOOL remove, RemovalReason reason) {
 // Applies the flag rule. false when the content test has to decide.
 bool DecideByFlags(const CSetupItem* item, RemovalDecision& decision) {
   CString text;
-  decision.hasUninstall = item->GetValue("Uninstall", text);
+  decision.hasUninstall = item->GetValue(item_key::kUninstall, text);
   if (decision.hasUninstall) decision.uninstall = ParseInt(text);
-  decision.hasUpdateType = item->GetValue("UpdateType", text);
+  decision.hasUpdateType = item->GetValue(item_key::kUpdateType, text);
   if (decision.hasUpdateType) decision.updateType = ParseInt(text);
 
   if (!decision.hasUninstall) {
@@ -58,11 +59,11 @@ bool DecideByFlags(const CSetupItem* item, RemovalDecision& decision) {
 
 void DecideByFileDate(const CSetupItem* item, RemovalDecision& decision) {
   CString fileName, modifyDate;
-  if (!item->GetValue("FileName", fileName)) {
+  if (!item->GetValue(item_key::kFileName, fileName)) {
     Settle(decision, FALSE, RemovalReason::NoFileName);
     return;
   }
-  if (!item->GetValue("ModifyDate", modifyDate)) {
+  if (!item->GetValue(item_key::kModifyDate, modifyDate)) {
     Settle(decision, TRUE, RemovalReason::NoModifyDate);
     return;
   }
@@ -83,7 +84,11 @@ void DecideByLiveValue(const CSetupItem* item, RemovalDecision& decision) {
   const struct {
     LPCSTR key;
     CString* value;
-  } fields[] = {{"Root", &root}, {"Path", &path}, {"DataType", &dataType}, {"Data", &data}, {"Name", &name}};
+  } fields[] = {{item_key::kRoot, &root},
+                  {item_key::kPath, &path},
+                  {item_key::kDataType, &dataType},
+                  {item_key::kData, &data},
+                  {item_key::kName, &name}};
   for (const auto& field : fields) {
     if (!item->GetValue(field.key, *field.value)) {
       decision.missingKey = field.key;
@@ -142,7 +147,7 @@ RemovalDecision DecideFileRemoval(const CSetupItem* item) {
   RemovalDecision decision;
   CString fileName;
   // An empty path is passed over by the file phase anyway.
-  if (item->GetValue("FileName", fileName) && !fileName.IsEmpty() && !IsAbsolutePath(fileName)) {
+  if (item->GetValue(item_key::kFileName, fileName) && !fileName.IsEmpty() && !IsAbsolutePath(fileName)) {
     DecideByFlags(item, decision);
     Settle(decision, FALSE, RemovalReason::PathNotAbsolute);
     return decision;

@@ -4,13 +4,14 @@
 #include "removal/RemovalLists.h"
 
 #include "recordfile/Numbers.h"
+#include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
 #include "removal/PathRules.h"
 #include "removal/RemovalDecision.h"
 
 BOOL GetComponentKind(const CSetupItem* item, UINT& kind) {
   CString regType;
-  if (!item->GetValue("RegType", regType)) return FALSE;
+  if (!item->GetValue(item_key::kRegType, regType)) return FALSE;
   int number = ParseInt(regType);
   if (number <= 0) return FALSE;
   kind = static_cast<UINT>(number);
@@ -19,15 +20,15 @@ BOOL GetComponentKind(const CSetupItem* item, UINT& kind) {
 
 BOOL GetCreatedDir(const CSetupItem* item, CString& dir) {
   CString value;
-  if (!item->GetValue("DirName", value) || !IsAbsolutePath(value)) return FALSE;
+  if (!item->GetValue(item_key::kDirName, value) || !IsAbsolutePath(value)) return FALSE;
   dir = value;
   return TRUE;
 }
 
 BOOL MakeRegItemEntry(const CSetupItem* item, CString& entry) {
   CString type, root, path, name;
-  if (!item->GetValue("Type", type) || !item->GetValue("Root", root) ||
-      !item->GetValue("Path", path) || !item->GetValue("Name", name))
+  if (!item->GetValue(item_key::kType, type) || !item->GetValue(item_key::kRoot, root) ||
+      !item->GetValue(item_key::kPath, path) || !item->GetValue(item_key::kName, name))
     return FALSE;
   entry.Format("%s,%s,%s,%s", static_cast<LPCSTR>(type), static_cast<LPCSTR>(root),
                static_cast<LPCSTR>(path), static_cast<LPCSTR>(name));
@@ -36,21 +37,21 @@ BOOL MakeRegItemEntry(const CSetupItem* item, CString& entry) {
 
 BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry) {
   CString type, path;
-  if (!item->GetValue("Type", type) || !item->GetValue("Path", path)) return FALSE;
+  if (!item->GetValue(item_key::kType, type) || !item->GetValue(item_key::kPath, path)) return FALSE;
   entry.Format("%s,%s", static_cast<LPCSTR>(type), static_cast<LPCSTR>(path));
   return TRUE;
 }
 
 BOOL GetShellObjEntry(const CSetupItem* item, CString& entry) {
   CString path;
-  if (!item->GetValue("Path", path) || !IsAbsolutePath(path)) return FALSE;
+  if (!item->GetValue(item_key::kPath, path) || !IsAbsolutePath(path)) return FALSE;
   return MakeShellObjEntry(item, entry);
 }
 
 BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind) {
   CString fileName;
   UINT number = 0;
-  if (!GetComponentKind(item, number) || !item->GetValue("FileName", fileName) || !IsAbsolutePath(fileName))
+  if (!GetComponentKind(item, number) || !item->GetValue(item_key::kFileName, fileName) || !IsAbsolutePath(fileName))
     return FALSE;
   path = fileName;
   kind = number;
@@ -60,7 +61,7 @@ BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind) {
 BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision) {
   decision = DecideFileRemoval(item);
   if (!decision.remove) return FALSE;
-  item->GetValue("FileName", path);
+  item->GetValue(item_key::kFileName, path);
   return TRUE;
 }
 
