@@ -38,7 +38,9 @@ BOOL CUninstallApp::RunUninstall() {
   finish.m_strLeftBarPath = m_strLeftBarPath;
   finish.DoModal();
 
-  CString folder = m_info.GetUnInstallFolder();
+  // The copy deletes the record and the program; a record that could not
+  // be read whole must stay, so that the uninstall can be run again.
+  CString folder = m_info.m_bReadWhole ? m_info.GetUnInstallFolder() : CString();
   if (!folder.IsEmpty()) RelocateAndRemoveFolder(folder);
   return TRUE;
 }

@@ -5,7 +5,7 @@
 void CUninstallInfo::LoadSetupInfo() {
   if (m_bLoaded) return;
   m_bLoaded = TRUE;
-  m_setupInfo.Load(m_strPath);
+  m_bReadWhole = m_setupInfo.Load(m_strPath);
 }
 
 CString CUninstallInfo::ReadCommValue(LPCSTR key) const {

@@ -19,7 +19,8 @@ class CUninstallInfo {
   CUninstallInfo& operator=(const CUninstallInfo&) = delete;
 
   // Loads the record file into the document; only the first call of a
-  // process tries, whether or not that load succeeds.
+  // process tries, whether or not that load succeeds. m_bReadWhole tells
+  // whether it did.
   void LoadSetupInfo();
 
   // [Comm] DescPath and UnInstallFolder, read from the record file through
@@ -45,6 +46,10 @@ class CUninstallInfo {
   CString m_strPath;
   BOOL m_bLoaded = FALSE;
   CSetupInfo m_setupInfo;
+  // The whole record file was read. A record that could not be opened, or
+  // whose reading failed part of the way, drives no removal: an item cut
+  // off from its lines would lose the rule that keeps it.
+  BOOL m_bReadWhole = FALSE;
 
  private:
   CString ReadCommValue(LPCSTR key) const;

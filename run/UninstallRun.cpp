@@ -43,9 +43,11 @@ void CUninstallRun::Run() {
   if (!m_dirs.empty()) RemoveDirectories();
   if (!m_regItems.empty()) RemoveRegItems();
   if (!m_shellObjs.empty()) RemoveShellObjs();
-  DeleteUninstallKey();
+  // The final steps act on the installation as a whole: not on the word of
+  // a record that was not read whole.
+  if (m_info.m_bReadWhole) DeleteUninstallKey();
   m_observer.OnStep();
-  RemoveDescFolder();
+  if (m_info.m_bReadWhole) RemoveDescFolder();
   m_observer.OnStep();
 }
 
@@ -57,6 +59,7 @@ int CUninstallRun::GetTotal() const {
 void CUninstallRun::BuildLists() {
   m_observer.OnLoading();
   m_info.LoadSetupInfo();
+  if (!m_info.m_bReadWhole) return;
   const CSetupInfo& doc = m_info.m_setupInfo;
   // Every list is built before anything is removed, so that every rule
   // sees the installation as it was.

@@ -274,6 +274,34 @@ TEST_F(LoadTest, ReaderTellsAFailedReadFromTheEnd) {
   EXPECT_TRUE(reader.HasReadError());
 }
 
+// A read that fails in the middle of the file ends the load: the items read
+// so far stay, and the line the failure cut short is not taken for a line.
+TEST_F(LoadTest, AReadErrorMidFileEndsTheLoad) {
+  std::string bytes = "[Comm]\r\nAppName=Cut\r\n[CopyFile]\r\n";
+  for (int i = 1; bytes.size() < 200 * 1024; ++i) {
+    std::string n = std::to_string(i);
+    bytes += "Item" + n + "=C:\\App\\file" + n + ".txt\r\nItem" + n + "_Uninstall=1\r\n";
+  }
+  std::string path = m_dir / "cut.qxf";
+  WriteFileBytes(path, bytes);
+  CSetupInfo info;
+  {
+    testing_support::FailingReads failing(100 * 1024 + 7);
+    ASSERT_TRUE(failing.Active());
+    EXPECT_FALSE(info.Load(path.c_str()));
+  }
+  EXPECT_EQ(CString("Cut"), info.m_strAppName);
+  INT_PTR count = info.m_lstCopyFile.GetCount();
+  EXPECT_GT(count, 1000);
+  EXPECT_LT(count, 4000);
+  // Every item read has its whole path: none was cut.
+  for (POSITION pos = info.m_lstCopyFile.GetHeadPosition(); pos;) {
+    CString name;
+    info.m_lstCopyFile.GetNext(pos)->GetValue("FileName", name);
+    EXPECT_EQ(4, name.GetLength() - name.ReverseFind('.')) << name.Str();
+  }
+}
+
 // The reader reads the file in blocks; lines, carriage returns and NUL
 // bytes that straddle a block end must come out as they would byte by byte.
 TEST_F(LoadTest, LinesAcrossBlockEnds) {

@@ -147,4 +147,29 @@ TEST_F(RunOrderTest, AFileThatCannotGoIsAFailureAndAMissingOneIsNot) {
   EXPECT_EQ(FileOutcome::NotThere, m_recorder.files[2].second);
 }
 
+// A record whose reading fails part of the way removes nothing: its last
+// items may have lost the lines that keep them.
+TEST_F(RunOrderTest, ARecordReadOnlyInPartRemovesNothing) {
+  std::string record = "[Comm]\r\nGUID=UninstallTest-PartRead\r\n[CopyFile]\r\n";
+  std::vector<std::string> paths;
+  for (int i = 1; record.size() < 150 * 1024; ++i) {
+    paths.push_back(m_dir / ("f" + std::to_string(i) + ".txt"));
+    if (i <= 20) WriteFileBytes(paths.back(), "x");
+    record += "Item" + std::to_string(i) + "=" + paths.back() + "\r\nItem" + std::to_string(i) + "_Uninstall=2\r\n";
+  }
+  std::string entry = std::string(kUninstallKey) + "\\UninstallTest-PartRead";
+  RegSetString(HKEY_LOCAL_MACHINE, entry, "DisplayName", "Part");
+  {
+    FailingReads failing(70 * 1024);
+    ASSERT_TRUE(failing.Active());
+    Run(record);
+  }
+  EXPECT_FALSE(m_info.m_bReadWhole);
+  EXPECT_GT(m_info.m_setupInfo.m_lstCopyFile.GetCount(), 20);
+  EXPECT_EQ((std::vector<std::string>{"loading", "total 2", "step", "step"}), m_recorder.events);
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(PathExists(paths[static_cast<size_t>(i)])) << i;
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, entry));
+  RegDeleteTree(HKEY_LOCAL_MACHINE, entry);
+}
+
 }  // namespace

@@ -383,4 +383,66 @@ bool MakeUnixLink(const std::string& target, const std::string& link) {
   return WaitUntil([&] { return PathExists(link); }, 10000);
 }
 
+namespace {
+
+DWORD g_bytesBeforeFailure = 0;
+using ReadFileFunction = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+ReadFileFunction g_readFile = nullptr;
+
+BOOL WINAPI FailingReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped) {
+  if (g_bytesBeforeFailure == 0) {
+    if (read) *read = 0;
+    SetLastError(ERROR_IO_DEVICE);
+    return FALSE;
+  }
+  if (count > g_bytesBeforeFailure) count = g_bytesBeforeFailure;
+  DWORD done = 0;
+  BOOL ok = g_readFile(file, buffer, count, &done, overlapped);
+  g_bytesBeforeFailure -= done;
+  if (read) *read = done;
+  return ok;
+}
+
+// The slot of this program's import address table through which its code
+// calls function of dll; null when it imports no such function.
+void** ImportSlot(const char* dll, const char* function) {
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); module->Name;
+       ++module) {
+    if (lstrcmpiA(reinterpret_cast<char*>(base + module->Name), dll) != 0) continue;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (lstrcmpA(reinterpret_cast<char*>(byName->Name), function) == 0)
+        return reinterpret_cast<void**>(&slots->u1.Function);
+    }
+  }
+  return nullptr;
+}
+
+void Patch(void** slot, void* value) {
+  DWORD protection = 0;
+  VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection);
+  *slot = value;
+  VirtualProtect(slot, sizeof *slot, protection, &protection);
+}
+
+}  // namespace
+
+FailingReads::FailingReads(DWORD bytesBefore) : m_slot(ImportSlot("kernel32.dll", "ReadFile")) {
+  if (!m_slot) return;
+  g_bytesBeforeFailure = bytesBefore;
+  m_original = *m_slot;
+  g_readFile = reinterpret_cast<ReadFileFunction>(m_original);
+  Patch(m_slot, reinterpret_cast<void*>(&FailingReadFile));
+}
+
+FailingReads::~FailingReads() {
+  if (m_slot) Patch(m_slot, m_original);
+}
+
 }  // namespace testing_support

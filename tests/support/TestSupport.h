@@ -89,6 +89,25 @@ class ChildProcess {
   PROCESS_INFORMATION m_info{};
 };
 
+// While the object lives, ReadFile as this program imports it reads
+// normally until bytesBefore bytes have been read, and then fails with
+// ERROR_IO_DEVICE, as a failing disk or network drive would make it fail
+// in the middle of a file. Only the calls of this program's own code are
+// affected.
+class FailingReads {
+ public:
+  explicit FailingReads(DWORD bytesBefore);
+  ~FailingReads();
+  FailingReads(const FailingReads&) = delete;
+  FailingReads& operator=(const FailingReads&) = delete;
+  // The import was found and replaced.
+  bool Active() const { return m_slot != nullptr; }
+
+ private:
+  void** m_slot = nullptr;
+  void* m_original = nullptr;
+};
+
 // A file that another process (the holdfile fixture) keeps open without
 // sharing, as a program that still uses it would, for the object's life.
 class HeldFile {
