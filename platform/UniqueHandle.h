@@ -30,7 +30,12 @@ class UniqueHandle {
     m_h = Traits::Invalid();
     return h;
   }
+  // Takes ownership of h, closing the handle held before. Resetting to the
+  // handle already held keeps it open: closing it first would leave the
+  // object holding a closed handle, whose value the system may hand out
+  // again.
   void Reset(Handle h = Traits::Invalid()) noexcept {
+    if (h == m_h) return;
     Close();
     m_h = h;
   }
