@@ -20,14 +20,13 @@ bool IsElevated() {
 // When elevated, only the system and administrators get access to it; an
 // unelevated program of the same user could otherwise swap the copy.
 CString CreatePrivateFolder(const CString& parent) {
-  bool elevated = IsElevated();
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (elevated &&
+  UniqueLocalMemory descriptor;
+  if (IsElevated() &&
       !::ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
-                                                              SDDL_REVISION_1, &descriptor, nullptr)) {
+                                                              SDDL_REVISION_1, descriptor.Put(), nullptr)) {
     return CString();
   }
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.Get(), FALSE};
 
   CString folder;
   LARGE_INTEGER counter;
@@ -43,7 +42,6 @@ CString CreatePrivateFolder(const CString& parent) {
     }
     folder.Empty();
   }
-  if (descriptor) ::LocalFree(descriptor);
   return folder;
 }
 

@@ -95,6 +95,13 @@ struct MemoryDcTraits {
   static Handle Invalid() { return nullptr; }
   static void Close(Handle h) { ::DeleteDC(h); }
 };
+// Memory the system allocated for the caller with LocalAlloc, such as a
+// security descriptor made from its text form.
+struct LocalMemoryTraits {
+  using Handle = HLOCAL;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { ::LocalFree(h); }
+};
 
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
@@ -105,3 +112,4 @@ using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
 using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
 using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
+using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
