@@ -28,8 +28,6 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
   return TRUE;
 }
 
-BOOL CWnd::SubclassDlgItem(int id, HWND parent) { return SubclassWindow(::GetDlgItem(parent, id)); }
-
 HWND CWnd::UnsubclassWindow() {
   HWND hWnd = m_hWnd;
   if (hWnd && m_pfnSuper) {

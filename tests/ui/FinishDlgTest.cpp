@@ -90,7 +90,7 @@ TEST_F(FinishDlgTest, PaintsTheWhitePanelAndTheLeftPicture) {
     struct PixelProbe : ProbedFinishDlg {
       void Look() override {
         RECT client, bar;
-        GetClientRect(&client);
+        ::GetClientRect(m_hWnd, &client);
         m_leftBar.GetWindowRect(&bar);
         ScreenToClient(&bar);
         int right = client.right - 3;
