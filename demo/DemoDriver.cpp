@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/CWnd.h"
+#include "res/resource.h"
+
 namespace {
 
 const DWORD kPollMs = 20;
@@ -195,7 +198,7 @@ Picture WatchProgress(HWND progress, HANDLE process, std::string& status, DWORD&
   bool keptPainted = false;
   DWORD start = GetTickCount();
   while (IsWindow(progress) && IsWindowVisible(progress)) {
-    std::string text = TextOf(GetDlgItem(progress, 2002));
+    std::string text = TextOf(GetDlgItem(progress, IDC_STATUS));
     if (text.compare(0, 7, "Remove ") == 0) painted = true;
     Picture picture;
     if ((painted || !keptPainted) && CapturePicture(progress, picture) && IsWindowVisible(progress)) {
@@ -263,8 +266,8 @@ int main(int argc, char** argv) {
   }
   if (finish) {
     Sleep(400);
-    printf("  finish dialog: \"%s\" / \"%s\" / \"%s\" -- pressing Finish\n", TextOf(GetDlgItem(finish, 1004)).c_str(),
-           TextOf(GetDlgItem(finish, 1005)).c_str(), TextOf(GetDlgItem(finish, 1006)).c_str());
+    printf("  finish dialog: \"%s\" / \"%s\" / \"%s\" -- pressing Finish\n", TextOf(GetDlgItem(finish, IDC_TITLE)).c_str(),
+           TextOf(GetDlgItem(finish, IDC_RESULT)).c_str(), TextOf(GetDlgItem(finish, IDC_MESSAGE)).c_str());
     Shoot(finish, pictures, "finish");
     Click(finish, IDOK);
     if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) result = 0;

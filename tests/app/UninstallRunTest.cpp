@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "removal/ModifyTime.h"
+#include "res/resource.h"
 
 #include <sddl.h>
 #include <shlobj.h>
@@ -218,7 +220,7 @@ UserSaw DriveUninstall(const std::string& program, const std::string& appName, c
             }
             if (run.topBarPixel == CLR_INVALID) {
               Sleep(200);
-              run.topBarPixel = ClientPixel(GetDlgItem(dialog, 2004), 3, 3);
+              run.topBarPixel = ClientPixel(GetDlgItem(dialog, IDC_TOP_BAR), 3, 3);
             }
             if (!shots.empty() && !shotProgress) {
               Sleep(200);
@@ -239,8 +241,8 @@ UserSaw DriveUninstall(const std::string& program, const std::string& appName, c
   Sleep(300);
   if (!shots.empty()) SaveWindowImage(finish, ScreenshotDir() + "\\" + shots + "-finish.bmp");
   run.finishCaption = WindowText(finish);
-  run.leftBarPixel = ClientPixel(GetDlgItem(finish, 1003), 3, 3);
-  for (int id : {1004, 1005, 1006}) run.finishTexts.push_back(ControlText(finish, id));
+  run.leftBarPixel = ClientPixel(GetDlgItem(finish, IDC_LEFT_BAR), 3, 3);
+  for (int id : {IDC_TITLE, IDC_RESULT, IDC_MESSAGE}) run.finishTexts.push_back(ControlText(finish, id));
   ClickButton(finish, IDOK);
   run.ended = child.Wait(30000);
   return run;

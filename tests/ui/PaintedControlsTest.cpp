@@ -1,6 +1,7 @@
 // The bitmap picture and the label, drawn into memory device contexts.
 #include <gtest/gtest.h>
 
+#include "res/resource.h"
 #include "ui/BitmapPicture.h"
 #include "ui/LabelStatic.h"
 #include "TestSupport.h"
@@ -101,9 +102,9 @@ TEST_F(BitmapPictureTest, LoadingRules) {
   CBitmapPicture picture;
   EXPECT_TRUE(picture.IsEmpty());
   // A missing resource leaves the picture empty and records the number.
-  EXPECT_FALSE(picture.LoadFromResource(137));
+  EXPECT_FALSE(picture.LoadFromResource(IDB_LEFT_BAR));
   EXPECT_TRUE(picture.IsEmpty());
-  EXPECT_EQ(137u, picture.m_nResourceID);
+  EXPECT_EQ(static_cast<UINT>(IDB_LEFT_BAR), picture.m_nResourceID);
 
   ASSERT_TRUE(picture.LoadFromFile(Picture("first.bmp", 8, 8, RGB(0, 255, 0)).c_str()));
   EXPECT_EQ(0u, picture.m_nResourceID);
