@@ -328,9 +328,9 @@ COLORREF ClientPixel(HWND window, int x, int y) {
   return colour;
 }
 
-bool SaveWindowImage(HWND window, const std::string& path) {
+std::vector<COLORREF> WindowPixels(HWND window, int* widthOut, int* heightOut) {
   RECT rect;
-  if (!GetWindowRect(window, &rect)) return false;
+  if (!GetWindowRect(window, &rect)) return {};
   int width = rect.right - rect.left;
   int height = rect.bottom - rect.top;
   HDC screen = GetDC(nullptr);
@@ -354,6 +354,15 @@ bool SaveWindowImage(HWND window, const std::string& path) {
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+  if (widthOut) *widthOut = width;
+  if (heightOut) *heightOut = height;
+  return pixels;
+}
+
+bool SaveWindowImage(HWND window, const std::string& path) {
+  int width = 0, height = 0;
+  std::vector<COLORREF> pixels = WindowPixels(window, &width, &height);
+  if (pixels.empty()) return false;
   WriteBmpPixels(path, width, height, pixels);
   return true;
 }
