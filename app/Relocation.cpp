@@ -3,6 +3,7 @@
 #include <sddl.h>
 #include <shellapi.h>
 
+#include "platform/ModulePath.h"
 #include "platform/UniqueHandle.h"
 
 namespace {
@@ -55,11 +56,10 @@ CString QuoteFolderArgument(CString folder) {
 }
 
 BOOL RelocateAndRemoveFolder(const CString& uninstallFolder) {
-  char module[MAX_PATH];
-  DWORD length = ::GetModuleFileNameA(nullptr, module, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return FALSE;
+  CString module = GetModulePath();
+  if (module.IsEmpty()) return FALSE;
   char temp[MAX_PATH];
-  length = ::GetTempPathA(MAX_PATH, temp);
+  DWORD length = ::GetTempPathA(MAX_PATH, temp);
   if (length == 0 || length >= MAX_PATH) return FALSE;
 
   CString folder = CreatePrivateFolder(temp);

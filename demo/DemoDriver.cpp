@@ -39,13 +39,7 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
   return TRUE;
 }
 
-// Window texts of another process are read from the window manager's copy,
-// without a message: the uninstaller does not answer messages while it works.
-std::string TextOf(HWND window) {
-  char text[1024] = "";
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
+std::string TextOf(HWND window) { return WindowTextOf(window).Str(); }
 
 // Waits for a visible dialog of the process whose caption is caption.
 HWND WaitForDialog(HANDLE process, DWORD processId, const std::string& caption, DWORD timeoutMs) {

@@ -50,3 +50,8 @@ class CWnd {
 };
 
 class CStatic : public CWnd {};
+
+// The text of any window, however long. A window of another process is read
+// from the system's copy of its text, without a message, so that a program
+// busy in its work does not hold the reader up.
+CString WindowTextOf(HWND window);
