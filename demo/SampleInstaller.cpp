@@ -7,6 +7,7 @@
 
 #include "demo/SampleNames.h"
 #include "demo/SetupPictures.h"
+#include "removal/ModifyTime.h"
 
 namespace {
 
@@ -23,22 +24,6 @@ std::string ShellFolder(int csidl) {
 }
 
 std::string Join(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
-
-// The file's last-write time as the record keeps it: local time, whole
-// seconds, "%d-%d-%d %d:%d:%d". The uninstaller compares it with the file's
-// time converted the same way.
-std::string ModifyDate(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  FILETIME local;
-  SYSTEMTIME t;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-      !FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &t)) {
-    return "";
-  }
-  char text[64];
-  snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
-  return text;
-}
 
 CSetupItem* NewItem(CSetupItemList& list) {
   auto* item = new CSetupItem;
@@ -219,7 +204,9 @@ void CSampleInstaller::RecordFile(const std::string& path, const FileRule& rule)
   }
   item->SetValue("Uninstall", rule.uninstall);
   item->SetValue("FileGroup", rule.fileGroup);
-  item->SetValue("ModifyDate", ModifyDate(path).c_str());
+  // The uninstaller compares the file's last-write time with this one.
+  CTime written;
+  if (GetFileModifyTime(path.c_str(), written)) item->SetValue("ModifyDate", ModifyDateText(written));
   item->SetValue("UpdateType", rule.updateType);
 }
 

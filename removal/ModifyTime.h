@@ -38,3 +38,8 @@ void CorrectModifyDate(ModifyDateFields& fields);
 // large for an int reads as INT_MAX (INT_MIN when negative). Always yields a
 // time: an empty text gives 1 January 2000, midnight.
 void ParseModifyDate(CString text, CTime& time);
+
+// The "ModifyDate" text of a time, as an installer records a file's
+// last-write time, and as ParseModifyDate reads it back to the same time.
+// Empty for a time the run-time library cannot convert.
+CString ModifyDateText(const CTime& time);

@@ -46,20 +46,6 @@ std::string PendingRenames() {
   return text;
 }
 
-// Last-write time of a file as the record file writes it: local time,
-// "%d-%d-%d %d:%d:%d".
-std::string ModifyDate(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
-  FILETIME local;
-  SYSTEMTIME t;
-  FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
-  FileTimeToSystemTime(&local, &t);
-  char text[64];
-  snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
-  return text;
-}
-
 void Touch(const std::string& path, int secondsLater) {
   HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   FILETIME time;
@@ -106,7 +92,9 @@ class Installation {
     int n = ++m_files;
     m_copy += "Item" + std::to_string(n) + "=" + path + "\r\n";
     std::string lines = extra;
-    if (recordDate) lines += "_ModifyDate=" + ModifyDate(path) + "\r\n";
+    CTime written;
+    if (recordDate && GetFileModifyTime(path.c_str(), written))
+      lines += "_ModifyDate=" + ModifyDateText(written).Str() + "\r\n";
     m_copy += Numbered(lines, n);
   }
   // Installs a copy of a component fixture and records it with its kind.
