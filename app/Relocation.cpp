@@ -3,6 +3,7 @@
 #include <sddl.h>
 #include <shellapi.h>
 
+#include "platform/ModulePath.h"
 #include "platform/UniqueHandle.h"
 
 namespace {
@@ -20,14 +21,13 @@ bool IsElevated() {
 // When elevated, only the system and administrators get access to it; an
 // unelevated program of the same user could otherwise swap the copy.
 CString CreatePrivateFolder(const CString& parent) {
-  bool elevated = IsElevated();
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (elevated &&
+  UniqueLocalMemory descriptor;
+  if (IsElevated() &&
       !::ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
-                                                              SDDL_REVISION_1, &descriptor, nullptr)) {
+                                                              SDDL_REVISION_1, descriptor.Put(), nullptr)) {
     return CString();
   }
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.Get(), FALSE};
 
   CString folder;
   LARGE_INTEGER counter;
@@ -43,7 +43,6 @@ CString CreatePrivateFolder(const CString& parent) {
     }
     folder.Empty();
   }
-  if (descriptor) ::LocalFree(descriptor);
   return folder;
 }
 
@@ -57,11 +56,10 @@ CString QuoteFolderArgument(CString folder) {
 }
 
 BOOL RelocateAndRemoveFolder(const CString& uninstallFolder) {
-  char module[MAX_PATH];
-  DWORD length = ::GetModuleFileNameA(nullptr, module, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return FALSE;
+  CString module = GetModulePath();
+  if (module.IsEmpty()) return FALSE;
   char temp[MAX_PATH];
-  length = ::GetTempPathA(MAX_PATH, temp);
+  DWORD length = ::GetTempPathA(MAX_PATH, temp);
   if (length == 0 || length >= MAX_PATH) return FALSE;
 
   CString folder = CreatePrivateFolder(temp);

@@ -1,19 +1,13 @@
 #include "app/UninstallApp.h"
 
 #include "platform/CCommandLineInfo.h"
+#include "platform/ModulePath.h"
 #include "platform/PathParts.h"
 #include "removal/FileRemoval.h"
 #include "res/resource.h"
 #include "run/CleanupStage.h"
 
 namespace {
-
-CString ModulePath() {
-  char path[MAX_PATH] = "";
-  DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (length >= MAX_PATH) length = 0;  // cut off: no usable path
-  return CString(path, static_cast<int>(length));
-}
 
 // The first argument that is not a switch, without its quotes, unless a
 // switch chose another shell command.
@@ -26,9 +20,9 @@ CString StageArgument(CWinApp& app) {
 
 }  // namespace
 
-CString GetModuleDir() { return PathDirPart(ModulePath()); }
+CString GetModuleDir() { return PathDirPart(GetModulePath()); }
 
-CString GetModuleName() { return PathNamePart(ModulePath()); }
+CString GetModuleName() { return PathNamePart(GetModulePath()); }
 
 BOOL CUninstallApp::InitInstance() {
   AfxEnableControlContainer();

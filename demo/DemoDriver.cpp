@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/CWnd.h"
+#include "res/resource.h"
+
 namespace {
 
 const DWORD kPollMs = 20;
@@ -36,13 +39,7 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
   return TRUE;
 }
 
-// Window texts of another process are read from the window manager's copy,
-// without a message: the uninstaller does not answer messages while it works.
-std::string TextOf(HWND window) {
-  char text[1024] = "";
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
+std::string TextOf(HWND window) { return WindowTextOf(window).Str(); }
 
 // Waits for a visible dialog of the process whose caption is caption.
 HWND WaitForDialog(HANDLE process, DWORD processId, const std::string& caption, DWORD timeoutMs) {
@@ -195,7 +192,7 @@ Picture WatchProgress(HWND progress, HANDLE process, std::string& status, DWORD&
   bool keptPainted = false;
   DWORD start = GetTickCount();
   while (IsWindow(progress) && IsWindowVisible(progress)) {
-    std::string text = TextOf(GetDlgItem(progress, 2002));
+    std::string text = TextOf(GetDlgItem(progress, IDC_STATUS));
     if (text.compare(0, 7, "Remove ") == 0) painted = true;
     Picture picture;
     if ((painted || !keptPainted) && CapturePicture(progress, picture) && IsWindowVisible(progress)) {
@@ -263,8 +260,8 @@ int main(int argc, char** argv) {
   }
   if (finish) {
     Sleep(400);
-    printf("  finish dialog: \"%s\" / \"%s\" / \"%s\" -- pressing Finish\n", TextOf(GetDlgItem(finish, 1004)).c_str(),
-           TextOf(GetDlgItem(finish, 1005)).c_str(), TextOf(GetDlgItem(finish, 1006)).c_str());
+    printf("  finish dialog: \"%s\" / \"%s\" / \"%s\" -- pressing Finish\n", TextOf(GetDlgItem(finish, IDC_TITLE)).c_str(),
+           TextOf(GetDlgItem(finish, IDC_RESULT)).c_str(), TextOf(GetDlgItem(finish, IDC_MESSAGE)).c_str());
     Shoot(finish, pictures, "finish");
     Click(finish, IDOK);
     if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) result = 0;

@@ -8,6 +8,7 @@
 #include "demo/SampleNames.h"
 #include "demo/SetupPictures.h"
 #include "recordfile/RecordNames.h"
+#include "removal/ModifyTime.h"
 
 namespace {
 
@@ -24,22 +25,6 @@ std::string ShellFolder(int csidl) {
 }
 
 std::string Join(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
-
-// The file's last-write time as the record keeps it: local time, whole
-// seconds, "%d-%d-%d %d:%d:%d". The uninstaller compares it with the file's
-// time converted the same way.
-std::string ModifyDate(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  FILETIME local;
-  SYSTEMTIME t;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-      !FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &t)) {
-    return "";
-  }
-  char text[64];
-  snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
-  return text;
-}
 
 CSetupItem* NewItem(CSetupItemList& list) {
   auto* item = new CSetupItem;
@@ -186,7 +171,7 @@ bool CSampleInstaller::MakeFolder(const std::string& path, bool record) {
     return Fail("create the folder", path);
   }
   Step("created folder", path);
-  if (record) NewItem(m_record.m_lstCreateDir)->SetValue("DirName", path.c_str());
+  if (record) NewItem(m_record.m_lstCreateDir)->SetValue(item_key::kDirName, path.c_str());
   return true;
 }
 
@@ -212,16 +197,20 @@ bool CSampleInstaller::WriteIn(const std::string& target, const std::string& tex
 
 void CSampleInstaller::RecordFile(const std::string& path, const FileRule& rule) {
   CSetupItem* item = NewItem(m_record.m_lstCopyFile);
-  item->SetValue("FileName", path.c_str());
+  item->SetValue(item_key::kFileName, path.c_str());
   if (rule.regType > 0) {
     CString kind;
     kind.Format("%d", rule.regType);
-    item->SetValue("RegType", kind);
+    item->SetValue(item_key::kRegType, kind);
   }
-  item->SetValue("Uninstall", rule.uninstall);
-  item->SetValue("FileGroup", rule.fileGroup);
-  item->SetValue("ModifyDate", ModifyDate(path).c_str());
-  item->SetValue("UpdateType", rule.updateType);
+  item->SetValue(item_key::kUninstall, rule.uninstall);
+  item->SetValue(item_key::kFileGroup, rule.fileGroup);
+  // The uninstaller compares the file's last-write time with this one.
+  CTime written;
+  CString date;
+  if (GetFileModifyTime(path.c_str(), written) && FormatModifyDate(written, date))
+    item->SetValue(item_key::kModifyDate, date);
+  item->SetValue(item_key::kUpdateType, rule.updateType);
 }
 
 bool CSampleInstaller::RegisterLibrary(const std::string& path) {
@@ -264,10 +253,10 @@ bool CSampleInstaller::MakeKey(HKEY root, const char* rootName, const std::strin
   if (disposition != REG_CREATED_NEW_KEY) return true;
   Step("created key", std::string(rootName) + "\\" + path);
   CSetupItem* item = NewItem(m_record.m_lstRegItem);
-  item->SetValue("Type", "Key");
-  item->SetValue("Root", rootName);
-  item->SetValue("Path", parent.c_str());
-  item->SetValue("Name", name.c_str());
+  item->SetValue(item_key::kType, "Key");
+  item->SetValue(item_key::kRoot, rootName);
+  item->SetValue(item_key::kPath, parent.c_str());
+  item->SetValue(item_key::kName, name.c_str());
   return true;
 }
 
@@ -304,14 +293,14 @@ bool CSampleInstaller::SetNumber(HKEY root, const char* rootName, const std::str
 void CSampleInstaller::RecordValue(const char* rootName, const std::string& path, const char* name,
                                    const char* dataType, const std::string& data, const char* uninstall) {
   CSetupItem* item = NewItem(m_record.m_lstRegItem);
-  item->SetValue("Type", "Value");
-  item->SetValue("Root", rootName);
-  item->SetValue("Path", path.c_str());
-  item->SetValue("Name", name);
-  item->SetValue("DataType", dataType);
-  item->SetValue("Data", data.c_str());
-  item->SetValue("Uninstall", uninstall);
-  item->SetValue("UpdateType", "1");
+  item->SetValue(item_key::kType, "Value");
+  item->SetValue(item_key::kRoot, rootName);
+  item->SetValue(item_key::kPath, path.c_str());
+  item->SetValue(item_key::kName, name);
+  item->SetValue(item_key::kDataType, dataType);
+  item->SetValue(item_key::kData, data.c_str());
+  item->SetValue(item_key::kUninstall, uninstall);
+  item->SetValue(item_key::kUpdateType, "1");
 }
 
 bool CSampleInstaller::MakeGroup(const std::string& path) {
@@ -320,8 +309,8 @@ bool CSampleInstaller::MakeGroup(const std::string& path) {
   }
   Step("created group", path);
   CSetupItem* item = NewItem(m_record.m_lstShellObj);
-  item->SetValue("Type", "Group");
-  item->SetValue("Path", path.c_str());
+  item->SetValue(item_key::kType, "Group");
+  item->SetValue(item_key::kPath, path.c_str());
   return true;
 }
 
@@ -347,8 +336,8 @@ bool CSampleInstaller::MakeShortcut(const std::string& link, const std::string& 
   if (FAILED(result)) return Fail("save the shortcut", link);
   Step("created shortcut", link);
   CSetupItem* item = NewItem(m_record.m_lstShellObj);
-  item->SetValue("Type", "Shortcut");
-  item->SetValue("Path", link.c_str());
+  item->SetValue(item_key::kType, "Shortcut");
+  item->SetValue(item_key::kPath, link.c_str());
   return true;
 }
 

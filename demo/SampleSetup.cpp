@@ -8,18 +8,12 @@
 #include <string>
 
 #include "demo/SampleInstaller.h"
+#include "platform/ModulePath.h"
+#include "platform/PathParts.h"
 
 int main(int argc, char** argv) {
-  std::string source;
-  if (argc > 1) {
-    source = argv[1];
-  } else {
-    char module[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return 1;
-    source = module;
-    source.erase(source.rfind('\\'));
-  }
+  std::string source = argc > 1 ? argv[1] : PathDirPart(GetModulePath()).Str();
+  if (source.empty()) return 1;
   CSampleInstaller installer(source);
   bool ok = installer.Install();
   fflush(stdout);

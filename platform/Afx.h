@@ -3,7 +3,3 @@
 #pragma once
 
 #include <windows.h>
-
-#ifndef ASSERT
-#define ASSERT(expr) ((void)0)
-#endif

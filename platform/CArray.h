@@ -22,7 +22,6 @@ class CArrayOf {
   const T& operator[](INT_PTR index) const { return GetAt(index); }
   T& operator[](INT_PTR index) { return m_items[static_cast<size_t>(index)]; }
   void RemoveAll() { m_items.clear(); }
-  void SetSize(INT_PTR size) { m_items.resize(static_cast<size_t>(size)); }
 
  private:
   std::vector<T> m_items;

@@ -12,7 +12,6 @@ class CBitmap {
   HBITMAP GetSafeHandle() const { return m_hBitmap.Get(); }
   // Takes ownership of bitmap, deleting the one held before.
   void Attach(HBITMAP bitmap) { m_hBitmap.Reset(bitmap); }
-  HBITMAP Detach() { return m_hBitmap.Release(); }
   void DeleteObject() { m_hBitmap.Close(); }
   BOOL GetBitmap(BITMAP* info) const {
     return m_hBitmap && ::GetObjectA(m_hBitmap.Get(), sizeof(BITMAP), info) != 0;

@@ -1,14 +1,15 @@
-// The framework's command-line parser, for the parameters the program may
-// meet. The first parameter that is not a switch becomes m_strFileName (the
-// run-time library has already removed its quotes) and, unless a switch
-// chose another shell command, the command becomes FileOpen.
+// The framework's command-line parser, for what the program reads of it:
+// the shell command and the file name. The first parameter that is not a
+// switch becomes m_strFileName (the run-time library has already removed
+// its quotes) and, unless a switch chose another shell command, the command
+// becomes FileOpen.
 #pragma once
 
 #include "platform/CString.h"
 
 class CCommandLineInfo {
  public:
-  enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 };
+  enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister };
 
   virtual ~CCommandLineInfo() = default;
 
@@ -17,13 +18,4 @@ class CCommandLineInfo {
 
   int m_nShellCommand = FileNew;
   CString m_strFileName;
-  CString m_strPrinterName;
-  CString m_strDriverName;
-  CString m_strPortName;
-  BOOL m_bRunEmbedded = FALSE;
-  BOOL m_bRunAutomated = FALSE;
-
- private:
-  void ParseParamFlag(LPCSTR param);
-  void ParseParamNotFlag(LPCSTR param);
 };

@@ -46,8 +46,12 @@ class CPaintDC : public CDC {
 // A memory DC compatible with another DC, deleted with the object.
 class CMemoryDC : public CDC {
  public:
-  explicit CMemoryDC(const CDC& compatible);
-  ~CMemoryDC() override;
+  explicit CMemoryDC(const CDC& compatible) : m_memory(::CreateCompatibleDC(compatible.GetSafeHdc())) {
+    m_hDC = m_memory.Get();
+  }
+
+ private:
+  UniqueMemoryDc m_memory;
 };
 
 // Selects a GDI object into a DC for a scope and selects the previous one

@@ -7,18 +7,11 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value) {
   HWND control = pDX->m_pDlgWnd->GetControl(id);
   if (!control) return;
   if (pDX->m_bSaveAndValidate) {
-    int length = ::GetWindowTextLengthA(control);
-    char* buffer = value.GetBuffer(length + 1);
-    int copied = ::GetWindowTextA(control, buffer, length + 1);
-    value.ReleaseBuffer(copied);
-  } else {
+    value = WindowTextOf(control);
+  } else if (WindowTextOf(control) != value) {
     // Setting a control's text repaints it at once; an unchanged text need
     // not be set again.
-    CString current;
-    int length = ::GetWindowTextLengthA(control);
-    int copied = ::GetWindowTextA(control, current.GetBuffer(length + 1), length + 1);
-    current.ReleaseBuffer(copied);
-    if (current != value) ::SetWindowTextA(control, value);
+    ::SetWindowTextA(control, value);
   }
 }
 

@@ -23,7 +23,6 @@ class CFile {
   // Up to count bytes into buffer; the number read, 0 at the end or on error.
   UINT Read(void* buffer, UINT count);
   void Close();
-  BOOL IsOpen() const { return m_hFile.IsValid(); }
   BOOL HasReadError() const { return m_bReadError; }
 
  private:

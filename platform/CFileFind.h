@@ -23,12 +23,8 @@ class CFileFind {
 
   BOOL IsDots() const;
   BOOL IsDirectory() const { return MatchesMask(FILE_ATTRIBUTE_DIRECTORY); }
-  // A junction or symbolic link: never to be followed by a recursive walk.
-  BOOL IsReparsePoint() const { return MatchesMask(FILE_ATTRIBUTE_REPARSE_POINT); }
   BOOL MatchesMask(DWORD mask) const { return (m_current.dwFileAttributes & mask) != 0; }
-  DWORD GetAttributes() const { return m_current.dwFileAttributes; }
   CString GetFileName() const { return CString(m_current.cFileName); }
-  const FILETIME& GetLastWriteTime() const { return m_current.ftLastWriteTime; }
 
  private:
   UniqueFindHandle m_hFind;

@@ -21,13 +21,3 @@ void CMapStringToString::SetAt(LPCSTR key, LPCSTR value) {
   }
   m_entries.emplace_back(CString(key), CString(value));
 }
-
-BOOL CMapStringToString::RemoveKey(LPCSTR key) {
-  for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-    if (std::strcmp(it->first, key) == 0) {
-      m_entries.erase(it);
-      return TRUE;
-    }
-  }
-  return FALSE;
-}

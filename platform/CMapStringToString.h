@@ -19,7 +19,6 @@ class CMapStringToString {
   BOOL Lookup(LPCSTR key, CString& value) const;
   // Adds key, or replaces its value.
   void SetAt(LPCSTR key, LPCSTR value);
-  BOOL RemoveKey(LPCSTR key);
   void RemoveAll() { m_entries.clear(); }
 
   // Entries in the order they were first added.

@@ -42,8 +42,6 @@ class COwningList {
     return m_items[index].get();
   }
 
-  void Reserve(size_t count) { m_items.reserve(count); }
-
  private:
   static POSITION ToPosition(size_t index) { return reinterpret_cast<POSITION>(index + 1); }
   static size_t FromPosition(POSITION pos) { return reinterpret_cast<size_t>(pos) - 1; }

@@ -6,17 +6,8 @@
 #include <vector>
 
 #include "platform/CWinApp.h"
+#include "platform/CrtScan.h"
 #include "platform/Mbcs.h"
-
-namespace {
-
-bool IsSpace(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
-}  // namespace
-
-int CString::Compare(LPCSTR other) const { return std::strcmp(m_str.c_str(), other ? other : ""); }
 
 int CString::CompareNoCase(LPCSTR other) const {
   return mbcs::CompareNoCase(m_str.c_str(), other ? other : "");
@@ -33,12 +24,6 @@ CString CString::Mid(int first, int count) const {
   if (first < 0) first = 0;
   if (first >= GetLength() || count <= 0) return CString();
   return CString(m_str.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
-}
-
-CString CString::Right(int count) const {
-  if (count <= 0) return CString();
-  if (count >= GetLength()) return *this;
-  return CString(m_str.substr(m_str.size() - static_cast<size_t>(count)));
 }
 
 int CString::Find(char ch, int start) const {
@@ -74,27 +59,17 @@ CString& CString::TrimRightIf(Pred isTrimmed) {
   return *this;
 }
 
-CString& CString::TrimLeft() { return TrimLeftIf(IsSpace); }
+CString& CString::TrimLeft() { return TrimLeftIf(IsCSpace); }
 CString& CString::TrimLeft(char ch) {
   return TrimLeftIf([ch](char c) { return c == ch; });
 }
-CString& CString::TrimLeft(LPCSTR set) {
-  return TrimLeftIf([set](char c) { return c != '\0' && std::strchr(set, c) != nullptr; });
-}
-CString& CString::TrimRight() { return TrimRightIf(IsSpace); }
+CString& CString::TrimRight() { return TrimRightIf(IsCSpace); }
 CString& CString::TrimRight(char ch) {
   return TrimRightIf([ch](char c) { return c == ch; });
-}
-CString& CString::TrimRight(LPCSTR set) {
-  return TrimRightIf([set](char c) { return c != '\0' && std::strchr(set, c) != nullptr; });
 }
 
 void CString::MakeUpper() {
   if (!m_str.empty()) ::CharUpperBuffA(&m_str[0], static_cast<DWORD>(m_str.size()));
-}
-
-void CString::MakeLower() {
-  if (!m_str.empty()) ::CharLowerBuffA(&m_str[0], static_cast<DWORD>(m_str.size()));
 }
 
 void CString::Format(LPCSTR format, ...) {

@@ -58,8 +58,6 @@ class CString {
   friend bool operator!=(const char* a, const CString& b) { return !(b == a); }
   friend bool operator<(const CString& a, const CString& b) { return a.m_str < b.m_str; }
 
-  // Byte-wise comparison, as strcmp: negative, 0 or positive.
-  int Compare(LPCSTR other) const;
   // Comparison that ignores case, character by character in the ANSI code
   // page, as _mbsicmp compares: single-byte letters without regard to case,
   // double-byte characters exactly.
@@ -68,7 +66,6 @@ class CString {
   CString Left(int count) const;
   CString Mid(int first) const;
   CString Mid(int first, int count) const;
-  CString Right(int count) const;
 
   // Position of the first ch or sub at or after start, or -1.
   int Find(char ch, int start = 0) const;
@@ -77,21 +74,16 @@ class CString {
   int ReverseFind(char ch) const;
 
   // Without an argument: remove space, tab, line feed, vertical tab, form
-  // feed and carriage return. With one: remove that character, or any of
-  // the characters of the set.
+  // feed and carriage return. With one: remove that character.
   CString& TrimLeft();
   CString& TrimLeft(char ch);
-  CString& TrimLeft(LPCSTR set);
   CString& TrimRight();
   CString& TrimRight(char ch);
-  CString& TrimRight(LPCSTR set);
 
   void MakeUpper();
-  void MakeLower();
 
   // sprintf into this string. Pass CStrings as (LPCSTR).
   void Format(LPCSTR format, ...);
-  void FormatV(LPCSTR format, va_list args);
 
   // Loads string resource id of the program's resources; FALSE (and an empty
   // string) when there is none.
@@ -103,6 +95,7 @@ class CString {
   void ReleaseBuffer(int newLength = -1);
 
  private:
+  void FormatV(LPCSTR format, va_list args);
   template <typename Pred>
   CString& TrimLeftIf(Pred isTrimmed);
   template <typename Pred>

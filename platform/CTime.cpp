@@ -24,8 +24,6 @@ CTime::CTime(const FILETIME& fileTime, int dst) {
                 system.wSecond, dst);
 }
 
-CTime CTime::GetCurrentTime() { return CTime(_time64(nullptr)); }
-
 BOOL CTime::GetLocalTm(struct tm& out) const {
   __time64_t t = m_time;
   struct tm* fields = _localtime64(&t);

@@ -19,7 +19,6 @@ class CTime {
   CTime(const FILETIME& fileTime, int dst = -1);
 
   __time64_t GetTime() const { return m_time; }
-  static CTime GetCurrentTime();
 
   // Local calendar fields; FALSE for a time the run-time library cannot
   // convert.

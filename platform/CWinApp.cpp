@@ -3,12 +3,13 @@
 #include <cstdlib>
 
 #include "platform/CCommandLineInfo.h"
+#include "platform/ModulePath.h"
+#include "platform/PathParts.h"
 #include "platform/SystemLibrary.h"
 
 namespace {
 
 CWinApp* g_app = nullptr;
-HINSTANCE g_resources = nullptr;
 
 }  // namespace
 
@@ -31,11 +32,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
 }
 
 CString CWinApp::GetAppTitle() const {
-  char path[MAX_PATH] = "";
-  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  CString name(path);
-  int slash = name.ReverseFind('\\');
-  if (slash >= 0) name = name.Mid(slash + 1);
+  CString name = PathNamePart(GetModulePath());
   int dot = name.ReverseFind('.');
   if (dot >= 0) name = name.Left(dot);
   return name;
@@ -43,11 +40,7 @@ CString CWinApp::GetAppTitle() const {
 
 CWinApp* AfxGetApp() { return g_app; }
 
-HINSTANCE AfxGetResourceHandle() {
-  return g_resources ? g_resources : ::GetModuleHandleA(nullptr);
-}
-
-void AfxSetResourceHandle(HINSTANCE instance) { g_resources = instance; }
+HINSTANCE AfxGetResourceHandle() { return ::GetModuleHandleA(nullptr); }
 
 int AfxMessageBox(LPCSTR text, UINT type) {
   if ((type & MB_ICONMASK) == 0) {

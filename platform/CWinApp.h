@@ -33,7 +33,6 @@ class CWinApp {
 CWinApp* AfxGetApp();
 // The module that holds the program's resources.
 HINSTANCE AfxGetResourceHandle();
-void AfxSetResourceHandle(HINSTANCE instance);
 // Kept for the framework's start-up sequence; the program hosts no ActiveX
 // controls.
 inline void AfxEnableControlContainer() {}

@@ -28,8 +28,6 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
   return TRUE;
 }
 
-BOOL CWnd::SubclassDlgItem(int id, HWND parent) { return SubclassWindow(::GetDlgItem(parent, id)); }
-
 HWND CWnd::UnsubclassWindow() {
   HWND hWnd = m_hWnd;
   if (hWnd && m_pfnSuper) {
@@ -45,12 +43,7 @@ void CWnd::ShowDlgItem(int id, int command) const {
   if (HWND item = GetDlgItem(id)) ::ShowWindow(item, command);
 }
 
-void CWnd::GetWindowText(CString& text) const {
-  int length = ::GetWindowTextLengthA(m_hWnd);
-  char* buffer = text.GetBuffer(length + 1);
-  int copied = ::GetWindowTextA(m_hWnd, buffer, length + 1);
-  text.ReleaseBuffer(copied);
-}
+void CWnd::GetWindowText(CString& text) const { text = WindowTextOf(m_hWnd); }
 
 void CWnd::ScreenToClient(RECT* rect) const {
   ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(rect), 2);
@@ -62,6 +55,19 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CWnd::Default(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
+}
+
+CString WindowTextOf(HWND window) {
+  // GetWindowTextLength would ask even another process's window, with a
+  // message; so the buffer grows until the text fits instead.
+  CString text;
+  for (int size = 256;; size *= 2) {
+    int copied = ::GetWindowTextA(window, text.GetBuffer(size), size);
+    if (copied < size - 1) {
+      text.ReleaseBuffer(copied);
+      return text;
+    }
+  }
 }
 
 LRESULT CALLBACK CWnd::SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {

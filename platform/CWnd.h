@@ -12,12 +12,9 @@ class CWnd {
   CWnd(const CWnd&) = delete;
   CWnd& operator=(const CWnd&) = delete;
 
-  HWND GetSafeHwnd() const { return m_hWnd; }
-
   // Takes over the window procedure of an existing window; FALSE when this
   // object already has a window or hWnd is not one.
   BOOL SubclassWindow(HWND hWnd);
-  BOOL SubclassDlgItem(int id, HWND parent);
   // Gives the window back its own procedure.
   HWND UnsubclassWindow();
 
@@ -29,7 +26,6 @@ class CWnd {
   void GetWindowText(CString& text) const;
   BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
   void GetWindowRect(RECT* rect) const { ::GetWindowRect(m_hWnd, rect); }
-  void GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
   // A rectangle in screen coordinates to this window's client coordinates.
   void ScreenToClient(RECT* rect) const;
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
@@ -38,7 +34,6 @@ class CWnd {
   BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
     return ::PostMessageA(m_hWnd, message, wParam, lParam);
   }
-  void Invalidate() { ::InvalidateRect(m_hWnd, nullptr, TRUE); }
 
   HWND m_hWnd = nullptr;
 
@@ -55,3 +50,8 @@ class CWnd {
 };
 
 class CStatic : public CWnd {};
+
+// The text of any window, however long. A window of another process is read
+// from the system's copy of its text, without a message, so that a program
+// busy in its work does not hold the reader up.
+CString WindowTextOf(HWND window);

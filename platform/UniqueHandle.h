@@ -30,7 +30,12 @@ class UniqueHandle {
     m_h = Traits::Invalid();
     return h;
   }
+  // Takes ownership of h, closing the handle held before. Resetting to the
+  // handle already held keeps it open: closing it first would leave the
+  // object holding a closed handle, whose value the system may hand out
+  // again.
   void Reset(Handle h = Traits::Invalid()) noexcept {
+    if (h == m_h) return;
     Close();
     m_h = h;
   }
@@ -90,6 +95,13 @@ struct MemoryDcTraits {
   static Handle Invalid() { return nullptr; }
   static void Close(Handle h) { ::DeleteDC(h); }
 };
+// Memory the system allocated for the caller with LocalAlloc, such as a
+// security descriptor made from its text form.
+struct LocalMemoryTraits {
+  using Handle = HLOCAL;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { ::LocalFree(h); }
+};
 
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
@@ -100,3 +112,4 @@ using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
 using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
 using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
+using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;

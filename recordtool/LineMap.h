@@ -14,7 +14,6 @@ class CLineMap {
   // The 1-based line that holds the byte at offset; an offset at the end of
   // the text belongs to the last line.
   int LineOf(size_t offset) const;
-  int LineCount() const { return static_cast<int>(m_starts.size()); }
   // Whether the text has a carriage return anywhere.
   bool HasCarriageReturn() const { return m_hasCarriageReturn; }
 

@@ -1,7 +1,6 @@
 #include "removal/ModifyTime.h"
 
-#include <climits>
-
+#include "platform/CrtScan.h"
 #include "platform/UniqueHandle.h"
 
 BOOL GetFileModifyTime(CString path, CTime& time) {
@@ -16,10 +15,6 @@ BOOL GetFileModifyTime(CString path, CTime& time) {
 
 namespace {
 
-bool IsScanSpace(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
 // The scanf directives of the "ModifyDate" format, over a NUL-terminated
 // text. Numbers saturate instead of overflowing.
 class CDateScanner {
@@ -29,27 +24,7 @@ class CDateScanner {
   int Offset() const { return static_cast<int>(m_p - m_start); }
 
   // "%d": white space, an optional sign, then at least one digit.
-  bool Number(int& value) {
-    while (IsScanSpace(*m_p)) ++m_p;
-    bool negative = false;
-    if (*m_p == '+' || *m_p == '-') {
-      negative = *m_p == '-';
-      ++m_p;
-    }
-    if (*m_p < '0' || *m_p > '9') return false;
-    const long long limit = static_cast<long long>(INT_MAX) + 1;
-    long long magnitude = 0;
-    for (; *m_p >= '0' && *m_p <= '9'; ++m_p) {
-      if (magnitude < limit) magnitude = magnitude * 10 + (*m_p - '0');
-    }
-    if (magnitude > limit) magnitude = limit;
-    if (negative) {
-      value = static_cast<int>(-magnitude);
-    } else {
-      value = magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
-    }
-    return true;
-  }
+  bool Number(int& value) { return ScanDecimal(m_p, value); }
 
   // An ordinary character of the format must come next, as it stands.
   bool Literal(char ch) {

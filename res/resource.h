@@ -34,3 +34,4 @@
 #define IDC_RESULT 1005
 #define IDC_MESSAGE 1006
 #define IDB_TOP_BAR 131
+#define IDB_LEFT_BAR 137

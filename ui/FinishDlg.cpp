@@ -3,14 +3,6 @@
 #include "platform/CWinApp.h"
 #include "res/resource.h"
 
-namespace {
-
-// The program's resources hold no such bitmap: without LeftBar.bmp the
-// strip stays empty.
-const UINT IDB_LEFT_BAR = 137;
-
-}  // namespace
-
 CFinishDlg::CFinishDlg(HWND parent)
     : CDialog(IDD, parent), m_hIcon(::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
 
@@ -63,6 +55,8 @@ BOOL CFinishDlg::OnInitDialog() {
   if (!m_strLeftBarPath.IsEmpty()) {
     m_leftBar.m_picture.LoadFromFile(m_strLeftBarPath);
   } else {
+    // The program's resources hold no such bitmap: without LeftBar.bmp the
+    // strip stays empty.
     m_leftBar.m_picture.LoadFromResource(IDB_LEFT_BAR);
   }
   return TRUE;

@@ -130,7 +130,7 @@ void CProgressDlg::Refresh(bool now) {
 long long CProgressDlg::BarPixels(int position) {
   if (m_nBarWidth == 0) {
     RECT bar{};
-    m_progress.GetClientRect(&bar);
+    ::GetClientRect(m_progress.m_hWnd, &bar);
     m_nBarWidth = bar.right - bar.left;
   }
   return static_cast<long long>(position) * m_nBarWidth / (m_nTotal > 0 ? m_nTotal : 1);

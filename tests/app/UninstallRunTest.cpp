@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "removal/ModifyTime.h"
+#include "res/resource.h"
 
 #include <sddl.h>
 #include <shlobj.h>
@@ -41,20 +43,6 @@ std::string PendingRenames() {
   text.resize(size);
   for (char& c : text)
     if (c == '\0') c = '|';
-  return text;
-}
-
-// Last-write time of a file as the record file writes it: local time,
-// "%d-%d-%d %d:%d:%d".
-std::string ModifyDate(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
-  FILETIME local;
-  SYSTEMTIME t;
-  FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
-  FileTimeToSystemTime(&local, &t);
-  char text[64];
-  snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
   return text;
 }
 
@@ -104,7 +92,10 @@ class Installation {
     int n = ++m_files;
     m_copy += "Item" + std::to_string(n) + "=" + path + "\r\n";
     std::string lines = extra;
-    if (recordDate) lines += "_ModifyDate=" + ModifyDate(path) + "\r\n";
+    CTime written;
+    CString date;
+    if (recordDate && GetFileModifyTime(path.c_str(), written) && FormatModifyDate(written, date))
+      lines += "_ModifyDate=" + date.Str() + "\r\n";
     m_copy += Numbered(lines, n);
   }
   // Installs a copy of a component fixture and records it with its kind.
@@ -218,7 +209,7 @@ UserSaw DriveUninstall(const std::string& program, const std::string& appName, c
             }
             if (run.topBarPixel == CLR_INVALID) {
               Sleep(200);
-              run.topBarPixel = ClientPixel(GetDlgItem(dialog, 2004), 3, 3);
+              run.topBarPixel = ClientPixel(GetDlgItem(dialog, IDC_TOP_BAR), 3, 3);
             }
             if (!shots.empty() && !shotProgress) {
               Sleep(200);
@@ -239,8 +230,8 @@ UserSaw DriveUninstall(const std::string& program, const std::string& appName, c
   Sleep(300);
   if (!shots.empty()) SaveWindowImage(finish, ScreenshotDir() + "\\" + shots + "-finish.bmp");
   run.finishCaption = WindowText(finish);
-  run.leftBarPixel = ClientPixel(GetDlgItem(finish, 1003), 3, 3);
-  for (int id : {1004, 1005, 1006}) run.finishTexts.push_back(ControlText(finish, id));
+  run.leftBarPixel = ClientPixel(GetDlgItem(finish, IDC_LEFT_BAR), 3, 3);
+  for (int id : {IDC_TITLE, IDC_RESULT, IDC_MESSAGE}) run.finishTexts.push_back(ControlText(finish, id));
   ClickButton(finish, IDOK);
   run.ended = child.Wait(30000);
   return run;

@@ -79,7 +79,6 @@ TEST(CStringTest, SubstringsAndSearches) {
   EXPECT_EQ(-1, path.Find("x", 100));
   EXPECT_EQ(CString("C:\\App"), path.Left(6));
   EXPECT_EQ(CString("UnInstall.exe"), path.Mid(7));
-  EXPECT_EQ(CString(".exe"), path.Right(4));
   EXPECT_EQ(CString(""), path.Mid(40));
 }
 

@@ -464,24 +464,26 @@ TEST(LiveValueTest, KeyThatDoesNotOpen) {
 TEST(LiveValueTest, MissingFieldLeavesTheItem) {
   ScratchRegKey scratch(HKEY_CURRENT_USER);
   RegSetString(scratch.Root(), scratch.Path(), "v", "");
-  for (const char* key : {"Root", "Path", "DataType", "Data", "Name"}) {
-    SCOPED_TRACE(key);
+  // "Type" plays no part in the test.
+  const struct {
+    const char* key;
+    bool remove;
+  } cases[] = {{"Root", false}, {"Path", false}, {"DataType", false}, {"Data", false}, {"Name", false}, {"Type", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
     CSetupItem full;
     MakeRegItem(full, "HKEY_CURRENT_USER", scratch.Path(), "v", "0", "");
     CSetupItem item;
     for (const auto& entry : full.m_mapValues.Entries()) {
-      if (entry.first != key) item.SetValue(entry.first, entry.second);
+      if (entry.first != c.key) item.SetValue(entry.first, entry.second);
     }
     RemovalDecision decision = DecideRegItemRemoval(&item);
-    EXPECT_FALSE(decision.remove);
-    EXPECT_EQ(RemovalReason::MissingValueField, decision.reason);
-    EXPECT_STREQ(key, decision.missingKey);
+    EXPECT_EQ(c.remove, decision.remove);
+    if (!c.remove) {
+      EXPECT_EQ(RemovalReason::MissingValueField, decision.reason);
+      EXPECT_STREQ(c.key, decision.missingKey);
+    }
   }
-  // "Type" plays no part in the test.
-  CSetupItem item;
-  MakeRegItem(item, "HKEY_CURRENT_USER", scratch.Path(), "v", "0", "");
-  item.m_mapValues.RemoveKey("Type");
-  EXPECT_TRUE(DecideRegItemRemoval(&item).remove);
 }
 
 }  // namespace

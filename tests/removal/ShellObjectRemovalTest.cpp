@@ -31,9 +31,12 @@ void WINAPI RecordNotification(LONG events, UINT flags, LPCVOID item1, LPCVOID i
       {events, flags, item1 ? static_cast<const char*>(item1) : "(null)", item2 == nullptr});
 }
 
-const LONG kRemoved = SHCNE_DELETE | SHCNE_RMDIR;
-const LONG kParentChanged = static_cast<LONG>(SHCNE_UPDATEDIR | SHCNE_INTERRUPT);
-const UINT kFlags = SHCNF_PATHA | SHCNF_FLUSH;
+// What the shell is told, as the numbers it receives: SHCNE_DELETE |
+// SHCNE_RMDIR, SHCNE_UPDATEDIR | SHCNE_INTERRUPT, and SHCNF_PATHA |
+// SHCNF_FLUSH.
+const LONG kRemoved = 0x14;
+const LONG kParentChanged = static_cast<LONG>(0x80001000u);
+const UINT kFlags = 0x1001;
 
 class ShellObjectTest : public ::testing::Test {
  protected:
@@ -61,12 +64,6 @@ class ShellObjectTest : public ::testing::Test {
  private:
   ShellNotifyFunction m_previous = nullptr;
 };
-
-TEST_F(ShellObjectTest, EventValues) {
-  EXPECT_EQ(0x14, kRemoved);
-  EXPECT_EQ(static_cast<LONG>(0x80001000u), kParentChanged);
-  EXPECT_EQ(0x1001u, kFlags);
-}
 
 TEST_F(ShellObjectTest, ShortcutDeletedAndBothPathsNotified) {
   for (const char* type : {"Shortcut", "shortcut", "SHORTCUT"}) {

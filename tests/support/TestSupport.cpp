@@ -3,14 +3,13 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/CWnd.h"
+#include "platform/ModulePath.h"
+#include "platform/PathParts.h"
+
 namespace testing_support {
 
-std::string BinDir() {
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string full(path, length);
-  return full.substr(0, full.rfind('\\'));
-}
+std::string BinDir() { return PathDirPart(GetModulePath()).Str(); }
 
 namespace {
 
@@ -269,14 +268,7 @@ HWND WaitForDialog(DWORD processId, const char* caption, DWORD timeoutMs) {
   return found;
 }
 
-std::string WindowText(HWND window) {
-  // For a window of another process this reads the text the window system
-  // keeps, without a message: a dialog whose thread is busy (a driver
-  // waiting for a component) would hold a WM_GETTEXT until it is free.
-  char text[4096] = "";
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
+std::string WindowText(HWND window) { return WindowTextOf(window).Str(); }
 
 std::string ControlText(HWND dialog, int controlId) {
   HWND control = GetDlgItem(dialog, controlId);
@@ -328,9 +320,9 @@ COLORREF ClientPixel(HWND window, int x, int y) {
   return colour;
 }
 
-bool SaveWindowImage(HWND window, const std::string& path) {
+std::vector<COLORREF> WindowPixels(HWND window, int* widthOut, int* heightOut) {
   RECT rect;
-  if (!GetWindowRect(window, &rect)) return false;
+  if (!GetWindowRect(window, &rect)) return {};
   int width = rect.right - rect.left;
   int height = rect.bottom - rect.top;
   HDC screen = GetDC(nullptr);
@@ -354,6 +346,15 @@ bool SaveWindowImage(HWND window, const std::string& path) {
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+  if (widthOut) *widthOut = width;
+  if (heightOut) *heightOut = height;
+  return pixels;
+}
+
+bool SaveWindowImage(HWND window, const std::string& path) {
+  int width = 0, height = 0;
+  std::vector<COLORREF> pixels = WindowPixels(window, &width, &height);
+  if (pixels.empty()) return false;
   WriteBmpPixels(path, width, height, pixels);
   return true;
 }

@@ -154,6 +154,9 @@ void WriteBmpFile(const std::string& path, int width, int height, Colour colour)
 // The colour on the screen at client point (x, y) of a window (of any
 // process); the window must not be covered.
 COLORREF ClientPixel(HWND window, int x, int y);
+// What a window shows on the screen, frame included, row by row from its
+// top-left corner, and its size; empty when it has no rectangle.
+std::vector<COLORREF> WindowPixels(HWND window, int* width = nullptr, int* height = nullptr);
 // Saves what a window shows, frame included, as a 24-bit .bmp file.
 bool SaveWindowImage(HWND window, const std::string& path);
 

@@ -90,7 +90,7 @@ TEST_F(FinishDlgTest, PaintsTheWhitePanelAndTheLeftPicture) {
     struct PixelProbe : ProbedFinishDlg {
       void Look() override {
         RECT client, bar;
-        GetClientRect(&client);
+        ::GetClientRect(m_hWnd, &client);
         m_leftBar.GetWindowRect(&bar);
         ScreenToClient(&bar);
         int right = client.right - 3;
@@ -114,7 +114,7 @@ TEST_F(FinishDlgTest, PaintsTheWhitePanelAndTheLeftPicture) {
       EXPECT_EQ(RGB(255, 255, 255), dialog.m_barInside);
     } else {
       EXPECT_EQ(RGB(255, 255, 255), dialog.m_barTopLeft);
-      EXPECT_EQ(137u, dialog.m_leftBar.m_picture.m_nResourceID);
+      EXPECT_EQ(static_cast<UINT>(IDB_LEFT_BAR), dialog.m_leftBar.m_picture.m_nResourceID);
     }
   }
 }

@@ -1,6 +1,7 @@
 // The bitmap picture and the label, drawn into memory device contexts.
 #include <gtest/gtest.h>
 
+#include "res/resource.h"
 #include "ui/BitmapPicture.h"
 #include "ui/LabelStatic.h"
 #include "TestSupport.h"
@@ -101,9 +102,9 @@ TEST_F(BitmapPictureTest, LoadingRules) {
   CBitmapPicture picture;
   EXPECT_TRUE(picture.IsEmpty());
   // A missing resource leaves the picture empty and records the number.
-  EXPECT_FALSE(picture.LoadFromResource(137));
+  EXPECT_FALSE(picture.LoadFromResource(IDB_LEFT_BAR));
   EXPECT_TRUE(picture.IsEmpty());
-  EXPECT_EQ(137u, picture.m_nResourceID);
+  EXPECT_EQ(static_cast<UINT>(IDB_LEFT_BAR), picture.m_nResourceID);
 
   ASSERT_TRUE(picture.LoadFromFile(Picture("first.bmp", 8, 8, RGB(0, 255, 0)).c_str()));
   EXPECT_EQ(0u, picture.m_nResourceID);
@@ -124,24 +125,40 @@ TEST_F(BitmapPictureTest, LoadingRules) {
   EXPECT_EQ(0, GetObjectA(first, sizeof info, &info));
 }
 
-TEST(LabelStaticTest, DefaultFontFieldByField) {
+// What a label shows on the screen, given font (its own default when NULL).
+std::vector<COLORREF> LabelPixels(const LOGFONT* font) {
+  HWND window = CreateWindowExA(0, "STATIC", "Label Ag 12", WS_POPUP | WS_VISIBLE, 10, 60, 120, 30, nullptr, nullptr,
+                                nullptr, nullptr);
   CLabelStatic label;
-  const LOGFONT& f = label.m_logFont;
-  EXPECT_EQ(12, f.lfHeight);
-  EXPECT_EQ(0, f.lfWidth);
-  EXPECT_EQ(0, f.lfEscapement);
-  EXPECT_EQ(0, f.lfOrientation);
-  EXPECT_EQ(400, f.lfWeight);
-  EXPECT_EQ(0, f.lfItalic);
-  EXPECT_EQ(0, f.lfUnderline);
-  EXPECT_EQ(0, f.lfStrikeOut);
-  EXPECT_EQ(134, f.lfCharSet);
-  EXPECT_EQ(3, f.lfOutPrecision);
-  EXPECT_EQ(2, f.lfClipPrecision);
-  EXPECT_EQ(1, f.lfQuality);
-  EXPECT_EQ(2, f.lfPitchAndFamily);
-  EXPECT_STREQ("\xCB\xCE\xCC\xE5", f.lfFaceName);
-  EXPECT_TRUE(label.m_strText.IsEmpty());
+  label.SubclassWindow(window);
+  if (font) label.SetLogFont(*font);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  GdiFlush();
+  std::vector<COLORREF> pixels = WindowPixels(window);
+  DestroyWindow(window);
+  return pixels;
+}
+
+// A label that is never given a font draws its text as one given the
+// 12-unit Song font of the Simplified Chinese character set, and not as one
+// given another font.
+TEST(LabelStaticTest, WithoutAFontOfItsOwnDrawsInTheDefaultOne) {
+  LOGFONT song{12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
+               DRAFT_QUALITY, VARIABLE_PITCH | FF_DONTCARE, "\xCB\xCE\xCC\xE5"};
+  LOGFONT bold = song;
+  bold.lfWeight = FW_BOLD;
+  LOGFONT taller = song;
+  taller.lfHeight = 20;
+  const struct {
+    const char* label;
+    const LOGFONT* font;
+    bool drawnAlike;
+  } cases[] = {{"the default font", &song, true}, {"bold", &bold, false}, {"taller", &taller, false}};
+  const std::vector<COLORREF> untouched = LabelPixels(nullptr);
+  ASSERT_FALSE(untouched.empty());
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.drawnAlike, LabelPixels(c.font) == untouched) << c.label;
+  }
 }
 
 // A label in a window of its own: painted many times it leaves no GDI
