@@ -2,13 +2,15 @@
 
 #include <climits>
 
+#include "platform/CrtScan.h"
+
 namespace {
 
 // The sign and magnitude of the number at the start of text, as atoi finds
 // it; the magnitude stops growing once it passes limit.
 const char* ScanNumber(const char* text, bool& negative, long long& magnitude, long long limit) {
   const char* p = text;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
+  while (IsCSpace(*p)) ++p;
   negative = false;
   if (*p == '+' || *p == '-') {
     negative = *p == '-';

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-bool IsWhiteSpace(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
+#include "platform/CrtScan.h"
 
 namespace {
 
@@ -44,9 +42,9 @@ void TrimWhiteSpace(CString& text) {
     return;
   }
   int first = 0;
-  while (first < length && IsWhiteSpace(bytes[first])) ++first;
+  while (first < length && IsCSpace(bytes[first])) ++first;
   int last = length;
-  while (last > first && IsWhiteSpace(bytes[last - 1])) --last;
+  while (last > first && IsCSpace(bytes[last - 1])) --last;
   KeepRange(text, first, last);
 }
 

@@ -24,9 +24,6 @@ BOOL SplitKeyValue(const CString& line, CString& key, CString& value);
 // or -1. ch must be a single-byte character.
 int FindChar(const CString& text, char ch);
 
-// Space, tab, line feed, vertical tab, form feed or carriage return: what
-// trimming a line removes.
-bool IsWhiteSpace(char ch);
 
 // Removes space, tab, line feed, vertical tab, form feed and carriage
 // return from both ends, as CString::TrimLeft and TrimRight do.

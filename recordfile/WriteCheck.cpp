@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/CrtScan.h"
 #include "recordfile/RecordNames.h"
 #include "recordfile/RecordText.h"
 #include "recordfile/SetupInfoParse.h"
@@ -135,14 +136,14 @@ BOOL FindLineValueProblem(const CString& value, UnwritableReason& reason) {
   if (FindByteProblem(scan, reason)) return TRUE;
   const int length = value.GetLength();
   if (length == 0) return FALSE;
-  const bool trimmed = scan.sevenBit ? value[0] == ' ' || IsWhiteSpace(value[length - 1]) : ReadBack(value) != value;
+  const bool trimmed = scan.sevenBit ? value[0] == ' ' || IsCSpace(value[length - 1]) : ReadBack(value) != value;
   if (!trimmed) return FALSE;
   reason = UnwritableReason::EdgeWhiteSpace;
   return TRUE;
 }
 
 BOOL NeedsClosingComma(const CString& lastField) {
-  return lastField.IsEmpty() || IsWhiteSpace(lastField[lastField.GetLength() - 1]);
+  return lastField.IsEmpty() || IsCSpace(lastField[lastField.GetLength() - 1]);
 }
 
 void FindUnwritableInItem(const CItemSectionFormat& format, const CSetupItem* item, int index,

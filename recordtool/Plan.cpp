@@ -243,10 +243,10 @@ BOOL BuildPlan(const CString& path, Plan& plan) {
   DWORD length = ::GetFullPathNameA(path, sizeof full, full, nullptr);
   CUninstallInfo info;
   info.m_strPath = (length > 0 && length < sizeof full) ? CString(full) : path;
-  // The uninstaller loads once and goes on with an empty document when the
-  // load fails; a plan of an unreadable record would say nothing true.
-  info.m_bLoaded = TRUE;
-  if (!info.m_setupInfo.Load(info.m_strPath)) return FALSE;
+  // The uninstaller removes nothing when the record cannot be read whole;
+  // a plan of such a record would say nothing true.
+  info.LoadSetupInfo();
+  if (!info.m_bReadWhole) return FALSE;
 
   plan = Plan();
   plan.record = info.m_strPath;

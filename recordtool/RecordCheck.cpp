@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/CTime.h"
+#include "platform/CrtScan.h"
 #include "platform/UniqueHandle.h"
 #include "recordfile/Numbers.h"
 #include "recordfile/RecordFormat.h"
@@ -133,10 +134,7 @@ bool IsPlainNumber(const CString& text) {
   return text[0] == '-' ? value <= 0x80000000LL : value <= 0x7FFFFFFFLL;
 }
 
-bool IsWhiteSpaceOrNul(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r' ||
-         byte == '\0';
-}
+bool IsWhiteSpaceOrNul(char byte) { return IsCSpace(byte) || byte == '\0'; }
 
 // ---------------------------------------------------------------------------
 
