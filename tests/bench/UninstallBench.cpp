@@ -100,14 +100,16 @@ struct ProgramRun {
   double peakMegabytes = 0;
 };
 
-// WaitForDialog, looking every 10 ms: the small run takes a fraction of a
-// second.
+// WaitForDialog, looking every 10 ms (the small run takes a fraction of a
+// second) with one call each time, so that the looking costs the program
+// under test as little as it can.
 HWND WaitForCaption(DWORD processId, const char* caption, double timeoutSeconds) {
   double until = Now() + timeoutSeconds;
   while (Now() < until) {
-    for (HWND window : TopLevelWindows(processId, "#32770")) {
-      if (WindowText(window) == caption) return window;
-    }
+    HWND window = FindWindowA("#32770", caption);
+    DWORD owner = 0;
+    if (window && GetWindowThreadProcessId(window, &owner) && owner == processId && IsWindowVisible(window))
+      return window;
     Sleep(10);
   }
   return nullptr;
@@ -208,13 +210,15 @@ void MeasureTheRunsOwnWork(const std::string& base) {
 
 }  // namespace
 
-// With the argument "own", only the run's own work is measured.
+// With the argument "own", only the run's own work is measured; with the
+// name of a payload, only that payload.
 int main(int argc, char** argv) {
   ScratchDir base("bench");
   MeasureTheRunsOwnWork(base.Path());
   if (argc > 1 && std::string(argv[1]) == "own") return 0;
   bool complete = true;
   for (const Payload& payload : kPayloads) {
+    if (argc > 1 && std::string(argv[1]) != payload.name) continue;
     std::vector<double> starts, runs, bares, peaks;
     for (int round = 0; round < kRounds; ++round) {
       // The two take turns going first, so that neither always meets a
