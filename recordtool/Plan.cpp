@@ -357,7 +357,6 @@ const char* ListSkipName(ListSkip why) {
   switch (why) {
     case ListSkip::NoPath: return "noPath";
     case ListSkip::PathNotAbsolute: return "pathNotAbsolute";
-    case ListSkip::NotAComponent: return "notAComponent";
   }
   return "?";
 }

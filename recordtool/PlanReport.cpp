@@ -74,8 +74,6 @@ std::string SkipText(ListSkip why, const std::string& field) {
       return "its " + field + " is not an absolute path (no drive or share), so the run leaves it alone";
     case ListSkip::NoPath:
       return "it has no " + field + ", or an empty one";
-    case ListSkip::NotAComponent:
-      break;
   }
   return "?";
 }

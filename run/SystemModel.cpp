@@ -71,8 +71,8 @@ BOOL CSystemModel::ResetAttributes(const CString& path) {
   // Only the attributes that can be set are reset.
   const DWORD fixed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
   DWORD reset = (attributes & fixed) ? (attributes & fixed) : FILE_ATTRIBUTE_NORMAL;
-  m_attributes[PathKey(path)] = reset;
   CString key = PathKey(path);
+  m_attributes[key] = reset;
   auto folder = m_folders.find(PathDirPart(key));
   if (folder != m_folders.end()) {
     auto entry = folder->second.entries.find(PathNamePart(key));

@@ -104,9 +104,8 @@ void CUninstallRun::BuildLists() {
 void CUninstallRun::UnregisterComponents() {
   m_observer.OnPhaseBegin(RunPhase::Components);
   for (const CRunItem& entry : m_components) {
-    CString ignored;
     UINT kind = 0;
-    GetComponentEntry(entry.item, ignored, kind);
+    GetComponentKind(entry.item, kind);
     const CString& path = ValueOf(entry.item, item_key::kFileName);
     m_observer.OnItem(RunPhase::Components, path);
     // A component may hold the run for seconds (a server is waited for up

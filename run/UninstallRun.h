@@ -36,7 +36,6 @@ struct CRunItem {
 enum class ListSkip {
   NoPath,           // the item lacks its path, or has an empty one (or lacks a field of its entry)
   PathNotAbsolute,  // the path has no drive or share: the current folder would complete it
-  NotAComponent,    // a file without a "RegType" above 0
 };
 
 enum class FileOutcome {

@@ -311,6 +311,44 @@ TEST_F(PlanTest, TextFormNamesEveryPhaseAndReason) {
   }
 }
 
+// Paths without a drive or share are shown as left alone, and a DescPath
+// at a drive root as a sweep that does not run, each with its reason.
+TEST(PlanPathTest, ShowsWhatTheRunLeavesAloneAndWhy) {
+  ScratchDir dir("planpaths");
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  const std::string drive = std::string(windows).substr(0, 3);
+  std::string record = dir / "Setup.qxf";
+  WriteFileBytes(record, "[CopyFile]\r\nItem1=notes.txt\r\nItem2=bin\\comp.dll\r\nItem2_RegType=1\r\n"
+                         "[CreateDir]\r\nItem1=cache\r\n[ShellObj]\r\nItem1=Shortcut,Menu.lnk\r\n"
+                         "[Comm]\r\nAppName=Paths\r\nDescPath=" + drive + "\r\n");
+  Plan plan;
+  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
+  EXPECT_TRUE(plan.files.empty());
+  ASSERT_EQ(2u, plan.filesKept.size());
+  for (const FileKept& kept : plan.filesKept) EXPECT_EQ(RemovalReason::PathNotAbsolute, kept.decision.reason);
+  ASSERT_EQ(1u, plan.componentsSkipped.size());
+  EXPECT_EQ(ListSkip::PathNotAbsolute, plan.componentsSkipped[0].why);
+  ASSERT_EQ(1u, plan.dirsSkipped.size());
+  EXPECT_EQ(ListSkip::PathNotAbsolute, plan.dirsSkipped[0].why);
+  ASSERT_EQ(1u, plan.shellObjectsSkipped.size());
+  EXPECT_EQ("Menu.lnk", S(plan.shellObjectsSkipped[0].path));
+  EXPECT_EQ(SweepRefusal::VolumeRoot, plan.descFolder.refusal);
+  EXPECT_TRUE(plan.descFolder.removed.empty());
+
+  ToolRun run = RunTool({"plan", record});
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  for (const std::string& piece : std::vector<std::string>{
+           "its FileName is not an absolute path (no drive or share), so the run leaves it alone",
+           "CopyFile item 2: not unregistered: its FileName is not an absolute path",
+           "CreateDir item 1: passed over: its DirName is not an absolute path",
+           "its Path Menu.lnk is not an absolute path",
+           "7. Description folder " + drive + ": the root of a drive or share: nothing is swept",
+       }) {
+    EXPECT_NE(std::string::npos, run.out.find(piece)) << piece << "\n" << run.out;
+  }
+}
+
 TEST_F(PlanTest, UnreadableRecordGivesNoPlan) {
   ToolRun run = RunTool({"plan", m_inst.dir / "none.qxf"});
   EXPECT_EQ(2, run.exitCode);
