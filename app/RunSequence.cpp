@@ -5,6 +5,7 @@
 #include "app/UninstallApp.h"
 #include "removal/FileRemoval.h"
 #include "res/resource.h"
+#include "run/CleanupStage.h"
 #include "ui/FinishDlg.h"
 #include "ui/ProgressDlg.h"
 
@@ -39,8 +40,10 @@ BOOL CUninstallApp::RunUninstall() {
   finish.DoModal();
 
   // The copy deletes the record and the program; a record that could not
-  // be read whole must stay, so that the uninstall can be run again.
-  CString folder = m_info.m_bReadWhole ? m_info.GetUnInstallFolder() : CString();
+  // be read whole must stay, so that the uninstall can be run again. The
+  // copy is only ever given this program's own folder.
+  CString folder =
+      m_info.m_bReadWhole ? ChooseCleanupFolder(m_info.GetUnInstallFolder(), m_strModuleDir) : CString();
   if (!folder.IsEmpty()) RelocateAndRemoveFolder(folder);
   return TRUE;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/PathParts.h"
 #include "recordfile/RecordNames.h"
 #include "recordtool/TextQuote.h"
 #include "removal/RemovalLists.h"
@@ -50,23 +51,30 @@ class CPlanObserver : public CRunObserver {
     m_plan.regItemsKept.push_back(kept);
   }
 
-  void OnSkipped(RunPhase phase, const CRunItem& entry, ListSkip why) override {
+  void OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict why) override {
+    CString systemFolder;
+    if (why == PathVerdict::SystemFolder) IsSystemFolderOrAbove(entry.path, &systemFolder);
+    const CString* key = entry.item->FindValue(phase == RunPhase::Dirs         ? item_key::kDirName
+                                               : phase == RunPhase::ShellObjs ? item_key::kPath
+                                                                              : item_key::kFileName);
+    const CString recorded = key ? *key : CString();
     switch (phase) {
       case RunPhase::Components:
-        m_plan.componentsSkipped.push_back({entry.number, why});
+        m_plan.componentsSkipped.push_back({entry.number, why, recorded});
         break;
       case RunPhase::Dirs: {
         CString value;
-        m_plan.dirsSkipped.push_back({entry.number, entry.item->GetValue(item_key::kDirName, value), why});
+        m_plan.dirsSkipped.push_back(
+            {entry.number, entry.item->GetValue(item_key::kDirName, value), why, recorded, systemFolder});
         break;
       }
       case RunPhase::ShellObjs: {
-        ShellSkipped skipped{entry.number, CString(), CString()};
+        ShellSkipped skipped{entry.number, CString(), why, CString(), systemFolder};
         CString value;
         if (!entry.item->GetValue(item_key::kType, value))
           skipped.missing = item_key::kType;
-        else if (why == ListSkip::PathNotAbsolute)
-          skipped.path = ValueOf(entry.item, item_key::kPath);
+        else if (why != PathVerdict::Empty)
+          skipped.path = recorded;
         else
           skipped.missing = item_key::kPath;
         m_plan.shellObjectsSkipped.push_back(skipped);
@@ -142,6 +150,7 @@ class CPlanObserver : public CRunObserver {
       case ShellRemovalOutcome::OtherType: step.step = ShellStepKind::OtherType; break;
       case ShellRemovalOutcome::GroupRemoved:
       case ShellRemovalOutcome::GroupKept:
+      case ShellRemovalOutcome::GroupIsLink:
         step.step = ShellStepKind::RemoveGroup;
         step.dirState = outcome == ShellRemovalOutcome::GroupRemoved ? DirState::Empty : DirState::NotEmpty;
         if (step.dirState == DirState::NotEmpty) step.holds = FolderContents(path);
@@ -175,10 +184,10 @@ class CPlanObserver : public CRunObserver {
     }
   }
 
-  void OnDescFolder(const CString& folder, SweepRefusal refusal, const CString& systemFolder) override {
+  void OnDescFolder(const CString& folder, PathVerdict verdict, const CString& systemFolder) override {
     DescFolderPlan& desc = m_plan.descFolder;
     desc.path = folder;
-    desc.refusal = refusal;
+    desc.verdict = verdict;
     desc.systemFolder = systemFolder;
     m_inSweep = true;
   }
@@ -266,19 +275,23 @@ BOOL BuildPlan(const CString& path, Plan& plan) {
 
   // Then the temporary copy, on the same model: it starts once the run and
   // its finish dialog are over.
+  // The uninstaller runs from the folder its record is in, and hands the
+  // copy only that folder.
   CleanupPlan& cleanup = plan.cleanup;
   cleanup.folder = info.GetUnInstallFolder();
-  if (!cleanup.folder.IsEmpty()) {
-    cleanup.runs = IsUninstallFolder(cleanup.folder, model);
+  CString folder = ChooseCleanupFolder(cleanup.folder, PathDirPart(info.m_strPath));
+  cleanup.elsewhere = !cleanup.folder.IsEmpty() && folder.IsEmpty();
+  if (!folder.IsEmpty()) {
+    cleanup.runs = IsUninstallFolder(folder, model);
     CCleanupPlanListener listener(cleanup);
-    RemoveUninstallFolder(cleanup.folder, model, &listener, CleanupRetry{1, 0});
+    RemoveUninstallFolder(folder, model, &listener, CleanupRetry{1, 0});
   }
   return TRUE;
 }
 
 const char* ReasonCode(RemovalReason reason) {
   switch (reason) {
-    case RemovalReason::PathNotAbsolute: return "PathNotAbsolute";
+    case RemovalReason::PathRefused: return "PathRefused";
     case RemovalReason::NoUninstallFlag: return "NoUninstallFlag";
     case RemovalReason::FlagRemoves: return "FlagRemoves";
     case RemovalReason::FlagKeeps: return "FlagKeeps";
@@ -353,24 +366,6 @@ const char* UninstallKeyStepName(UninstallKeyStep step) {
   return "?";
 }
 
-const char* ListSkipName(ListSkip why) {
-  switch (why) {
-    case ListSkip::NoPath: return "noPath";
-    case ListSkip::PathNotAbsolute: return "pathNotAbsolute";
-  }
-  return "?";
-}
-
-const char* SweepRefusalName(SweepRefusal refusal) {
-  switch (refusal) {
-    case SweepRefusal::None: return "none";
-    case SweepRefusal::NotAbsolute: return "notAbsolute";
-    case SweepRefusal::VolumeRoot: return "volumeRoot";
-    case SweepRefusal::SystemFolder: return "systemFolder";
-  }
-  return "?";
-}
-
 const char* RouteName(RegistrationRoute route) {
   switch (route) {
     case RegistrationRoute::ByFileType: return "byFileType";
@@ -394,8 +389,10 @@ std::string DescribeDecision(const RemovalDecision& d, bool file) {
   if (d.hasUpdateType) flag += " with UpdateType " + std::to_string(d.updateType);
   const std::string test = flag + (file ? " asks for the date test: " : " asks for the live value test: ");
   switch (d.reason) {
-    case RemovalReason::PathNotAbsolute:
-      return "its FileName is not an absolute path (no drive or share), so the run leaves it alone";
+    case RemovalReason::PathRefused:
+      if (d.pathVerdict == PathVerdict::UninstallerFile)
+        return std::string("its FileName ") + DescribeVerdict(d.pathVerdict) + ": the run leaves it to that";
+      return std::string("its FileName ") + DescribeVerdict(d.pathVerdict) + ", so the run leaves it alone";
     case RemovalReason::NoUninstallFlag:
       return "no Uninstall flag is recorded";
     case RemovalReason::FlagRemoves:

@@ -35,7 +35,8 @@ struct ComponentStep {
 // A [CopyFile] item with a "RegType" above 0 that is not unregistered.
 struct ComponentSkipped {
   int item;
-  ListSkip why;
+  PathVerdict why;
+  CString path;  // as recorded
 };
 
 struct FileStep {
@@ -61,8 +62,10 @@ struct DirStep {
 
 struct DirSkipped {
   int item;
-  BOOL hasDirName;  // FALSE: no DirName; TRUE: an empty one, or one that is not absolute
-  ListSkip why;
+  BOOL hasDirName;  // FALSE: no DirName; TRUE: an empty one, or one the run does not act on
+  PathVerdict why;
+  CString path;          // as recorded
+  CString systemFolder;  // PathVerdict::SystemFolder: the system's folder concerned
 };
 
 enum class RegStepKind {
@@ -112,8 +115,10 @@ struct ShellStep {
 
 struct ShellSkipped {
   int item;
-  CString missing;  // "Type" or "Path"; empty when the path is there but not absolute
-  CString path;     // the path that is not absolute
+  CString missing;  // "Type" or "Path"; empty when the path is there but the run does not act on it
+  PathVerdict why;
+  CString path;          // the path the run does not act on
+  CString systemFolder;  // PathVerdict::SystemFolder: the system's folder concerned
 };
 
 enum class UninstallKeyStep {
@@ -132,8 +137,8 @@ struct UninstallKeyPlan {
 
 struct DescFolderPlan {
   CString path;  // empty: none recorded
-  SweepRefusal refusal = SweepRefusal::None;
-  CString systemFolder;  // SweepRefusal::SystemFolder: the system's folder concerned
+  PathVerdict verdict = PathVerdict::Empty;  // Usable: the sweep runs
+  CString systemFolder;  // PathVerdict::SystemFolder: the system's folder concerned
   DirState state = DirState::Missing;  // at the end of the run
   std::vector<CString> removed;  // the empty folders the sweep removes, deepest first
   std::vector<CString> staying;  // what keeps its folder: files and links the run leaves there
@@ -142,7 +147,8 @@ struct DescFolderPlan {
 // What the temporary copy does once the uninstall is over.
 struct CleanupPlan {
   CString folder;             // the record's [Comm] UnInstallFolder; empty: no copy is made
-  BOOL runs = FALSE;          // the folder is an absolute path, no drive root, and holds the record file
+  BOOL elsewhere = FALSE;     // it names another folder than the record's own: no copy is made
+  BOOL runs = FALSE;          // the folder is a usable path, no drive root, and holds the record file
   BOOL isLink = FALSE;        // the folder is a junction or link: only the link goes
   std::vector<CString> deleted;  // the uninstaller's own files
   std::vector<CString> notDeleted;
@@ -180,8 +186,6 @@ const char* DirStateName(DirState state);
 const char* RegStepName(RegStepKind step);
 const char* ShellStepName(ShellStepKind step);
 const char* UninstallKeyStepName(UninstallKeyStep step);
-const char* ListSkipName(ListSkip why);
-const char* SweepRefusalName(SweepRefusal refusal);
 const char* RouteName(RegistrationRoute route);
 const char* FileKindName(ComponentFileKind kind);
 

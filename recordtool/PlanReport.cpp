@@ -68,28 +68,25 @@ std::string HoldsNote(const std::vector<CString>& holds) {
   return text + "]";
 }
 
-std::string SkipText(ListSkip why, const std::string& field) {
+// Why the run leaves an item's path alone.
+std::string SkipText(PathVerdict why, const std::string& field, const CString& path, const CString& systemFolder) {
   switch (why) {
-    case ListSkip::PathNotAbsolute:
-      return "its " + field + " is not an absolute path (no drive or share), so the run leaves it alone";
-    case ListSkip::NoPath:
+    case PathVerdict::Empty:
       return "it has no " + field + ", or an empty one";
+    case PathVerdict::SystemFolder:
+      return "its " + field + " " + Quoted(path) + " is the system's folder " + Quoted(systemFolder) +
+             ", or a folder above it, so the run leaves it alone";
+    default:
+      return "its " + field + " " + Quoted(path) + " " + DescribeVerdict(why) + ", so the run leaves it alone";
   }
-  return "?";
 }
 
 std::string SweepRefusalText(const DescFolderPlan& desc) {
-  switch (desc.refusal) {
-    case SweepRefusal::NotAbsolute:
-      return "not an absolute path (no drive or share): nothing is swept";
-    case SweepRefusal::VolumeRoot:
-      return "the root of a drive or share: nothing is swept";
-    case SweepRefusal::SystemFolder:
-      return "the system's folder " + Str(desc.systemFolder) + ", or a folder above it: nothing is swept";
-    case SweepRefusal::None:
-      break;
-  }
-  return "";
+  if (desc.verdict == PathVerdict::SystemFolder)
+    return "the system's folder " + Str(desc.systemFolder) + ", or a folder above it: nothing is swept";
+  std::string why = DescribeVerdict(desc.verdict);
+  // "is not an absolute path ..." reads as a sentence after the path.
+  return why.substr(why.find(' ') + 1) + ": nothing is swept";
 }
 
 std::string RegKeyText(const RegFields& f) { return Str(f.root) + "\\" + Str(f.path); }
@@ -171,7 +168,8 @@ std::string PlanText(const Plan& plan) {
     line("      " + ComponentOperation(c));
   }
   for (const ComponentSkipped& c : plan.componentsSkipped)
-    line("   CopyFile item " + std::to_string(c.item) + ": not unregistered: " + SkipText(c.why, "FileName"));
+    line("   CopyFile item " + std::to_string(c.item) + ": not unregistered: " +
+         SkipText(c.why, "FileName", c.path, CString()));
 
   line("");
   line("2. Files to delete, first to last: " + Count(plan.files.size()));
@@ -194,7 +192,8 @@ std::string PlanText(const Plan& plan) {
   for (const DirStep& d : plan.dirs)
     line("   CreateDir item " + std::to_string(d.item) + ": " + Str(d.path) + DirNote(d.state) + HoldsNote(d.holds));
   for (const DirSkipped& d : plan.dirsSkipped)
-    line("   CreateDir item " + std::to_string(d.item) + ": passed over: " + SkipText(d.why, "DirName"));
+    line("   CreateDir item " + std::to_string(d.item) + ": passed over: " +
+         SkipText(d.why, "DirName", d.path, d.systemFolder));
 
   line("");
   line("4. Registry items to remove, last to first: " + Count(plan.regItems.size()));
@@ -218,8 +217,8 @@ std::string PlanText(const Plan& plan) {
   for (const ShellStep& s : plan.shellObjects) line("   ShellObj item " + std::to_string(s.item) + ": " + ShellStepText(s));
   for (const ShellSkipped& s : plan.shellObjectsSkipped) {
     if (s.missing.IsEmpty())
-      line("   ShellObj item " + std::to_string(s.item) + ": passed over: its Path " + Str(s.path) +
-           " is not an absolute path (no drive or share), so the run leaves it alone");
+      line("   ShellObj item " + std::to_string(s.item) + ": passed over: " +
+           SkipText(s.why, "Path", s.path, s.systemFolder));
     else
       line("   ShellObj item " + std::to_string(s.item) + ": passed over: it has no " + Str(s.missing));
   }
@@ -231,7 +230,7 @@ std::string PlanText(const Plan& plan) {
   const DescFolderPlan& desc = plan.descFolder;
   if (desc.path.IsEmpty()) {
     line("7. Description folder: none recorded");
-  } else if (desc.refusal != SweepRefusal::None) {
+  } else if (desc.verdict != PathVerdict::Usable) {
     line("7. Description folder " + Str(desc.path) + ": " + SweepRefusalText(desc));
   } else {
     line("7. Description folder " + Str(desc.path) + ": its empty folders are removed, itself too when nothing is left");
@@ -244,9 +243,13 @@ std::string PlanText(const Plan& plan) {
   const CleanupPlan& cleanup = plan.cleanup;
   if (cleanup.folder.IsEmpty()) {
     line("8. Uninstall folder: none recorded, so no temporary copy cleans up after the run");
+  } else if (cleanup.elsewhere) {
+    line("8. Uninstall folder " + Str(cleanup.folder) +
+         ": left alone: it is not the folder this record file is in, and the uninstaller hands its temporary copy "
+         "only the folder it runs from");
   } else if (!cleanup.runs) {
     line("8. Uninstall folder " + Str(cleanup.folder) +
-         ": left alone (not an absolute path, a drive or share root, or it holds no record file)");
+         ": left alone (not a path the uninstaller acts on, a drive or share root, or it holds no record file)");
   } else if (cleanup.isLink) {
     line("8. Uninstall folder " + Str(cleanup.folder) + ": a junction or link: only the link is removed");
   } else {
@@ -354,7 +357,7 @@ std::string PlanJson(const Plan& plan) {
   for (const ComponentSkipped& c : plan.componentsSkipped) {
     json.BeginObject();
     json.Number("item", c.item);
-    json.String("because", ListSkipName(c.why));
+    json.String("because", VerdictName(c.why));
     json.EndObject();
   }
   json.EndArray();
@@ -396,7 +399,7 @@ std::string PlanJson(const Plan& plan) {
   for (const DirSkipped& d : plan.dirsSkipped) {
     json.BeginObject();
     json.Number("item", d.item);
-    json.String("because", ListSkipName(d.why));
+    json.String("because", VerdictName(d.why));
     json.EndObject();
   }
   json.EndArray();
@@ -448,7 +451,8 @@ std::string PlanJson(const Plan& plan) {
     json.Number("item", s.item);
     if (s.missing.IsEmpty()) {
       json.Null("lacks");
-      json.String("notAbsolute", s.path);
+      json.String("because", VerdictName(s.why));
+      json.String("path", s.path);
     } else {
       json.String("lacks", s.missing);
     }
@@ -471,8 +475,8 @@ std::string PlanJson(const Plan& plan) {
     json.Null("path");
   } else {
     json.String("path", desc.path);
-    json.String("refused", SweepRefusalName(desc.refusal));
-    if (desc.refusal == SweepRefusal::SystemFolder) json.String("systemFolder", desc.systemFolder);
+    json.String("refused", desc.verdict == PathVerdict::Usable ? "none" : VerdictName(desc.verdict));
+    if (desc.verdict == PathVerdict::SystemFolder) json.String("systemFolder", desc.systemFolder);
     json.String("state", DirStateName(desc.state));
     StringArrayJson(json, "removed", desc.removed);
     StringArrayJson(json, "staying", desc.staying);
@@ -485,6 +489,7 @@ std::string PlanJson(const Plan& plan) {
     json.Null("folder");
   } else {
     json.String("folder", cleanup.folder);
+    json.Bool("elsewhere", cleanup.elsewhere != FALSE);
     json.Bool("runs", cleanup.runs != FALSE);
     json.Bool("isLink", cleanup.isLink != FALSE);
     StringArrayJson(json, "deleted", cleanup.deleted);

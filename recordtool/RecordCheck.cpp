@@ -6,6 +6,7 @@
 
 #include "platform/CTime.h"
 #include "platform/CrtScan.h"
+#include "platform/PathParts.h"
 #include "platform/UniqueHandle.h"
 #include "recordfile/Numbers.h"
 #include "recordfile/RecordFormat.h"
@@ -19,6 +20,8 @@
 #include "removal/ModifyTime.h"
 #include "removal/PathRules.h"
 #include "removal/RemovalDecision.h"
+#include "removal/RemovalLists.h"
+#include "run/CleanupStage.h"
 #include "unregister/ComponentRegistration.h"
 
 namespace {
@@ -430,66 +433,121 @@ class CChecker : public CRecordLoadObserver {
     }
   }
 
-  // Paths the run leaves alone because they are not absolute, and [Comm]
-  // folders the run's final steps refuse.
+  // Paths the run leaves alone, with the verdict the run comes to, and
+  // [Comm] folders the run's final steps refuse.
   void CheckPaths() {
+    enum class Guard { File, Folder, ShellObj };
     struct {
       const char* section;
       const CSetupItemList CSetupInfo::*list;
       const char* key;
+      Guard guard;
       const char* what;
     } const pathKeys[] = {
-        {"CopyFile", &CSetupInfo::m_lstCopyFile, item_key::kFileName, "the file is not deleted (nor unregistered)"},
-        {"CreateDir", &CSetupInfo::m_lstCreateDir, item_key::kDirName, "the folder is not removed"},
-        {"ShellObj", &CSetupInfo::m_lstShellObj, item_key::kPath, "the shortcut or group is not removed"},
+        {"CopyFile", &CSetupInfo::m_lstCopyFile, item_key::kFileName, Guard::File,
+         "the file is not deleted (nor unregistered)"},
+        {"CreateDir", &CSetupInfo::m_lstCreateDir, item_key::kDirName, Guard::Folder, "the folder is not removed"},
+        {"ShellObj", &CSetupInfo::m_lstShellObj, item_key::kPath, Guard::ShellObj,
+         "the shortcut or group is not removed"},
     };
+    const CCheckedPath uninstallFolder(m_info.m_strUnInstallFolder);
     for (const auto& paths : pathKeys) {
       const CItemSectionFormat& format = *FindItemSection(paths.section);
       int index = 0;
       for (POSITION pos = (m_info.*paths.list).GetHeadPosition(); pos;) {
         const CSetupItem* item = (m_info.*paths.list).GetNext(pos);
         ++index;
-        CString path;
-        if (!item->GetValue(paths.key, path) || path.IsEmpty() || IsAbsolutePath(path)) continue;
-        Add(ItemKeyLine(format, index, paths.key), FindingKind::PathNotAbsolute,
-            std::string(paths.key) + " " + Quoted(path) + " is not an absolute path (a drive letter, a colon and a "
-            "backslash, or \\\\server\\share): the uninstaller would read it against whatever folder it was started "
-            "in, so it leaves it alone, and " + paths.what);
+        CString recorded;
+        if (!item->GetValue(paths.key, recorded) || recorded.IsEmpty()) continue;
+        CCheckedPath path = paths.guard == Guard::File     ? CheckItemPath(item, paths.key)
+                            : paths.guard == Guard::Folder ? CheckItemFolder(item, paths.key)
+                                                           : CheckShellObjPath(item);
+        int line = ItemKeyLine(format, index, paths.key);
+        if (paths.guard == Guard::File && IsUninstallerFile(path, uninstallFolder)) {
+          Add(line, FindingKind::UninstallerFileListed,
+              std::string(paths.key) + " " + Quoted(recorded) + " is one of the uninstaller's own files in its "
+              "UnInstallFolder: the run leaves it, and the clean-up at the end deletes it once the uninstaller has "
+              "ended. Do not list it");
+          continue;
+        }
+        switch (path.Verdict()) {
+          case PathVerdict::Usable:
+          case PathVerdict::Empty:
+            break;
+          case PathVerdict::NotAbsolute:
+            Add(line, FindingKind::PathNotAbsolute,
+                std::string(paths.key) + " " + Quoted(recorded) + " is not an absolute path (a drive letter, a colon "
+                "and a backslash, or \\\\server\\share): the uninstaller would read it against whatever folder it "
+                "was started in, so it leaves it alone, and " + paths.what);
+            break;
+          default:
+            Add(line, FindingKind::PathRefused,
+                std::string(paths.key) + " " + Quoted(recorded) + " " + Because(path) +
+                    ": the uninstaller leaves it alone, and " + paths.what);
+            break;
+        }
       }
     }
     CheckCommFolder("DescPath", m_info.m_strDescPath);
     CheckCommFolder("UnInstallFolder", m_info.m_strUnInstallFolder);
   }
 
-  void CheckCommFolder(const char* key, const CString& folder) {
-    if (folder.IsEmpty()) return;
-    auto lines = m_commKeyLines.find(key);
-    int line = lines != m_commKeyLines.end() ? lines->second.back() : 0;
-    CString systemFolder;
-    SweepRefusal refusal = CheckSweepFolder(folder, &systemFolder);
-    std::string why;
-    switch (refusal) {
-      case SweepRefusal::None: return;
-      case SweepRefusal::NotAbsolute: why = "is not an absolute path"; break;
-      case SweepRefusal::VolumeRoot: why = "is the root of a drive or share"; break;
-      case SweepRefusal::SystemFolder:
-        // The clean-up of the uninstall folder deletes the uninstaller's own
-        // files there all the same; only its sweep of empty folders refuses.
-        why = "is the system's folder " + Quoted(systemFolder) + " or a folder above it";
-        break;
+  // The verdict on a path in words, naming the system folder concerned.
+  static std::string Because(const CCheckedPath& path) {
+    if (path.Verdict() == PathVerdict::SystemFolder) {
+      CString systemFolder;
+      IsSystemFolderOrAbove(path, &systemFolder);
+      return "is the system's folder " + Quoted(systemFolder) + " or a folder above it";
     }
+    return DescribeVerdict(path.Verdict());
+  }
+
+  int CommLine(const char* key) const {
+    auto lines = m_commKeyLines.find(key);
+    return lines != m_commKeyLines.end() ? lines->second.back() : 0;
+  }
+
+  void CheckCommFolder(const char* key, const CString& recorded) {
+    if (recorded.IsEmpty()) return;
+    int line = CommLine(key);
+    CCheckedPath folder(recorded);
+    PathVerdict verdict = CheckFolder(folder);
     if (std::string(key) == "DescPath") {
-      Add(line, FindingKind::DescPathNotSwept,
-          "DescPath " + Quoted(folder) + " " + why + ": the uninstaller does not remove its empty folders. Give the "
-          "application's own folder");
-    } else {
+      if (verdict != PathVerdict::Usable)
+        Add(line, FindingKind::DescPathNotSwept,
+            "DescPath " + Quoted(recorded) + " " + Because(FolderRefused(folder, verdict)) +
+                ": the uninstaller does not remove its empty folders. Give the application's own folder");
+      return;
+    }
+    if (verdict != PathVerdict::Usable) {
       Add(line, FindingKind::UninstallFolderRefused,
-          "UnInstallFolder " + Quoted(folder) + " " + why + ": " +
-              (refusal == SweepRefusal::SystemFolder
+          "UnInstallFolder " + Quoted(recorded) + " " + Because(FolderRefused(folder, verdict)) + ": " +
+              (verdict == PathVerdict::SystemFolder
                    ? "the clean-up at the end deletes the uninstaller's own files there, but no folder"
                    : "the clean-up at the end leaves it alone, uninstaller and all") +
               ". Give the uninstall folder of the installation");
+      return;
     }
+    // The uninstaller cleans up only the folder it runs from. Where the
+    // record names another folder that exists, that folder is never touched.
+    CCheckedPath own(PathDirPart(FullRecordPath()));
+    if (::GetFileAttributesA(folder.Path()) != INVALID_FILE_ATTRIBUTES && !IsSamePath(folder, own)) {
+      Add(line, FindingKind::UninstallFolderElsewhere,
+          "UnInstallFolder " + Quoted(recorded) + " is another folder than the one this record file is in (" +
+              Quoted(own.Path()) + "): run from here, the uninstaller leaves that folder alone and cleans up none. "
+              "Give the folder the record file and the uninstaller are installed in");
+    }
+  }
+
+  static CCheckedPath FolderRefused(CCheckedPath folder, PathVerdict verdict) {
+    folder.Refuse(verdict);
+    return folder;
+  }
+
+  CString FullRecordPath() const {
+    char full[MAX_PATH * 2];
+    DWORD length = ::GetFullPathNameA(m_path, sizeof full, full, nullptr);
+    return (length > 0 && length < sizeof full) ? CString(full) : m_path;
   }
 
   // Reports a number value that does not read as it is written. true when
@@ -668,8 +726,11 @@ const char* FindingKindName(FindingKind kind) {
     case FindingKind::DataOutOfRange: return "DataOutOfRange";
     case FindingKind::NotWritable: return "NotWritable";
     case FindingKind::PathNotAbsolute: return "PathNotAbsolute";
+    case FindingKind::PathRefused: return "PathRefused";
+    case FindingKind::UninstallerFileListed: return "UninstallerFileListed";
     case FindingKind::DescPathNotSwept: return "DescPathNotSwept";
     case FindingKind::UninstallFolderRefused: return "UninstallFolderRefused";
+    case FindingKind::UninstallFolderElsewhere: return "UninstallFolderElsewhere";
   }
   return "?";
 }

@@ -76,10 +76,9 @@ BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system, CFolderSweepList
   return TRUE;
 }
 
-BOOL SweepEmptyFolders(const CString& folder, CRemovalSystem& system, CFolderSweepListener* listener) {
-  if (CheckSweepFolder(folder) != SweepRefusal::None) return FALSE;
-  CString path = folder;
-  CutOneTrailingBackslash(path);
+BOOL SweepEmptyFolders(const CCheckedPath& folder, CRemovalSystem& system, CFolderSweepListener* listener) {
+  if (CheckFolder(folder) != PathVerdict::Usable) return FALSE;
+  const CString& path = folder.Path();
   DWORD attributes = system.Attributes(path);
   if (attributes == INVALID_FILE_ATTRIBUTES || IsPlainFolder(attributes)) {
     return RemoveEmptyFolders(path, system, listener);

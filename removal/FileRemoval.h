@@ -6,6 +6,7 @@
 
 #include "platform/CString.h"
 #include "platform/PathParts.h"
+#include "removal/PathRules.h"
 #include "removal/RemovalSystem.h"
 
 // Deletes a file; when the first attempt fails (a read-only, hidden or
@@ -42,12 +43,12 @@ BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system = Win32RemovalSys
                         CFolderSweepListener* listener = nullptr);
 
 // RemoveEmptyFolders for a folder that the record names, with the guards a
-// path from outside needs: nothing happens where the folder is not an
-// absolute path, names a drive or share root, or is one of the system's own
-// folders or above one (PathRules.h). A folder that is itself a junction or
-// link is never gone through: it is removed only as an empty folder would
-// be. TRUE when the folder is gone.
-BOOL SweepEmptyFolders(const CString& folder, CRemovalSystem& system = Win32RemovalSystem(),
+// path from outside needs: nothing happens unless CheckFolder finds it
+// usable (PathRules.h: an absolute path to a folder of a drive or share,
+// neither a root nor one of the system's own folders or above one). A
+// folder that is itself a junction or link is never gone through: it is
+// removed only as an empty folder would be. TRUE when the folder is gone.
+BOOL SweepEmptyFolders(const CCheckedPath& folder, CRemovalSystem& system = Win32RemovalSystem(),
                        CFolderSweepListener* listener = nullptr);
 
 // TRUE when the name or wildcard pattern matches at least one entry that is

@@ -13,20 +13,164 @@ namespace {
 
 bool IsAsciiLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
-// The length of the text up to the next backslash from start (or its end).
+bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
+
+// The length of the text up to the next separator from start (or its end).
 int PartLength(const CString& path, int start) {
-  int slash = path.Find('\\', start);
-  return (slash < 0 ? path.GetLength() : slash) - start;
+  int end = start;
+  while (end < path.GetLength() && !IsSeparator(path[end])) ++end;
+  return end - start;
 }
 
-void AddFolder(std::vector<CString>& folders, CString folder) {
-  CutTrailingBackslashes(folder);
-  if (!folder.IsEmpty()) folders.push_back(FullPath(folder));
+bool StartsWithNoCase(const CString& text, LPCSTR prefix) {
+  int length = ::lstrlenA(prefix);
+  return text.GetLength() >= length && text.Left(length).CompareNoCase(prefix) == 0;
+}
+
+// Where a file or folder is on its volume: the same for every spelling of
+// its path, links and short names included.
+struct FileId {
+  DWORD volume = 0;
+  DWORD indexHigh = 0;
+  DWORD indexLow = 0;
+  bool operator==(const FileId& other) const {
+    return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
+  }
+};
+
+bool GetFileId(const CString& path, FileId& id) {
+  // Backup semantics open folders too; no access beyond the attributes is
+  // asked for, and every sharing mode is granted, so nothing is disturbed.
+  UniqueFileHandle file(::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(file.Get(), &info)) return false;
+  id.volume = info.dwVolumeSerialNumber;
+  id.indexHigh = info.nFileIndexHigh;
+  id.indexLow = info.nFileIndexLow;
+  return true;
+}
+
+// Names by which a computer reaches its own shares.
+bool IsLoopbackHost(const CString& host) {
+  for (LPCSTR name : {"localhost", "127.0.0.1", "[::1]", "0--1.ipv6-literal.net"}) {
+    if (host.CompareNoCase(name) == 0) return true;
+  }
+  // The whole 127.0.0.0/8 network is the computer itself.
+  if (StartsWithNoCase(host, "127.")) return true;
+  char computer[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = sizeof computer;
+  return ::GetComputerNameA(computer, &size) && host.CompareNoCase(computer) == 0;
+}
+
+// A part that Windows reads as a device, whatever folder it stands in:
+// "NUL", "nul.txt", "COM1 .log".
+bool IsReservedName(CString part) {
+  int dot = part.Find('.');
+  if (dot >= 0) part = part.Left(dot);
+  part.TrimRight(' ');
+  for (LPCSTR name : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (part.CompareNoCase(name) == 0) return true;
+  }
+  if (part.GetLength() == 4 && part[3] >= '0' && part[3] <= '9') {
+    CString stem = part.Left(3);
+    if (stem.CompareNoCase("COM") == 0 || stem.CompareNoCase("LPT") == 0) return true;
+  }
+  return false;
+}
+
+bool HasReservedPart(const CString& path) {
+  int start = 0;
+  while (start < path.GetLength()) {
+    int length = PartLength(path, start);
+    if (length > 0 && IsReservedName(path.Mid(start, length))) return true;
+    start += length + 1;
+  }
+  return false;
+}
+
+// The path with long names for short 8.3 ones, as far as its folders
+// exist. Short names always hold a tilde, so only those paths are asked.
+CString ExpandShortNames(const CString& path) {
+  if (path.Find('~') < 0) return path;
+  char buffer[MAX_PATH * 2];
+  DWORD length = ::GetLongPathNameA(path, buffer, sizeof buffer);
+  if (length > 0 && length < sizeof buffer) return CString(buffer, static_cast<int>(length));
+  // The whole path does not exist: expand what does.
+  CString dir = PathDirPart(path);
+  if (dir.GetLength() <= 2 || dir.GetLength() >= path.GetLength()) return path;
+  return ExpandShortNames(dir) + path.Mid(dir.GetLength());
+}
+
+// Makes text the path Windows resolves it to; the verdict says whether
+// there is one.
+PathVerdict Canonicalise(const CString& text, CString& canonical) {
+  if (text.IsEmpty()) return PathVerdict::Empty;
+  // A forward slash is never the trail byte of a double-byte character.
+  CString path = text;
+  for (int i = 0; i < path.GetLength(); ++i) {
+    if (path[i] == '/') path.SetAt(i, '\\');
+  }
+
+  // "\\?\" and "\\.\" hand the rest to the object manager as it stands:
+  // a drive path or a share below them is an ordinary path, anything else
+  // (a volume, a disk, a pipe, the global root) is no folder of a drive.
+  if (path.Left(4) == "\\\\?\\" || path.Left(4) == "\\\\.\\") {
+    CString rest = path.Mid(4);
+    if (rest.GetLength() >= 3 && IsAsciiLetter(rest[0]) && rest[1] == ':' && rest[2] == '\\') {
+      path = rest;
+    } else if (StartsWithNoCase(rest, "UNC\\")) {
+      path = "\\\\" + rest.Mid(4);
+    } else {
+      return PathVerdict::DeviceNamespace;
+    }
+  }
+  if (!IsAbsolutePath(path)) return PathVerdict::NotAbsolute;
+
+  // "\\localhost\C$\x" is "C:\x".
+  if (path.Left(2) == "\\\\") {
+    int hostLength = PartLength(path, 2);
+    int shareStart = 2 + hostLength + 1;
+    int shareLength = PartLength(path, shareStart);
+    CString share = path.Mid(shareStart, shareLength);
+    if (share.GetLength() == 2 && IsAsciiLetter(share[0]) && share[1] == '$' &&
+        IsLoopbackHost(path.Mid(2, hostLength))) {
+      CString below = path.Mid(shareStart + shareLength);
+      path.Format("%c:%s", share[0], static_cast<LPCSTR>(below.IsEmpty() ? CString("\\") : below));
+    }
+  }
+
+  // A colon after the drive's names a stream: "file.txt:stream", or
+  // "C:\Windows::$INDEX_ALLOCATION", the folder itself.
+  if (path.Find(':', path[1] == ':' ? 2 : 0) >= 0) return PathVerdict::StreamName;
+  if (HasReservedPart(path)) return PathVerdict::ReservedName;
+  if (path.GetLength() >= MAX_PATH) return PathVerdict::TooLong;
+
+  CString full = FullPath(path);
+  if (full.IsEmpty() || !IsAbsolutePath(full)) return PathVerdict::NotAbsolute;
+  // Without its trailing backslash, the system drops the blanks and dots at
+  // the end of the last name: "C:\Windows \" becomes "C:\Windows" for every
+  // call that is given the path so.
+  int end = full.GetLength();
+  while (end > 3 && (full[end - 1] == ' ' || full[end - 1] == '.')) --end;
+  if (full[end - 1] != '\\') full = full.Left(end);
+  full = ExpandShortNames(full);
+  if (full.GetLength() >= MAX_PATH) return PathVerdict::TooLong;
+  canonical = full;
+  return PathVerdict::Usable;
+}
+
+void AddFolder(std::vector<CString>& folders, const CString& folder) {
+  CCheckedPath checked(folder);
+  if (checked.IsUsable()) folders.push_back(checked.Path());
 }
 
 void AddShellFolder(std::vector<CString>& folders, int csidl) {
+  // Also where the folder does not exist yet: an installer may create it.
   char path[MAX_PATH];
-  if (SUCCEEDED(::SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) AddFolder(folders, path);
+  if (SUCCEEDED(::SHGetFolderPathA(nullptr, csidl | CSIDL_FLAG_DONT_VERIFY, nullptr, SHGFP_TYPE_CURRENT, path)))
+    AddFolder(folders, path);
 }
 
 void AddKnownFolder(std::vector<CString>& folders, REFKNOWNFOLDERID id) {
@@ -65,16 +209,24 @@ void AddProfilesFolder(std::vector<CString>& folders) {
     AddFolder(folders, PathDirPart(CString(profile)));
 }
 
-// Asked of the system once per process: the profile folders belong to
-// whoever runs the program.
-std::vector<CString> AskSystemFolders() {
+// The system's own folders, and the identities of each of them and of every
+// folder above it, asked of the system once per process: the profile
+// folders belong to whoever runs the program.
+struct SystemFolderSet {
   std::vector<CString> folders;
+  std::vector<std::pair<FileId, size_t>> ids;  // a folder or one above it, and the system folder
+};
+
+SystemFolderSet AskSystemFolders() {
+  SystemFolderSet set;
+  std::vector<CString>& folders = set.folders;
   const int csidls[] = {
       CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_SYSTEMX86, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86,
       CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_COMMON_APPDATA, CSIDL_PROFILE,
       CSIDL_PERSONAL, CSIDL_DESKTOPDIRECTORY, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA, CSIDL_MYMUSIC, CSIDL_MYPICTURES,
       CSIDL_MYVIDEO, CSIDL_FAVORITES, CSIDL_TEMPLATES, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_COMMON_DOCUMENTS,
-      CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU, CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS,
+      CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU, CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS, CSIDL_STARTUP,
+      CSIDL_COMMON_STARTUP, CSIDL_FONTS, CSIDL_SENDTO, CSIDL_RECENT,
   };
   for (int csidl : csidls) AddShellFolder(folders, csidl);
   AddKnownFolder(folders, FOLDERID_Downloads);
@@ -88,16 +240,35 @@ std::vector<CString> AskSystemFolders() {
   char temp[MAX_PATH];
   DWORD length = ::GetTempPathA(MAX_PATH, temp);
   if (length > 0 && length < MAX_PATH) AddFolder(folders, temp);
-  return folders;
+  // The system's own temporary folder, where services and installers work.
+  char windows[MAX_PATH];
+  length = ::GetSystemWindowsDirectoryA(windows, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) AddFolder(folders, CString(windows) + "\\Temp");
+
+  for (size_t i = 0; i < folders.size(); ++i) {
+    CString folder = folders[i];
+    while (!folder.IsEmpty()) {
+      FileId id;
+      if (GetFileId(folder, id)) set.ids.push_back({id, i});
+      if (IsVolumeRoot(folder)) break;
+      CString parent = PathDirPart(folder);
+      // "C:" stands for the drive's root.
+      if (parent.GetLength() == 2 && parent[1] == ':') parent += "\\";
+      if (parent == folder) break;
+      folder = parent;
+    }
+  }
+  return set;
 }
 
-const std::vector<CString>& SystemFolders() {
-  static const std::vector<CString> folders = AskSystemFolders();
-  return folders;
+const SystemFolderSet& SystemFolders() {
+  static const SystemFolderSet set = AskSystemFolders();
+  return set;
 }
 
 // folder is other, or a folder above it.
-bool IsSameOrAbove(const CString& folder, const CString& other) {
+bool IsSameOrAbove(CString folder, const CString& other) {
+  CutTrailingBackslashes(folder);
   int length = folder.GetLength();
   if (other.GetLength() < length || mbcs::CompareNoCase(other.Left(length), folder) != 0) return false;
   if (other.GetLength() == length) return true;
@@ -109,9 +280,15 @@ bool IsSameOrAbove(const CString& folder, const CString& other) {
 
 }  // namespace
 
+CCheckedPath::CCheckedPath(const CString& recorded) : m_strPath(recorded) {
+  CString canonical;
+  m_verdict = Canonicalise(recorded, canonical);
+  if (m_verdict == PathVerdict::Usable) m_strPath = canonical;
+}
+
 bool IsAbsolutePath(const CString& path) {
-  if (path.GetLength() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && path[2] == '\\') return true;
-  if (path.Left(2) != "\\\\") return false;
+  if (path.GetLength() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && IsSeparator(path[2])) return true;
+  if (path.GetLength() < 2 || !IsSeparator(path[0]) || !IsSeparator(path[1])) return false;
   int server = PartLength(path, 2);
   if (server == 0 || 2 + server >= path.GetLength()) return false;
   return PartLength(path, 2 + server + 1) > 0;
@@ -128,27 +305,17 @@ CString FullPath(const CString& path) {
   return full;
 }
 
-bool IsVolumeRoot(const CString& fullPath) {
-  CString path = fullPath;
+bool IsVolumeRoot(const CString& canonical) {
+  CString path = canonical;
   CutTrailingBackslashes(path);
   if (path.IsEmpty()) return true;
   // "C:" once its backslash is gone.
   if (path.GetLength() == 2 && path[1] == ':') return true;
-  // "\\server\share": a UNC path with no folder below the share.
+  // "\\server\share": a network path with no folder below the share.
   if (path.Left(2) == "\\\\") {
-    CString rest = path.Mid(2);
-    if (rest.Left(2) == "?\\" || rest.Left(2) == ".\\") {
-      // "\\?\C:" and "\\.\C:" name a drive root too.
-      CString device = rest.Mid(2);
-      if (device.GetLength() == 2 && device[1] == ':') return true;
-      if (device.CompareNoCase("UNC") == 0) return true;
-      if (device.Left(4).CompareNoCase("UNC\\") == 0) rest = device.Mid(4);
-      else return false;
-    }
-    int server = rest.Find('\\');
+    int server = path.Find('\\', 2);
     if (server < 0) return true;
-    int share = rest.Find('\\', server + 1);
-    if (share < 0) return true;
+    if (path.Find('\\', server + 1) < 0) return true;
   }
   // A mounted volume's root, wherever it is mounted.
   char volume[MAX_PATH * 4];
@@ -161,22 +328,73 @@ bool IsVolumeRoot(const CString& fullPath) {
   return false;
 }
 
-bool IsSystemFolderOrAbove(const CString& fullPath, CString* which) {
-  CString folder = fullPath;
-  CutTrailingBackslashes(folder);
-  for (const CString& system : SystemFolders()) {
-    if (!system.IsEmpty() && IsSameOrAbove(folder, system)) {
+bool IsSystemFolderOrAbove(const CCheckedPath& folder, CString* which) {
+  // A path refused as a system folder already is still asked which one.
+  if (!folder.IsUsable() && folder.Verdict() != PathVerdict::SystemFolder) return false;
+  const SystemFolderSet& set = SystemFolders();
+  for (const CString& system : set.folders) {
+    if (IsSameOrAbove(folder.Path(), system)) {
       if (which) *which = system;
+      return true;
+    }
+  }
+  // A spelling the text cannot see through (a link, a share of this
+  // computer): the folder itself.
+  FileId id;
+  if (!GetFileId(folder.Path(), id)) return false;
+  for (const auto& known : set.ids) {
+    if (known.first == id) {
+      if (which) *which = set.folders[known.second];
       return true;
     }
   }
   return false;
 }
 
-SweepRefusal CheckSweepFolder(const CString& folder, CString* which) {
-  if (!IsAbsolutePath(folder)) return SweepRefusal::NotAbsolute;
-  CString full = FullPath(folder);
-  if (IsVolumeRoot(full)) return SweepRefusal::VolumeRoot;
-  if (IsSystemFolderOrAbove(full, which)) return SweepRefusal::SystemFolder;
-  return SweepRefusal::None;
+PathVerdict CheckFolder(const CCheckedPath& folder, CString* which) {
+  if (!folder.IsUsable()) return folder.Verdict();
+  if (IsVolumeRoot(folder.Path())) return PathVerdict::VolumeRoot;
+  if (IsSystemFolderOrAbove(folder, which)) return PathVerdict::SystemFolder;
+  return PathVerdict::Usable;
+}
+
+bool IsSamePath(const CCheckedPath& a, const CCheckedPath& b) {
+  if (!a.IsUsable() || !b.IsUsable()) return false;
+  FileId idA, idB;
+  if (GetFileId(a.Path(), idA) && GetFileId(b.Path(), idB)) return idA == idB;
+  return a.Path().CompareNoCase(b.Path()) == 0;
+}
+
+const char* DescribeVerdict(PathVerdict verdict) {
+  switch (verdict) {
+    case PathVerdict::Usable: return "is a path the uninstaller acts on";
+    case PathVerdict::Empty: return "is empty";
+    case PathVerdict::NotAbsolute: return "is not an absolute path (no drive or share)";
+    case PathVerdict::DeviceNamespace:
+      return "names a device, a volume or a pipe, not a file or folder on a drive";
+    case PathVerdict::StreamName: return "names a stream (a colon after the drive), not a file or folder";
+    case PathVerdict::ReservedName: return "holds a device name (CON, PRN, AUX, NUL, COM1, LPT1, ...) as a part";
+    case PathVerdict::TooLong: return "is longer than the 259 characters the uninstaller's calls take";
+    case PathVerdict::VolumeRoot: return "is the root of a drive or share";
+    case PathVerdict::SystemFolder: return "is one of the system's own folders, or a folder above one";
+    case PathVerdict::UninstallerFile:
+      return "is one of the uninstaller's own files in its own folder, which the clean-up at the end deletes";
+  }
+  return "?";
+}
+
+const char* VerdictName(PathVerdict verdict) {
+  switch (verdict) {
+    case PathVerdict::Usable: return "usable";
+    case PathVerdict::Empty: return "empty";
+    case PathVerdict::NotAbsolute: return "notAbsolute";
+    case PathVerdict::DeviceNamespace: return "deviceNamespace";
+    case PathVerdict::StreamName: return "streamName";
+    case PathVerdict::ReservedName: return "reservedName";
+    case PathVerdict::TooLong: return "tooLong";
+    case PathVerdict::VolumeRoot: return "volumeRoot";
+    case PathVerdict::SystemFolder: return "systemFolder";
+    case PathVerdict::UninstallerFile: return "uninstallerFile";
+  }
+  return "?";
 }

@@ -1,33 +1,89 @@
 // What a path in the record must be before the uninstall acts on it. The
 // record is outside input: a relative path would be read against whatever
-// the current folder is, and a folder sweep at the wrong place would empty
-// folders that belong to the system or to other programs.
+// the current folder is, a path into a device namespace names no file at
+// all, and a folder sweep at the wrong place would empty folders that belong
+// to the system or to other programs.
+//
+// The guards decide on the folder a path names, never on how the record
+// spells it: a path is made canonical once, the way Windows resolves it
+// (device prefixes, forward slashes, "." and "..", short 8.3 names, a
+// loopback share of a local drive), and where the folder exists, folders
+// are compared by their identity on the volume.
 #pragma once
 
 #include "platform/CString.h"
 
-// A drive letter, a colon and a backslash ("C:\..."), or a network path
-// "\\server\share" (with anything below it). A path without a drive or
+// What the run makes of a path from the record.
+enum class PathVerdict {
+  Usable,
+  Empty,            // no path, or an empty one
+  NotAbsolute,      // no drive or share: the current folder would complete it
+  DeviceNamespace,  // "\\?\" or "\\.\" naming no drive folder: a volume, a disk, a pipe
+  StreamName,       // a ":" after the drive: a file's stream, or a folder's own index
+  ReservedName,     // a part is a device name (CON, NUL, COM1, ...): no file at all
+  TooLong,          // longer than the system's ANSI calls take
+  // The folder guards, for folders the record names as a whole.
+  VolumeRoot,    // the root of a drive or share
+  SystemFolder,  // one of the system's own folders, or a folder above one
+  // One of the uninstaller's own files in its own folder: the clean-up
+  // stage deletes it once the program has ended.
+  UninstallerFile,
+};
+
+// A path from the record, checked once: its verdict, and the path as
+// Windows resolves it.
+class CCheckedPath {
+ public:
+  CCheckedPath() = default;
+  explicit CCheckedPath(const CString& recorded);
+
+  PathVerdict Verdict() const { return m_verdict; }
+  bool IsUsable() const { return m_verdict == PathVerdict::Usable; }
+  // The canonical path, "C:\..." or "\\server\share\...", with
+  // backslashes, without "." and ".." parts, long names for short ones, and
+  // no trailing backslash (a drive root keeps its own). The path as
+  // recorded when it has no canonical form.
+  const CString& Path() const { return m_strPath; }
+  // A guard refuses the path: why.
+  void Refuse(PathVerdict why) { m_verdict = why; }
+
+ private:
+  CString m_strPath;
+  PathVerdict m_verdict = PathVerdict::Empty;
+};
+
+// A drive letter, a colon and a separator ("C:\...", "C:/..."), or a network
+// path "\\server\share" (with anything below it). A path without a drive or
 // share ("notes.txt", "bin\app.exe", "\Temp\x", "C:x") is not absolute.
-// "." and ".." parts are allowed: the system reads them.
+// Forward slashes count as backslashes, as they do for Windows.
 bool IsAbsolutePath(const CString& path);
 
 // path made full by the system (".", ".." and doubled separators
 // resolved), without trailing backslashes; empty when that fails.
 CString FullPath(const CString& path);
 
-// A full path that names a drive root ("C:"), the root of a network share
-// ("\\server\share") or of a mounted volume, or the empty path.
-bool IsVolumeRoot(const CString& fullPath);
+// A canonical path that names a drive root ("C:\"), the root of a network
+// share ("\\server\share") or of a mounted volume, or the empty path.
+bool IsVolumeRoot(const CString& canonical);
 
-// A full path that is one of the system's own folders, or a folder above
-// one: the Windows and system folders, Program Files and Common Files (both
-// views), ProgramData, the folder of user profiles, the user's profile and
-// its standard folders, the temporary folder, the Start menu and its
-// Programs folder. which, when given, becomes the system folder concerned.
-bool IsSystemFolderOrAbove(const CString& fullPath, CString* which = nullptr);
+// A usable path (or one refused as a system folder) that is one of the system's own folders, or a folder above
+// one: the Windows folder, its system and temporary folders, Program Files
+// and Common Files (both views), ProgramData, the folder of user profiles,
+// the user's profile and its standard folders (the Desktop, Documents, ...),
+// the temporary folder, the Start menu and its Programs and Startup folders.
+// which, when given, becomes the system folder concerned.
+bool IsSystemFolderOrAbove(const CCheckedPath& folder, CString* which = nullptr);
 
-// Why a folder may not be swept of its empty subfolders, or nothing: the
-// folder as given (absolute or not), in plain words for a report.
-enum class SweepRefusal { None, NotAbsolute, VolumeRoot, SystemFolder };
-SweepRefusal CheckSweepFolder(const CString& folder, CString* which = nullptr);
+// The guard for a folder that the record names as a whole (a created
+// folder, a program group, DescPath, the uninstall folder): the path's own
+// verdict, else VolumeRoot or SystemFolder, else Usable.
+PathVerdict CheckFolder(const CCheckedPath& folder, CString* which = nullptr);
+
+// The two paths name the same file or folder: by identity on the volume
+// where both exist, else by their canonical text.
+bool IsSamePath(const CCheckedPath& a, const CCheckedPath& b);
+
+// Plain words for a verdict, for reports: "is not an absolute path", ...
+const char* DescribeVerdict(PathVerdict verdict);
+// Short name of a verdict, as tools print it ("notAbsolute").
+const char* VerdictName(PathVerdict verdict);

@@ -57,9 +57,9 @@ bool DecideByFlags(const CSetupItem* item, RemovalDecision& decision) {
   }
 }
 
-void DecideByFileDate(const CSetupItem* item, RemovalDecision& decision) {
-  CString fileName, modifyDate;
-  if (!item->GetValue(item_key::kFileName, fileName)) {
+void DecideByFileDate(const CSetupItem* item, const CCheckedPath& file, RemovalDecision& decision) {
+  CString modifyDate;
+  if (!item->FindValue(item_key::kFileName)) {
     Settle(decision, FALSE, RemovalReason::NoFileName);
     return;
   }
@@ -67,7 +67,7 @@ void DecideByFileDate(const CSetupItem* item, RemovalDecision& decision) {
     Settle(decision, TRUE, RemovalReason::NoModifyDate);
     return;
   }
-  if (!GetFileModifyTime(fileName, decision.fileTime)) {
+  if (!GetFileModifyTime(file.Path(), decision.fileTime)) {
     decision.error = ::GetLastError();
     Settle(decision, FALSE, RemovalReason::FileTimeUnavailable);
     return;
@@ -143,17 +143,22 @@ BOOL IsDecidedByContent(const CSetupItem* item) {
   return !DecideByFlags(item, decision);
 }
 
-RemovalDecision DecideFileRemoval(const CSetupItem* item) {
+RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& file) {
   RemovalDecision decision;
-  CString fileName;
   // An empty path is passed over by the file phase anyway.
-  if (item->GetValue(item_key::kFileName, fileName) && !fileName.IsEmpty() && !IsAbsolutePath(fileName)) {
+  if (!file.IsUsable() && file.Verdict() != PathVerdict::Empty) {
     DecideByFlags(item, decision);
-    Settle(decision, FALSE, RemovalReason::PathNotAbsolute);
+    Settle(decision, FALSE, RemovalReason::PathRefused);
+    decision.pathVerdict = file.Verdict();
     return decision;
   }
-  if (!DecideByFlags(item, decision)) DecideByFileDate(item, decision);
+  if (!DecideByFlags(item, decision)) DecideByFileDate(item, file, decision);
   return decision;
+}
+
+RemovalDecision DecideFileRemoval(const CSetupItem* item) {
+  const CString* fileName = item->FindValue(item_key::kFileName);
+  return DecideFileRemoval(item, CCheckedPath(fileName ? *fileName : CString()));
 }
 
 RemovalDecision DecideRegItemRemoval(const CSetupItem* item) {

@@ -19,6 +19,7 @@
 #include "platform/CString.h"
 #include "platform/CTime.h"
 #include "recordfile/SetupItem.h"
+#include "removal/PathRules.h"
 
 // "DataType" of a [RegItem] item: how its "Data" is compared with the live
 // value.
@@ -33,9 +34,11 @@ bool IsKnownUninstallFlag(int flag);
 bool IsKnownUpdateType(int type);
 
 enum class RemovalReason {
-  // Settled before the flags: the record names a file by a path that is
-  // not absolute, which would be read against the current folder.
-  PathNotAbsolute,  // leave
+  // Settled before the flags: the record names a file by a path the run
+  // does not act on (not absolute, a device, a stream; pathVerdict says
+  // which), or the file is one of the uninstaller's own, which the clean-up
+  // at the end deletes.
+  PathRefused,  // leave
 
   // Settled by the flags alone.
   NoUninstallFlag,   // remove: no "Uninstall" recorded
@@ -64,6 +67,8 @@ enum class RemovalReason {
 struct RemovalDecision {
   BOOL remove = FALSE;
   RemovalReason reason = RemovalReason::NoUninstallFlag;
+  // PathRefused: why the path is not acted on.
+  PathVerdict pathVerdict = PathVerdict::Usable;
 
   // The rule as recorded.
   BOOL hasUninstall = FALSE;
@@ -95,9 +100,11 @@ struct RemovalDecision {
 // the item with the file or the registry.
 BOOL IsDecidedByContent(const CSetupItem* item);
 
-// The decision for a [CopyFile] item. Reads the file's time when the date
-// test applies. A "FileName" that is not an absolute path leaves the item
-// whatever its flags say.
+// The decision for a [CopyFile] item whose "FileName" was checked as file.
+// Reads the file's time when the date test applies. A path the run does not
+// act on leaves the item whatever its flags say.
+RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& file);
+// The same, checking the item's "FileName" itself.
 RemovalDecision DecideFileRemoval(const CSetupItem* item);
 
 // The decision for a [RegItem] item. Reads the registry when the live value

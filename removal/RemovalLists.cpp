@@ -8,6 +8,7 @@
 #include "recordfile/SetupInfo.h"
 #include "removal/PathRules.h"
 #include "removal/RemovalDecision.h"
+#include "removal/ShellObjectRemoval.h"
 
 BOOL GetComponentKind(const CSetupItem* item, UINT& kind) {
   CString regType;
@@ -18,10 +19,27 @@ BOOL GetComponentKind(const CSetupItem* item, UINT& kind) {
   return TRUE;
 }
 
+CCheckedPath CheckItemPath(const CSetupItem* item, LPCSTR key) {
+  const CString* value = item->FindValue(key);
+  return CCheckedPath(value ? *value : CString());
+}
+
+CCheckedPath CheckItemFolder(const CSetupItem* item, LPCSTR key) {
+  CCheckedPath folder = CheckItemPath(item, key);
+  PathVerdict verdict = CheckFolder(folder);
+  if (verdict != PathVerdict::Usable) folder.Refuse(verdict);
+  return folder;
+}
+
+CCheckedPath CheckShellObjPath(const CSetupItem* item) {
+  const CString* type = item->FindValue(item_key::kType);
+  if (type && ShellObjectKindOf(*type) == ShellObjectKind::Group) return CheckItemFolder(item, item_key::kPath);
+  return CheckItemPath(item, item_key::kPath);
+}
+
 BOOL GetCreatedDir(const CSetupItem* item, CString& dir) {
-  CString value;
-  if (!item->GetValue(item_key::kDirName, value) || !IsAbsolutePath(value)) return FALSE;
-  dir = value;
+  if (!CheckItemFolder(item, item_key::kDirName).IsUsable()) return FALSE;
+  item->GetValue(item_key::kDirName, dir);
   return TRUE;
 }
 
@@ -43,17 +61,14 @@ BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry) {
 }
 
 BOOL GetShellObjEntry(const CSetupItem* item, CString& entry) {
-  CString path;
-  if (!item->GetValue(item_key::kPath, path) || !IsAbsolutePath(path)) return FALSE;
+  if (!CheckShellObjPath(item).IsUsable()) return FALSE;
   return MakeShellObjEntry(item, entry);
 }
 
 BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind) {
-  CString fileName;
   UINT number = 0;
-  if (!GetComponentKind(item, number) || !item->GetValue(item_key::kFileName, fileName) || !IsAbsolutePath(fileName))
-    return FALSE;
-  path = fileName;
+  if (!GetComponentKind(item, number) || !CheckItemPath(item, item_key::kFileName).IsUsable()) return FALSE;
+  item->GetValue(item_key::kFileName, path);
   kind = number;
   return TRUE;
 }

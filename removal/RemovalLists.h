@@ -6,6 +6,7 @@
 
 #include "platform/CString.h"
 #include "recordfile/SetupItem.h"
+#include "removal/PathRules.h"
 #include "removal/RemovalDecision.h"
 
 // A [CopyFile] item is a self-registering component when its "RegType"
@@ -13,8 +14,22 @@
 // otherwise.
 BOOL GetComponentKind(const CSetupItem* item, UINT& kind);
 
-// The "DirName" of a [CreateDir] item; FALSE when it is absent, empty or
-// not an absolute path.
+// The path under key of an item, checked as a file path: Empty when the
+// key is absent.
+CCheckedPath CheckItemPath(const CSetupItem* item, LPCSTR key);
+
+// A folder the record names as a whole: the "DirName" of a [CreateDir]
+// item, the "Path" of a program group. Checked as a path, and refused when
+// it is the root of a drive or share or one of the system's own folders (or
+// above one): such a folder is never the installation's to remove.
+CCheckedPath CheckItemFolder(const CSetupItem* item, LPCSTR key);
+
+// The "Path" of a [ShellObj] item, checked as a folder for a group and as
+// a file for any other type.
+CCheckedPath CheckShellObjPath(const CSetupItem* item);
+
+// The "DirName" of a [CreateDir] item; FALSE when it is absent or empty, or
+// a path the run does not act on (CheckItemFolder).
 BOOL GetCreatedDir(const CSetupItem* item, CString& dir);
 
 // "Type,Root,Path,Name" of a [RegItem] item; FALSE (entry untouched) unless
@@ -26,7 +41,7 @@ BOOL MakeRegItemEntry(const CSetupItem* item, CString& entry);
 BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry);
 
 // A shell object to remove: "Type,Path", when both are present and the
-// path is absolute.
+// run acts on the path (CheckShellObjPath).
 BOOL GetShellObjEntry(const CSetupItem* item, CString& entry);
 
 // Each of the following decides one item's part in its list, the way the
@@ -34,9 +49,10 @@ BOOL GetShellObjEntry(const CSetupItem* item, CString& entry);
 // They are what the queries are built on, so anything that explains a list
 // sees the same decisions.
 
-// A component: its "FileName" and its kind. FALSE when the path is not
-// absolute (or absent): no library is loaded and no program is started
-// from a path that the current folder would complete.
+// A component: its "FileName" and its kind. FALSE when the run does not act
+// on the path (or it is absent): no library is loaded and no program is
+// started from a path that the current folder would complete, or that names
+// a device.
 BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind);
 
 // An installed file to delete: its "FileName" (empty when absent). decision

@@ -6,6 +6,7 @@
 
 #include "platform/Mbcs.h"
 #include "recordfile/RecordText.h"
+#include "removal/FileRemoval.h"
 
 BOOL SplitShellObjEntry(CString entry, CString& type, CString& path) {
   return SplitFirst(entry, type, ",") && SplitFirst(entry, path, ",");
@@ -33,6 +34,8 @@ BOOL RemoveShellObjectOfType(CString type, CString path, BOOL notify, BOOL* pFai
       DWORD attributes = system.Attributes(path);
       if (attributes == INVALID_FILE_ATTRIBUTES) {
         outcome = ShellRemovalOutcome::NotThere;
+      } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        outcome = ShellRemovalOutcome::GroupIsLink;
       } else {
         RemoveGroupFolder(path, system);
         outcome = system.Attributes(path) == INVALID_FILE_ATTRIBUTES ? ShellRemovalOutcome::GroupRemoved
@@ -64,9 +67,11 @@ BOOL RemoveShellObjectOfType(CString type, CString path, BOOL notify, BOOL* pFai
 BOOL DeleteShortcut(CString path, CRemovalSystem& system) { return system.EraseFile(path); }
 
 BOOL RemoveGroupFolder(CString path, CRemovalSystem& system) {
-  // Removing the folder refuses one that holds anything, so a file that
-  // appears while the group is removed is never deleted with it.
-  system.EraseFolder(path);
+  // Removing a link would, on some systems, remove the folder it leads to.
+  if (!IsPlainFolder(system.Attributes(path))) return TRUE;
+  // Removing the folder also refuses one that holds anything, so a file
+  // that appears while the group is removed is never deleted with it.
+  if (IsDirEmpty(path, system)) system.EraseFolder(path);
   return TRUE;
 }
 

@@ -22,6 +22,7 @@ enum class ShellRemovalOutcome {
   OtherType,        // neither "Group" nor "Shortcut": nothing is touched
   GroupRemoved,
   GroupKept,        // the group folder still holds something: it stays by rule
+  GroupIsLink,      // the group folder is a junction or link: what it leads to is not the group's
   ShortcutDeleted,
   NotThere,         // the shortcut or group was missing already
   Failed,           // the shortcut could not be deleted (read-only, in use) and is still there
@@ -45,8 +46,8 @@ BOOL RemoveShellObjectOfType(CString type, CString path, BOOL notify, BOOL* pFai
 BOOL DeleteShortcut(CString path, CRemovalSystem& system = Win32RemovalSystem());
 
 // Removes the group folder when it holds nothing; a folder with anything in
-// it, such as a shortcut the user added, stays with its contents. Always
-// TRUE.
+// it, such as a shortcut the user added, stays with its contents, and so
+// does a junction or link in the group's place. Always TRUE.
 BOOL RemoveGroupFolder(CString path, CRemovalSystem& system = Win32RemovalSystem());
 
 // Tells the shell that path is gone (events with SHCNF_PATHA | SHCNF_FLUSH),

@@ -4,6 +4,7 @@
 
 #include "recordfile/RecordNames.h"
 #include "removal/PathRules.h"
+#include "removal/RemovalLists.h"
 #include "run/UninstallInfo.h"
 
 const char* const kUninstallerFiles[kUninstallerFileCount] = {"UnInstall.exe", kRecordFileName, "TopBar.bmp",
@@ -48,14 +49,14 @@ void DeleteUninstallerFiles(const CString& folder, CRemovalSystem& system, CClea
   }
 }
 
-// The created folders, last to first, each removed when it is empty now.
-// A link is never removed here: it is not a folder the installation made.
+// The created folders, last to first, each removed when it is empty now,
+// with the guards of the run's own folder phase. A link is never removed
+// here: it is not a folder the installation made.
 void RemoveEmptyCreatedFolders(const CSetupInfo& record, CRemovalSystem& system, CFolderSweepListener* listener) {
   std::vector<CString> dirs;
   for (POSITION pos = record.m_lstCreateDir.GetHeadPosition(); pos;) {
-    CString dir;
-    record.m_lstCreateDir.GetNext(pos)->GetValue(item_key::kDirName, dir);
-    if (IsAbsolutePath(dir) && !IsVolumeRoot(FullPath(dir))) dirs.push_back(dir);
+    CCheckedPath dir = CheckItemFolder(record.m_lstCreateDir.GetNext(pos), item_key::kDirName);
+    if (dir.IsUsable()) dirs.push_back(dir.Path());
   }
   for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
     if (IsPlainFolder(system.Attributes(*it)) && IsDirEmpty(*it, system) && system.EraseFolder(*it) && listener)
@@ -65,18 +66,41 @@ void RemoveEmptyCreatedFolders(const CSetupInfo& record, CRemovalSystem& system,
 
 }  // namespace
 
-BOOL IsUninstallFolder(const CString& folder, CRemovalSystem& system) {
-  if (!IsAbsolutePath(folder)) return FALSE;
-  CString full = FullPath(folder);
-  if (full.IsEmpty() || IsVolumeRoot(full)) return FALSE;
-  DWORD attributes = system.Attributes(InFolder(full, kRecordFileName));
+bool IsUninstallerFile(const CCheckedPath& file, const CCheckedPath& folder) {
+  if (!file.IsUsable() || !folder.IsUsable()) return false;
+  CString name = PathNamePart(file.Path());
+  for (LPCSTR own : kUninstallerFiles) {
+    if (name.CompareNoCase(own) == 0) return IsSamePath(CCheckedPath(PathDirPart(file.Path())), folder);
+  }
+  return false;
+}
+
+namespace {
+
+BOOL IsUninstallFolder(const CCheckedPath& folder, CRemovalSystem& system) {
+  if (!folder.IsUsable() || IsVolumeRoot(folder.Path())) return FALSE;
+  DWORD attributes = system.Attributes(InFolder(folder.Path(), kRecordFileName));
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+BOOL IsUninstallFolder(const CString& folder, CRemovalSystem& system) {
+  return IsUninstallFolder(CCheckedPath(folder), system);
+}
+
+CString ChooseCleanupFolder(const CString& recordedFolder, const CString& ownFolder) {
+  if (recordedFolder.IsEmpty()) return CString();
+  CCheckedPath own(ownFolder);
+  if (!IsSamePath(CCheckedPath(recordedFolder), own)) return CString();
+  return own.Path();
 }
 
 void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CCleanupListener* listener,
                            CleanupRetry retry) {
-  if (!IsUninstallFolder(folder, system)) return;
-  CString full = FullPath(folder);
+  CCheckedPath checked(folder);
+  if (!IsUninstallFolder(checked, system)) return;
+  const CString& full = checked.Path();
   if (system.Attributes(full) & FILE_ATTRIBUTE_REPARSE_POINT) {
     // What lies behind the link belongs elsewhere; the link itself goes.
     if (listener) listener->OnUninstallFolderIsLink(full);
@@ -91,9 +115,9 @@ void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CClean
   CString descPath = info.GetDescPath();
 
   DeleteUninstallerFiles(full, system, listener, retry);
-  SweepEmptyFolders(full, system, listener);
+  SweepEmptyFolders(checked, system, listener);
   // Installers put the uninstall folder inside the application's folder,
   // which therefore stayed until now.
   RemoveEmptyCreatedFolders(info.m_setupInfo, system, listener);
-  if (!descPath.IsEmpty()) SweepEmptyFolders(descPath, system, listener);
+  if (!descPath.IsEmpty()) SweepEmptyFolders(CCheckedPath(descPath), system, listener);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/CString.h"
 #include "removal/FileRemoval.h"
+#include "removal/PathRules.h"
 #include "removal/RemovalSystem.h"
 
 // The uninstaller's own files in the uninstall folder: the program, its
@@ -16,11 +17,24 @@
 constexpr int kUninstallerFileCount = 4;
 extern const char* const kUninstallerFiles[kUninstallerFileCount];
 
-// TRUE when folder may be cleaned up as an uninstall folder: an absolute
-// path that is neither a drive root nor the root of a network share, and
-// holds the record file Setup.qxf. An argument that is wrong or hostile must
-// not touch a user's data.
+// file is one of the uninstaller's own files in folder. Listed in the
+// record with the program's own folder, it is left to the clean-up stage:
+// the program runs from there and the record is read again after the run.
+bool IsUninstallerFile(const CCheckedPath& file, const CCheckedPath& folder);
+
+// TRUE when folder may be cleaned up as an uninstall folder: a path the
+// uninstaller acts on (PathRules.h) that is neither a drive root nor the root
+// of a network share, and holds the record file Setup.qxf. An argument that
+// is wrong or hostile must not touch a user's data.
 BOOL IsUninstallFolder(const CString& folder, CRemovalSystem& system = Win32RemovalSystem());
+
+// The folder the temporary copy is to clean up after a run from ownFolder
+// (the folder of the program and of its record): ownFolder itself, when the
+// record's [Comm] UnInstallFolder names that folder, however it spells it.
+// Empty when the record names none, or names another folder: a record
+// copied from another installation, or a hostile one, must not make the
+// copy delete another application's uninstaller and folders.
+CString ChooseCleanupFolder(const CString& recordedFolder, const CString& ownFolder);
 
 // Told what the clean-up does, for whoever explains it.
 class CCleanupListener : public CFolderSweepListener {

@@ -6,6 +6,8 @@ void CUninstallInfo::LoadSetupInfo() {
   if (m_bLoaded) return;
   m_bLoaded = TRUE;
   m_bReadWhole = m_setupInfo.Load(m_strPath);
+  m_strDescPath = ReadCommValue("DescPath");
+  m_strUnInstallFolder = ReadCommValue("UnInstallFolder");
 }
 
 CString CUninstallInfo::ReadCommValue(LPCSTR key) const {
@@ -14,9 +16,11 @@ CString CUninstallInfo::ReadCommValue(LPCSTR key) const {
   return CString(value);
 }
 
-CString CUninstallInfo::GetDescPath() const { return ReadCommValue("DescPath"); }
+CString CUninstallInfo::GetDescPath() const { return m_bLoaded ? m_strDescPath : ReadCommValue("DescPath"); }
 
-CString CUninstallInfo::GetUnInstallFolder() const { return ReadCommValue("UnInstallFolder"); }
+CString CUninstallInfo::GetUnInstallFolder() const {
+  return m_bLoaded ? m_strUnInstallFolder : ReadCommValue("UnInstallFolder");
+}
 
 BOOL CUninstallInfo::DeleteUninstallKey(CRemovalSystem& system) {
   const CString& guid = m_setupInfo.m_strGUID;
@@ -29,7 +33,7 @@ BOOL CUninstallInfo::DeleteUninstallKey(CRemovalSystem& system) {
 
 void CUninstallInfo::RemoveDescFolder(CRemovalSystem& system, CFolderSweepListener* listener) {
   CString folder = GetDescPath();
-  if (!folder.IsEmpty()) SweepEmptyFolders(folder, system, listener);
+  if (!folder.IsEmpty()) SweepEmptyFolders(CCheckedPath(folder), system, listener);
 }
 
 BOOL CUninstallInfo::RemoveEmptyFolderTree(CString path, CRemovalSystem& system) {

@@ -20,12 +20,13 @@ class CUninstallInfo {
 
   // Loads the record file into the document; only the first call of a
   // process tries, whether or not that load succeeds. m_bReadWhole tells
-  // whether it did.
+  // whether it did. [Comm] DescPath and UnInstallFolder are read right
+  // after, once: the run may change the folder the record lies in.
   void LoadSetupInfo();
 
   // [Comm] DescPath and UnInstallFolder, read from the record file through
-  // the profile reader on every call (at most 1023 characters; empty when
-  // missing).
+  // the profile reader (at most 1023 characters; empty when missing): as
+  // read after the load, or from the file now when it has not been loaded.
   CString GetDescPath() const;
   CString GetUnInstallFolder() const;
 
@@ -53,4 +54,7 @@ class CUninstallInfo {
 
  private:
   CString ReadCommValue(LPCSTR key) const;
+
+  CString m_strDescPath;
+  CString m_strUnInstallFolder;
 };

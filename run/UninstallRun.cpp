@@ -2,6 +2,7 @@
 
 #include "recordfile/RecordNames.h"
 #include "removal/RemovalLists.h"
+#include "run/CleanupStage.h"
 
 namespace {
 
@@ -9,26 +10,10 @@ namespace {
 template <typename Visit>
 void ForEachItem(const CSetupItemList& list, Visit visit) {
   int number = 0;
-  for (POSITION pos = list.GetHeadPosition(); pos;) visit(CRunItem{list.GetNext(pos), ++number});
+  for (POSITION pos = list.GetHeadPosition(); pos;) visit(CRunItem{list.GetNext(pos), ++number, CCheckedPath()});
 }
 
-// An item that names no usable path: lacking or empty, or not absolute.
-ListSkip PathSkip(const CSetupItem* item, LPCSTR key) {
-  CString path;
-  if (!item->GetValue(key, path) || path.IsEmpty()) return ListSkip::NoPath;
-  return IsAbsolutePath(path) ? ListSkip::NoPath : ListSkip::PathNotAbsolute;
-}
-
-// The item's value of key, as the document holds it (no copy); an empty
-// text when the item lacks the key.
 const CString kNoText;
-
-const CString& ValueOf(const CSetupItem* item, LPCSTR key) {
-  for (const auto& entry : item->m_mapValues.Entries()) {
-    if (entry.first == key) return entry.second;
-  }
-  return kNoText;
-}
 
 }  // namespace
 
@@ -61,29 +46,29 @@ void CUninstallRun::BuildLists() {
   m_info.LoadSetupInfo();
   if (!m_info.m_bReadWhole) return;
   const CSetupInfo& doc = m_info.m_setupInfo;
+  const CCheckedPath ownFolder(PathDirPart(m_info.m_strPath));
   // Every list is built before anything is removed, so that every rule
-  // sees the installation as it was.
-  ForEachItem(doc.m_lstCopyFile, [&](const CRunItem& entry) {
-    CString path;
+  // sees the installation as it was. Each path is checked once, here.
+  ForEachItem(doc.m_lstCopyFile, [&](CRunItem entry) {
+    entry.path = CheckItemPath(entry.item, item_key::kFileName);
+    if (IsUninstallerFile(entry.path, ownFolder)) entry.path.Refuse(PathVerdict::UninstallerFile);
     UINT kind = 0;
-    if (GetComponentEntry(entry.item, path, kind)) {
-      m_components.push_back(entry);
-    } else if (GetComponentKind(entry.item, kind)) {
-      m_observer.OnSkipped(RunPhase::Components, entry, PathSkip(entry.item, item_key::kFileName));
+    if (GetComponentKind(entry.item, kind)) {
+      if (entry.path.IsUsable())
+        m_components.push_back(entry);
+      else
+        m_observer.OnSkipped(RunPhase::Components, entry, entry.path.Verdict());
     }
-  });
-  ForEachItem(doc.m_lstCopyFile, [&](const CRunItem& entry) {
-    CString path;
-    RemovalDecision decision;
-    if (GetFileEntry(entry.item, path, decision)) m_files.push_back(entry);
+    RemovalDecision decision = DecideFileRemoval(entry.item, entry.path);
+    if (decision.remove) m_files.push_back(entry);
     m_observer.OnFileDecided(entry, decision);
   });
-  ForEachItem(doc.m_lstCreateDir, [&](const CRunItem& entry) {
-    CString dir;
-    if (GetCreatedDir(entry.item, dir))
+  ForEachItem(doc.m_lstCreateDir, [&](CRunItem entry) {
+    entry.path = CheckItemFolder(entry.item, item_key::kDirName);
+    if (entry.path.IsUsable())
       m_dirs.push_back(entry);
     else
-      m_observer.OnSkipped(RunPhase::Dirs, entry, PathSkip(entry.item, item_key::kDirName));
+      m_observer.OnSkipped(RunPhase::Dirs, entry, entry.path.Verdict());
   });
   ForEachItem(doc.m_lstRegItem, [&](const CRunItem& entry) {
     CString text;
@@ -92,12 +77,13 @@ void CUninstallRun::BuildLists() {
     if (listed) m_regItems.push_back(entry);
     m_observer.OnRegItemDecided(entry, decision, listed);
   });
-  ForEachItem(doc.m_lstShellObj, [&](const CRunItem& entry) {
-    CString text;
-    if (GetShellObjEntry(entry.item, text))
+  ForEachItem(doc.m_lstShellObj, [&](CRunItem entry) {
+    entry.path = CheckShellObjPath(entry.item);
+    if (entry.item->FindValue(item_key::kType) && entry.path.IsUsable())
       m_shellObjs.push_back(entry);
     else
-      m_observer.OnSkipped(RunPhase::ShellObjs, entry, PathSkip(entry.item, item_key::kPath));
+      m_observer.OnSkipped(RunPhase::ShellObjs, entry,
+                           entry.path.IsUsable() ? PathVerdict::Empty : entry.path.Verdict());
   });
 }
 
@@ -106,7 +92,7 @@ void CUninstallRun::UnregisterComponents() {
   for (const CRunItem& entry : m_components) {
     UINT kind = 0;
     GetComponentKind(entry.item, kind);
-    const CString& path = ValueOf(entry.item, item_key::kFileName);
+    const CString& path = entry.path.Path();
     m_observer.OnItem(RunPhase::Components, path);
     // A component may hold the run for seconds (a server is waited for up
     // to its time-out).
@@ -121,9 +107,9 @@ void CUninstallRun::UnregisterComponents() {
 void CUninstallRun::RemoveFiles() {
   m_observer.OnPhaseBegin(RunPhase::Files);
   for (const CRunItem& entry : m_files) {
-    const CString& path = ValueOf(entry.item, item_key::kFileName);
+    const CString& path = entry.path.Path();
     FileOutcome outcome = FileOutcome::NoPath;
-    if (!path.IsEmpty()) {
+    if (entry.path.IsUsable()) {
       m_observer.OnItem(RunPhase::Files, path);
       FileDeletion deletion = DeleteFileWithRetry(path, m_system);
       if (deletion == FileDeletion::FirstAttempt) {
@@ -147,7 +133,7 @@ void CUninstallRun::RemoveDirectories() {
   m_observer.OnPhaseBegin(RunPhase::Dirs);
   // Last to first, so that a folder recorded after its parent goes first.
   for (auto it = m_dirs.rbegin(); it != m_dirs.rend(); ++it) {
-    const CString& path = ValueOf(it->item, item_key::kDirName);
+    const CString& path = it->path.Path();
     m_observer.OnItem(RunPhase::Dirs, path);
     DirOutcome outcome;
     // A folder that still holds anything stays: that is the rule, not a
@@ -195,11 +181,11 @@ void CUninstallRun::RemoveShellObjs() {
   // before the group folder is tried.
   for (auto it = m_shellObjs.rbegin(); it != m_shellObjs.rend(); ++it) {
     m_observer.OnItem(RunPhase::ShellObjs, kNoText);
-    CString entry, type, path;
-    MakeShellObjEntry(it->item, entry);
+    const CString& type = *it->item->FindValue(item_key::kType);
+    const CString& path = it->path.Path();
     ShellRemovalOutcome outcome = ShellRemovalOutcome::NotAnEntry;
     BOOL failed = FALSE;
-    if (SplitShellObjEntry(entry, type, path)) RemoveShellObjectOfType(type, path, TRUE, &failed, m_system, &outcome);
+    RemoveShellObjectOfType(type, path, TRUE, &failed, m_system, &outcome);
     if (failed) ++m_nFailed;
     m_observer.OnShellObjDone(*it, type, path, outcome);
     m_observer.OnStep();
@@ -227,15 +213,10 @@ void CUninstallRun::DeleteUninstallKey() {
 }
 
 void CUninstallRun::RemoveDescFolder() {
-  // Read once: the profile reader parses the whole record file on every
-  // call, which takes a good part of a second for a large installation.
-  CString folder = m_info.GetDescPath();
-  if (folder.IsEmpty()) {
-    m_observer.OnDescFolder(folder, SweepRefusal::None, CString());
-    return;
-  }
+  CString recorded = m_info.GetDescPath();
+  CCheckedPath folder(recorded);
   CString systemFolder;
-  SweepRefusal refusal = CheckSweepFolder(folder, &systemFolder);
-  m_observer.OnDescFolder(folder, refusal, systemFolder);
-  if (refusal == SweepRefusal::None) SweepEmptyFolders(folder, m_system, &m_observer);
+  PathVerdict verdict = CheckFolder(folder, &systemFolder);
+  m_observer.OnDescFolder(recorded, verdict, systemFolder);
+  if (verdict == PathVerdict::Usable) SweepEmptyFolders(folder, m_system, &m_observer);
 }

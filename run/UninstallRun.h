@@ -25,17 +25,13 @@
 
 enum class RunPhase { Components, Files, Dirs, RegItems, ShellObjs };
 
-// One item of a section of the record, with its number in that section.
+// One item of a section of the record, with its number in that section,
+// and its path checked once, where it enters the run ([CopyFile],
+// [CreateDir] and [ShellObj] items); every step after acts on that path.
 struct CRunItem {
   const CSetupItem* item;
   int number;
-};
-
-// Why an item of a section is not in its list, where no removal rule of
-// files or registry items decides.
-enum class ListSkip {
-  NoPath,           // the item lacks its path, or has an empty one (or lacks a field of its entry)
-  PathNotAbsolute,  // the path has no drive or share: the current folder would complete it
+  CCheckedPath path;
 };
 
 enum class FileOutcome {
@@ -72,10 +68,11 @@ class CRunObserver : public CFolderSweepListener {
 
   // While the lists are built: every [CopyFile] item's removal decision,
   // every [RegItem] item's, and the items of the other sections that are
-  // not in their lists.
+  // not in their lists, with the verdict on their path (Empty: the item
+  // lacks its path, or a field of its entry).
   virtual void OnFileDecided(const CRunItem&, const RemovalDecision&) {}
   virtual void OnRegItemDecided(const CRunItem&, const RemovalDecision&, bool /*listed*/) {}
-  virtual void OnSkipped(RunPhase, const CRunItem&, ListSkip) {}
+  virtual void OnSkipped(RunPhase, const CRunItem&, PathVerdict) {}
 
   // What became of each listed item.
   virtual void OnComponentDone(const CRunItem&, const CString& /*path*/, UINT /*kind*/) {}
@@ -85,9 +82,10 @@ class CRunObserver : public CFolderSweepListener {
   virtual void OnShellObjDone(const CRunItem&, const CString& /*type*/, const CString& /*path*/,
                               ShellRemovalOutcome) {}
   virtual void OnUninstallKeyDone(const CString& /*guid*/, UninstallKeyOutcome) {}
-  // The DescPath sweep: the folder as recorded (empty: none) and why it
-  // does not run, if it does not; then the sweep's own events.
-  virtual void OnDescFolder(const CString& /*folder*/, SweepRefusal, const CString& /*systemFolder*/) {}
+  // The DescPath sweep: the folder as recorded (empty: none) and the guard's
+  // verdict (anything but Usable: the sweep does not run), with the system
+  // folder concerned; then the sweep's own events.
+  virtual void OnDescFolder(const CString& /*folder*/, PathVerdict, const CString& /*systemFolder*/) {}
   void OnFolderRemoved(const CString& /*folder*/) override {}
   void OnEntryKept(const CString& /*path*/, DWORD /*attributes*/) override {}
 };

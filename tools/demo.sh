@@ -128,9 +128,10 @@ demo_main() {
   demo_wine "$bin/SampleUser.exe"
   echo
 
-  # The record file goes with the uninstall folder; the report needs it after.
+  # The record file goes with the uninstall folder: a copy stays for later.
+  # The forecast reads the installed one, where the uninstaller reads it.
   cp "$(demo_unix_path "$demo_uninstall_folder")/Setup.qxf" "$work/Setup.qxf"
-  demo_wine "$bin/DemoReport.exe" before "$(demo_windows_path "$work/Setup.qxf")" \
+  demo_wine "$bin/DemoReport.exe" before "$demo_uninstall_folder\\Setup.qxf" \
     "$(demo_windows_path "$work/forecast.txt")"
   echo
 

@@ -556,6 +556,85 @@ TEST(UninstallRunTest, TheSweepStaysInsideTheInstallation) {
   RemoveTree(std::string(common) + "\\UninstallTest-Other-" + tag);
 }
 
+// A careless or hostile record spells folders outside its installation so
+// that no text comparison knows them: the run removes the installation's
+// own items and touches nothing else.
+TEST(UninstallRunTest, TheRecordCannotReachPastItsInstallation) {
+  const std::string tag = std::to_string(GetCurrentProcessId());
+  char programFiles[MAX_PATH], startup[MAX_PATH];
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, programFiles)));
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_STARTUP | CSIDL_FLAG_CREATE, nullptr, 0, startup)));
+  std::string vendor = std::string(programFiles) + "\\UninstallTest-Vendor-" + tag;
+  std::string startupSlashed = startup;
+  for (char& c : startupSlashed)
+    if (c == '\\') c = '/';
+
+  enum Case { kDevicePrefixedDescPath, kOtherUninstallFolder, kOwnRecordListed, kSystemFolderAsGroup };
+  for (Case c : {kDevicePrefixedDescPath, kOtherUninstallFolder, kOwnRecordListed, kSystemFolderAsGroup}) {
+    SCOPED_TRACE(c);
+    Installation inst;
+    inst.File("one.txt");
+    std::string other = inst.root / "Other";
+    switch (c) {
+      case kDevicePrefixedDescPath:
+        MakeDirs(vendor + "\\empty");
+        inst.descInRecord = "\\\\?\\" + std::string(programFiles);
+        break;
+      case kOtherUninstallFolder:
+        MakeDirs(other + "\\Uninst");
+        MakeDirs(other + "\\Data");
+        WriteFileBytes(other + "\\Uninst\\UnInstall.exe", "another uninstaller");
+        WriteFileBytes(other + "\\Uninst\\Setup.qxf",
+                       "[CreateDir]\r\nItem1=" + other + "\\Data\r\n[Comm]\r\nDescPath=" + other + "\r\n");
+        inst.uninstInRecord = other + "\\Uninst";
+        break;
+      case kOwnRecordListed:
+        inst.RecordFile(inst.uninst + "\\Setup.qxf");
+        inst.RecordFile(inst.uninst + "/UnInstall.exe");
+        // Forward slashes name the same file as backslashes.
+        WriteFileBytes(inst.app + "\\two.txt", "two");
+        inst.RecordFile(inst.app.substr(0, 2) + "/" + inst.app.substr(3) + "/two.txt");
+        break;
+      case kSystemFolderAsGroup:
+        inst.Shell("Group," + startupSlashed);
+        inst.Dir("\\\\?\\" + std::string(startup));
+        break;
+    }
+    inst.WriteRecord();
+    UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(3u, run.finishTexts.size());
+    EXPECT_EQ("Uninstall is successfully!", run.finishTexts[1]);
+    EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
+    switch (c) {
+      case kDevicePrefixedDescPath:
+        EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.uninst); }, 30000));
+        EXPECT_TRUE(IsDirectory(vendor + "\\empty"));
+        break;
+      case kOtherUninstallFolder:
+        // The copy is never given the other folder, so nothing there goes;
+        // this program's own folder then stays as well.
+        Sleep(2000);
+        EXPECT_TRUE(PathExists(other + "\\Uninst\\UnInstall.exe"));
+        EXPECT_TRUE(PathExists(other + "\\Uninst\\Setup.qxf"));
+        EXPECT_TRUE(IsDirectory(other + "\\Data"));
+        EXPECT_TRUE(PathExists(inst.uninst + "\\UnInstall.exe"));
+        break;
+      case kOwnRecordListed:
+        // The final steps still know the uninstall folder and DescPath.
+        EXPECT_FALSE(PathExists(inst.app + "\\two.txt"));
+        EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.uninst); }, 30000));
+        EXPECT_FALSE(PathExists(inst.desc + "\\empty"));
+        break;
+      case kSystemFolderAsGroup:
+        EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.uninst); }, 30000));
+        EXPECT_TRUE(IsDirectory(startup));
+        break;
+    }
+  }
+  RemoveTree(vendor);
+}
+
 // Items the rules let go but the run could not remove are reported: a
 // value in a key without write access, and a read-only shortcut.
 TEST(UninstallRunTest, RegistryItemsAndShortcutsThatStayAreReported) {

@@ -184,6 +184,7 @@ TEST_F(CheckTest, LineEndsAndBytes) {
       {"one line feed alone among CR LF", "[CopyFile]\r\nItem1=C:\\a\nItem2=C:\\b\r\nItem3=C:\\c\r\n" + kComm,
        {{2, K::LineFeedOnly, "lines 2 to 3 are separated by line feeds alone"},
         {2, K::NotWritable, "its FileName holds a line break"},
+        {2, K::PathRefused, "names a stream"},
         {4, K::ItemNumberNotNext, nullptr}}},
       {"lone carriage returns, blank lines and CR CR LF count as an editor counts them",
        "\r\n\r\n[CopyFile]\r\r\nItem0=C:\\a\r" + kComm, {{5, K::ItemNumberNotPositive, nullptr}}},
@@ -248,6 +249,47 @@ TEST_F(CheckTest, PathsAndFoldersTheUninstallerLeavesAlone) {
        {{5, K::DescPathNotSwept, "not an absolute path"}}},
       {"UnInstallFolder without a drive", comm("Uninstall", "C:\\Apps\\Demo"),
        {{2, K::UninstallFolderRefused, "leaves it alone"}}},
+  });
+}
+
+// Paths the run refuses although they have a drive or share, each with the
+// true reason; folders named in any spelling of a system folder; the
+// uninstaller's own files listed as files; an uninstall folder elsewhere.
+TEST_F(CheckTest, PathsTheUninstallerRefusesWithTheirReasons) {
+  auto comm = [](const std::string& uninstallFolder, const std::string& descPath) {
+    return "[Comm]\r\nUnInstallFolder=" + uninstallFolder + "\r\nAppName=Demo\r\nGUID=DemoApp\r\nDescPath=" + descPath +
+           "\r\nCompent=\r\nFileGroup=\r\nSetupType=0\r\n";
+  };
+  char programFiles[MAX_PATH], startup[MAX_PATH];
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, programFiles)));
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_STARTUP | CSIDL_FLAG_CREATE, nullptr, 0, startup)));
+  std::string startupSlashed = startup;
+  for (char& c : startupSlashed)
+    if (c == '\\') c = '/';
+  const std::string longPath = "C:\\App\\" + std::string(300, 'a');
+  MakeDirs(m_dir / "Other\\Uninstall");
+  CheckCases({
+      {"paths that name no file of a drive, and system folders",
+       "[CopyFile]\r\nItem1=\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\x.dll\r\nItem2=" + longPath +
+           "\r\nItem3=C:\\App\\nul.txt\r\n[CreateDir]\r\nItem1=\\\\?\\" + programFiles + "\r\n[ShellObj]\r\nItem1=Group," +
+           startupSlashed + "\r\nItem2=Shortcut,C:\\App\\x.lnk:alt\r\n" + kComm,
+       {{2, K::PathRefused, "names a device, a volume or a pipe"},
+        {3, K::PathRefused, "is longer than the 259 characters"},
+        {4, K::PathRefused, "holds a device name"},
+        {6, K::PathRefused, "is the system's folder"},
+        {8, K::PathRefused, "is the system's folder"},
+        {9, K::PathRefused, "names a stream"}}},
+      {"DescPath a system folder behind a device prefix", comm("C:\\Apps\\Demo\\Uninstall", "\\\\?\\" + std::string(programFiles)),
+       {{5, K::DescPathNotSwept, "is the system's folder"}}},
+      {"DescPath too long", comm("C:\\Apps\\Demo\\Uninstall", longPath),
+       {{5, K::DescPathNotSwept, "is longer than the 259 characters"}}},
+      {"UnInstallFolder another folder that exists", comm(m_dir / "Other\\Uninstall", "C:\\Apps\\Demo"),
+       {{2, K::UninstallFolderElsewhere, "is another folder than the one this record file is in"}}},
+      {"the uninstaller's own files listed",
+       "[CopyFile]\r\nItem1=C:\\Apps\\Demo\\Uninstall\\Setup.qxf\r\nItem2=C:/Apps/Demo/Uninstall/UNINSTALL.EXE\r\n"
+       "Item3=C:\\Apps\\Demo\\Uninstall\\readme.txt\r\n" + kComm,
+       {{2, K::UninstallerFileListed, "one of the uninstaller's own files"},
+        {3, K::UninstallerFileListed, "Do not list it"}}},
   });
 }
 

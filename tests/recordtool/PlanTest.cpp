@@ -2,6 +2,7 @@
 // reasons expected, nothing changed on disk or in the registry, and the
 // JSON form parses and carries the same content as the plan.
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <string>
 #include <vector>
@@ -110,7 +111,7 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
   EXPECT_EQ((std::vector<std::string>{"changed.dat", "settings.ini", "shared.dll", "svc.exe", "Uninst\\"}), holds);
   ASSERT_EQ(1u, plan.dirsSkipped.size());
   EXPECT_EQ(4, plan.dirsSkipped[0].item);
-  EXPECT_EQ(ListSkip::NoPath, plan.dirsSkipped[0].why);
+  EXPECT_EQ(PathVerdict::Empty, plan.dirsSkipped[0].why);
 
   // Registry items from the last to the first.
   struct RegRow {
@@ -167,7 +168,7 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
   EXPECT_EQ(i.UninstallEntry(), S(plan.uninstallKey.keyPath));
 
   EXPECT_EQ(i.desc, S(plan.descFolder.path));
-  EXPECT_EQ(SweepRefusal::None, plan.descFolder.refusal);
+  EXPECT_EQ(PathVerdict::Usable, plan.descFolder.verdict);
   EXPECT_EQ(DirState::NotEmpty, plan.descFolder.state);
   ASSERT_EQ(1u, plan.descFolder.staying.size());
   EXPECT_EQ(i.desc + "\\kept\\user.txt", S(plan.descFolder.staying[0]));
@@ -326,24 +327,62 @@ TEST(PlanPathTest, ShowsWhatTheRunLeavesAloneAndWhy) {
   ASSERT_TRUE(BuildPlan(record.c_str(), plan));
   EXPECT_TRUE(plan.files.empty());
   ASSERT_EQ(2u, plan.filesKept.size());
-  for (const FileKept& kept : plan.filesKept) EXPECT_EQ(RemovalReason::PathNotAbsolute, kept.decision.reason);
+  for (const FileKept& kept : plan.filesKept) {
+    EXPECT_EQ(RemovalReason::PathRefused, kept.decision.reason);
+    EXPECT_EQ(PathVerdict::NotAbsolute, kept.decision.pathVerdict);
+  }
   ASSERT_EQ(1u, plan.componentsSkipped.size());
-  EXPECT_EQ(ListSkip::PathNotAbsolute, plan.componentsSkipped[0].why);
+  EXPECT_EQ(PathVerdict::NotAbsolute, plan.componentsSkipped[0].why);
   ASSERT_EQ(1u, plan.dirsSkipped.size());
-  EXPECT_EQ(ListSkip::PathNotAbsolute, plan.dirsSkipped[0].why);
+  EXPECT_EQ(PathVerdict::NotAbsolute, plan.dirsSkipped[0].why);
   ASSERT_EQ(1u, plan.shellObjectsSkipped.size());
   EXPECT_EQ("Menu.lnk", S(plan.shellObjectsSkipped[0].path));
-  EXPECT_EQ(SweepRefusal::VolumeRoot, plan.descFolder.refusal);
+  EXPECT_EQ(PathVerdict::VolumeRoot, plan.descFolder.verdict);
   EXPECT_TRUE(plan.descFolder.removed.empty());
 
   ToolRun run = RunTool({"plan", record});
   ASSERT_EQ(0, run.exitCode) << run.err;
   for (const std::string& piece : std::vector<std::string>{
            "its FileName is not an absolute path (no drive or share), so the run leaves it alone",
-           "CopyFile item 2: not unregistered: its FileName is not an absolute path",
-           "CreateDir item 1: passed over: its DirName is not an absolute path",
-           "its Path Menu.lnk is not an absolute path",
+           "CopyFile item 2: not unregistered: its FileName \"bin\\comp.dll\" is not an absolute path",
+           "CreateDir item 1: passed over: its DirName \"cache\" is not an absolute path",
+           "its Path \"Menu.lnk\" is not an absolute path",
            "7. Description folder " + drive + ": the root of a drive or share: nothing is swept",
+       }) {
+    EXPECT_NE(std::string::npos, run.out.find(piece)) << piece << "\n" << run.out;
+  }
+}
+
+// Spellings of system folders and paths into a device namespace are shown
+// as the run treats them: left alone, with the true reason.
+TEST(PlanPathTest, ShowsRefusedSpellingsWithTheirReasons) {
+  ScratchDir dir("planrefused");
+  char windows[MAX_PATH], programFiles[MAX_PATH];
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, programFiles)));
+  std::string record = dir / "Setup.qxf";
+  WriteFileBytes(record, "[CopyFile]\r\nItem1=\\\\.\\PhysicalDrive0\r\nItem2=" + dir / "Setup.qxf" +
+                             "\r\n[CreateDir]\r\nItem1=\\\\?\\" + programFiles + "\r\n[Comm]\r\nAppName=Refused\r\n"
+                             "UnInstallFolder=" + dir.Path() + "\r\nDescPath=" + windows + " \\\r\n");
+  Plan plan;
+  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
+  ASSERT_EQ(2u, plan.filesKept.size());
+  EXPECT_EQ(PathVerdict::DeviceNamespace, plan.filesKept[0].decision.pathVerdict);
+  EXPECT_EQ(PathVerdict::UninstallerFile, plan.filesKept[1].decision.pathVerdict);
+  ASSERT_EQ(1u, plan.dirsSkipped.size());
+  EXPECT_EQ(PathVerdict::SystemFolder, plan.dirsSkipped[0].why);
+  EXPECT_EQ(PathVerdict::SystemFolder, plan.descFolder.verdict);
+  EXPECT_TRUE(plan.descFolder.removed.empty());
+  EXPECT_TRUE(plan.cleanup.runs);
+
+  ToolRun run = RunTool({"plan", record});
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  for (const std::string& piece : std::vector<std::string>{
+           "its FileName names a device, a volume or a pipe, not a file or folder on a drive, so the run leaves it alone",
+           "its FileName is one of the uninstaller's own files in its own folder",
+           "CreateDir item 1: passed over: its DirName \"\\\\?\\" + std::string(programFiles) + "\" is the system's folder \"" + programFiles + "\"",
+           "7. Description folder " + std::string(windows) + " \\: the system's folder",
+           "deleted: " + record,
        }) {
     EXPECT_NE(std::string::npos, run.out.find(piece)) << piece << "\n" << run.out;
   }

@@ -47,15 +47,21 @@ TEST_F(UninstallInfoTest, WithoutAGuidTheUninstallKeyIsLeftAlone) {
   RegDeleteTree(HKEY_LOCAL_MACHINE, probe);
 }
 
-TEST_F(UninstallInfoTest, CommValuesComeFromTheFileOnEveryCall) {
+// DescPath and UnInstallFolder come from the profile reader, read once right
+// after the load: a run whose record lists the record file itself must not
+// find them gone at its end.
+TEST_F(UninstallInfoTest, CommValuesAreReadOnceRightAfterTheLoad) {
+  WriteFileBytes(m_dir / "Setup.qxf", "[Comm]\r\nUnInstallFolder=C:\\Before\r\n");
+  m_info.m_strPath = (m_dir / "Setup.qxf").c_str();
+  EXPECT_EQ(CString("C:\\Before"), m_info.GetUnInstallFolder());
+
   std::string longPath(1100, 'p');
   Record("[Comm]\r\nDescPath=" + longPath + "\r\nGUID=FromDocument\r\n");
   EXPECT_EQ(1023, m_info.GetDescPath().GetLength());
   EXPECT_EQ(CString(""), m_info.GetUnInstallFolder());
   WriteFileBytes(m_dir / "Setup.qxf", "[Comm]\r\nUnInstallFolder=C:\\Later\r\nGUID=Changed\r\n");
-  EXPECT_EQ(CString("C:\\Later"), m_info.GetUnInstallFolder());
-  EXPECT_EQ(CString(""), m_info.GetDescPath());
-  // The GUID is the loaded document's.
+  EXPECT_EQ(CString(""), m_info.GetUnInstallFolder());
+  EXPECT_EQ(1023, m_info.GetDescPath().GetLength());
   EXPECT_EQ(CString("FromDocument"), m_info.m_setupInfo.m_strGUID);
 }
 
