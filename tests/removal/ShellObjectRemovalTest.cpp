@@ -131,6 +131,20 @@ TEST_F(ShellObjectTest, GroupThatHoldsAnythingStays) {
   }
 }
 
+// A link in the group's place leads to a folder that is not the group's:
+// removing it would, under Wine, remove that folder when it is empty.
+TEST_F(ShellObjectTest, GroupThatIsALinkStaysWithWhatItLeadsTo) {
+  const std::string target = m_dir / "Target";
+  const std::string group = m_dir / "Demo";
+  MakeDirs(target);
+  ASSERT_TRUE(MakeUnixLink(target, group));
+  ShellRemovalOutcome outcome = ShellRemovalOutcome::NotAnEntry;
+  EXPECT_TRUE(RemoveShellObjectOfType("Group", group.c_str(), TRUE, nullptr, Win32RemovalSystem(), &outcome));
+  EXPECT_EQ(ShellRemovalOutcome::GroupIsLink, outcome);
+  EXPECT_TRUE(IsDirectory(target));
+  EXPECT_TRUE(PathExists(group));
+}
+
 TEST_F(ShellObjectTest, MissingGroupStillNotified) {
   const std::string group = m_dir / "Gone";
   EXPECT_TRUE(RemoveShellObject(("Group," + group).c_str(), TRUE));
