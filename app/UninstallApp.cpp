@@ -52,7 +52,7 @@ BOOL CUninstallApp::InitInstance() {
     // and this copy inherited the first process's, which is often the
     // uninstall folder itself. Stand in the copy's own folder instead.
     ::SetCurrentDirectoryA(m_strModuleDir);
-    RemoveUninstallFolder(argument);
+    RemoveUninstallFolder(argument, Win32RemovalSystem(), nullptr);
   }
   return FALSE;
 }

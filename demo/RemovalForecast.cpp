@@ -11,6 +11,7 @@
 #include "demo/UpperName.h"
 #include "recordfile/RecordNames.h"
 #include "removal/RegistryRemoval.h"
+#include "run/OutcomeText.h"
 
 namespace {
 
@@ -93,11 +94,11 @@ class Forecaster {
 
   void Files() {
     for (const FileStep& f : m_plan.files) {
-      if (f.state == PathState::NoPath) continue;
+      if (f.result.outcome == Outcome::PassedOver) continue;
       std::string reason = DescribeDecision(f.decision, true);
-      if (f.state == PathState::ReadOnly)
+      if (f.result.outcome == Outcome::RemovedAfterReset)
         reason += "; read-only, so it goes at the second attempt, after its attributes are reset";
-      Add(ForecastLine::kFile, f.state != PathState::Stays, Str(f.path), Str(f.path), reason);
+      Add(ForecastLine::kFile, f.result.IsGone(), Str(f.path), Str(f.path), reason);
     }
     for (const FileKept& f : m_plan.filesKept) {
       if (!f.hasPath || f.path.IsEmpty()) continue;
@@ -136,14 +137,14 @@ class Forecaster {
     for (const DirStep* d : inRecordOrder) {
       std::string path = Str(d->path);
       recorded.insert(UpperName(path));
-      switch (d->state) {
-        case DirState::Missing:
+      switch (d->result.outcome) {
+        case Outcome::NotThere:
           Add(ForecastLine::kFolder, true, path, path, "not there any more");
           break;
-        case DirState::Empty:
+        case Outcome::Removed:
           Add(ForecastLine::kFolder, true, path, path, "empty once the files are gone");
           break;
-        case DirState::NotEmpty: {
+        default: {
           std::string reason = "not empty at its turn: it holds " + Holdings(path, d->holds);
           bool later = m_removedLater.count(UpperName(path)) > 0;
           if (later) reason += "; emptied by then, " + LaterRemoval(path);
@@ -181,14 +182,14 @@ class Forecaster {
       ForecastLine line;
       if (IsKeyItemType(f.type)) {
         line = {ForecastLine::kRegKey, true, shown + "\\", key + "\\" + Str(f.name), "empty once its values are gone"};
-        if (r.step == RegStepKind::KeepKey) {
+        if (r.result.outcome == Outcome::NotEmpty) {
           std::vector<std::string> parts;
           for (const CString& held : r.holds) parts.push_back(Str(held) + " (kept)");
           line.expectGone = false;
           line.reason = "not empty at its turn: it holds " + Joined(parts);
         }
       } else {
-        line = {ForecastLine::kRegValue, r.step == RegStepKind::DeleteValue, shown, key + "|" + Str(f.name),
+        line = {ForecastLine::kRegValue, r.result.IsGone(), shown, key + "|" + Str(f.name),
                 DescribeDecision(r.decision, false)};
       }
       byItem[r.item].push_back(line);
@@ -210,29 +211,30 @@ class Forecaster {
     for (auto it = m_plan.shellObjects.rbegin(); it != m_plan.shellObjects.rend(); ++it) {
       const ShellStep& s = *it;
       std::string path = Str(s.path);
-      switch (s.step) {
-        case ShellStepKind::DeleteShortcut:
-          if (s.state == PathState::Missing)
+      switch (s.kind) {
+        case ShellObjectKind::Shortcut:
+          if (s.result.outcome == Outcome::NotThere)
             Add(ForecastLine::kShortcut, true, path, path, "not there any more");
-          else if (s.state == PathState::ReadOnly)
+          else if (s.result.IsFailure())
             Add(ForecastLine::kShortcut, false, path, path,
-                "read-only: a shortcut gets one attempt, with its attributes left alone");
+                "a shortcut gets one attempt, with its attributes left alone: " +
+                    DescribeOutcome(ItemKind::Shortcut, s.result));
           else
             Add(ForecastLine::kShortcut, true, path, path, "a shortcut the installation made");
           break;
-        case ShellStepKind::RemoveGroup:
-          if (s.dirState == DirState::Missing)
+        case ShellObjectKind::Group:
+          if (s.result.outcome == Outcome::NotThere)
             Add(ForecastLine::kGroup, true, path, path, "not there any more");
-          else if (s.dirState == DirState::Empty)
+          else if (s.result.outcome == Outcome::Removed)
             Add(ForecastLine::kGroup, true, path, path, "empty once its shortcuts are gone");
-          else
+          else if (s.result.outcome == Outcome::NotEmpty)
             Add(ForecastLine::kGroup, false, path, path, "not empty at its turn: it holds " + Holdings(path, s.holds));
+          else
+            Add(ForecastLine::kGroup, false, path, path, DescribeOutcome(ItemKind::Group, s.result));
           break;
-        case ShellStepKind::OtherType:
+        case ShellObjectKind::Other:
           Add(ForecastLine::kShortcut, false, path, path,
               "a shell object of type \"" + Str(s.type) + "\", which the program does not know");
-          break;
-        case ShellStepKind::NotAnEntry:
           break;
       }
     }
@@ -241,10 +243,10 @@ class Forecaster {
   void Installation() {
     const UninstallKeyPlan& key = m_plan.uninstallKey;
     if (!key.guid.IsEmpty()) {
-      bool gone = key.step == UninstallKeyStep::Delete || key.step == UninstallKeyStep::NotThere;
+      bool gone = key.result.IsGone();
       Add(ForecastLine::kUninstallEntry, gone, "HKLM\\" + Str(key.keyPath), "HKEY_LOCAL_MACHINE\\" + Str(key.keyPath),
           gone ? "the application's Uninstall entry, deleted by [Comm] GUID after the items"
-               : "the application's Uninstall entry stays: it has subkeys, or the Uninstall key does not open");
+               : "the application's Uninstall entry: " + DescribeOutcome(ItemKind::UninstallEntry, key.result));
     }
     const CleanupPlan& cleanup = m_plan.cleanup;
     if (cleanup.folder.IsEmpty()) return;

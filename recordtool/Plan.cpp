@@ -12,12 +12,6 @@
 
 namespace {
 
-CString ValueOf(const CSetupItem* item, LPCSTR key) {
-  CString value;
-  item->GetValue(key, value);
-  return value;
-}
-
 // Fills the plan with what the run on the model reports.
 class CPlanObserver : public CRunObserver {
  public:
@@ -85,52 +79,28 @@ class CPlanObserver : public CRunObserver {
     }
   }
 
-  void OnComponentDone(const CRunItem& entry, const CString& path, UINT kind) override {
-    ComponentStep step{entry.number, path, kind, ChooseRegistrationRoute(kind), ComponentFileKind::None,
-                       PathState::Present};
+  void OnComponentDone(const CRunItem& entry, UINT kind) override {
+    const CString& path = entry.path.Path();
+    ComponentStep step{entry.number, path, kind, ChooseRegistrationRoute(kind), ComponentFileKind::None, TRUE};
     if (step.route == RegistrationRoute::ByFileType) step.fileKind = ChooseComponentFileKind(path);
-    if (m_model.Attributes(path) == INVALID_FILE_ATTRIBUTES) step.state = PathState::Missing;
+    step.present = m_model.Attributes(path) != INVALID_FILE_ATTRIBUTES;
     m_plan.components.push_back(step);
   }
 
-  void OnFileDone(const CRunItem& entry, const CString& path, FileOutcome outcome) override {
-    PathState state = PathState::Present;
-    switch (outcome) {
-      case FileOutcome::NoPath: state = PathState::NoPath; break;
-      case FileOutcome::Deleted: state = PathState::Present; break;
-      case FileOutcome::DeletedAfterReset: state = PathState::ReadOnly; break;
-      case FileOutcome::NotThere: state = PathState::Missing; break;
-      case FileOutcome::Failed: state = PathState::Stays; break;
-    }
-    m_plan.files.push_back({entry.number, path, m_fileDecisions[entry.number], state});
+  void OnFileDone(const CRunItem& entry, const RemovalResult& result) override {
+    m_plan.files.push_back({entry.number, entry.path.Path(), m_fileDecisions[entry.number], result});
   }
 
-  void OnDirDone(const CRunItem& entry, const CString& path, DirOutcome outcome) override {
-    DirState state = DirState::Empty;
-    if (outcome == DirOutcome::NotEmpty) state = DirState::NotEmpty;
-    if (outcome == DirOutcome::NotThere) state = DirState::Missing;
-    m_plan.dirs.push_back({entry.number, path, state, {}});
-    if (state == DirState::NotEmpty) m_plan.dirs.back().holds = FolderContents(path);
+  void OnDirDone(const CRunItem& entry, const RemovalResult& result) override {
+    m_plan.dirs.push_back({entry.number, entry.path.Path(), result, {}});
+    if (result.outcome == Outcome::NotEmpty) m_plan.dirs.back().holds = FolderContents(entry.path.Path());
   }
 
-  void OnRegItemDone(const CRunItem& entry, const CString& text, RegRemovalOutcome outcome) override {
-    RegStep step{entry.number, text, RegFields(), m_regDecisions[entry.number], RegStepKind::NotAnEntry, FALSE, {}};
+  void OnRegItemDone(const CRunItem& entry, const CString& text, const RemovalResult& result) override {
+    RegStep step{entry.number, text, RegFields(), m_regDecisions[entry.number], result, {}};
     RegFields& f = step.fields;
     SplitRegItemEntry(text, f.type, f.root, f.path, f.name);
-    switch (outcome) {
-      case RegRemovalOutcome::NotAnEntry: step.step = RegStepKind::NotAnEntry; break;
-      case RegRemovalOutcome::KeyDoesNotOpen: step.step = RegStepKind::KeyDoesNotOpen; break;
-      case RegRemovalOutcome::Failed: step.step = RegStepKind::NoWriteAccess; break;
-      case RegRemovalOutcome::ValueDeleted:
-        step.step = RegStepKind::DeleteValue;
-        step.valuePresent = TRUE;
-        break;
-      case RegRemovalOutcome::ValueNotThere: step.step = RegStepKind::DeleteValue; break;
-      case RegRemovalOutcome::KeyDeleted: step.step = RegStepKind::DeleteKey; break;
-      case RegRemovalOutcome::KeyKept:
-      case RegRemovalOutcome::KeyNotThere: step.step = RegStepKind::KeepKey; break;
-    }
-    if (outcome == RegRemovalOutcome::KeyKept) {
+    if (IsKeyItemType(f.type) && result.outcome == Outcome::NotEmpty) {
       std::vector<CString> subkeys;
       m_model.KeyContents(RootKeyFromName(f.root), f.path + "\\" + f.name, step.holds, subkeys);
       for (const CString& subkey : subkeys) step.holds.push_back(subkey + "\\");
@@ -138,50 +108,18 @@ class CPlanObserver : public CRunObserver {
     m_plan.regItems.push_back(step);
   }
 
-  void OnShellObjDone(const CRunItem& entry, const CString& type, const CString& path,
-                      ShellRemovalOutcome outcome) override {
-    ShellStep step{entry.number, type, path, ShellStepKind::NotAnEntry, PathState::NoPath, DirState::Missing, {}};
-    switch (outcome) {
-      case ShellRemovalOutcome::NotAnEntry:
-        // What the removal splits off; the item's own fields for the report.
-        step.type = ValueOf(entry.item, item_key::kType);
-        step.path = ValueOf(entry.item, item_key::kPath);
-        break;
-      case ShellRemovalOutcome::OtherType: step.step = ShellStepKind::OtherType; break;
-      case ShellRemovalOutcome::GroupRemoved:
-      case ShellRemovalOutcome::GroupKept:
-      case ShellRemovalOutcome::GroupIsLink:
-        step.step = ShellStepKind::RemoveGroup;
-        step.dirState = outcome == ShellRemovalOutcome::GroupRemoved ? DirState::Empty : DirState::NotEmpty;
-        if (step.dirState == DirState::NotEmpty) step.holds = FolderContents(path);
-        break;
-      case ShellRemovalOutcome::ShortcutDeleted:
-      case ShellRemovalOutcome::Failed:
-        step.step = ShellStepKind::DeleteShortcut;
-        step.state = outcome == ShellRemovalOutcome::ShortcutDeleted ? PathState::Present : PathState::ReadOnly;
-        break;
-      case ShellRemovalOutcome::NotThere:
-        step.step = ShellObjectKindOf(type) == ShellObjectKind::Group ? ShellStepKind::RemoveGroup
-                                                                      : ShellStepKind::DeleteShortcut;
-        step.state = PathState::Missing;
-        step.dirState = DirState::Missing;
-        break;
-    }
+  void OnShellObjDone(const CRunItem& entry, const RemovalResult& result) override {
+    const CString& type = *entry.item->FindValue(item_key::kType);
+    ShellStep step{entry.number, type, entry.path.Path(), ShellObjectKindOf(type), result, {}};
+    if (step.kind == ShellObjectKind::Group && result.outcome == Outcome::NotEmpty) step.holds = FolderContents(step.path);
     m_plan.shellObjects.push_back(step);
   }
 
-  void OnUninstallKeyDone(const CString& guid, UninstallKeyOutcome outcome) override {
+  void OnUninstallKeyDone(const CString& guid, const RemovalResult& result) override {
     UninstallKeyPlan& key = m_plan.uninstallKey;
     key.guid = guid;
     if (!guid.IsEmpty()) key.keyPath.Format("%s\\%s", kUninstallKey, static_cast<LPCSTR>(guid));
-    switch (outcome) {
-      case UninstallKeyOutcome::NoGuid: key.step = UninstallKeyStep::NoGuid; break;
-      case UninstallKeyOutcome::ParentDoesNotOpen: key.step = UninstallKeyStep::ParentDoesNotOpen; break;
-      case UninstallKeyOutcome::NotThere: key.step = UninstallKeyStep::NotThere; break;
-      case UninstallKeyOutcome::HasSubkeys:
-      case UninstallKeyOutcome::Failed: key.step = UninstallKeyStep::HasSubkeys; break;
-      case UninstallKeyOutcome::Deleted: key.step = UninstallKeyStep::Delete; break;
-    }
+    key.result = result;
   }
 
   void OnDescFolder(const CString& folder, PathVerdict verdict, const CString& systemFolder) override {
@@ -234,17 +172,6 @@ class CCleanupPlanListener : public CCleanupListener {
   CleanupPlan& m_cleanup;
 };
 
-std::string SystemMessage(DWORD error) {
-  char text[512] = "";
-  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                                  sizeof text, nullptr);
-  std::string message(text, length);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
-                              message.back() == '.'))
-    message.pop_back();
-  return message;
-}
-
 }  // namespace
 
 BOOL BuildPlan(const CString& path, Plan& plan) {
@@ -267,10 +194,13 @@ BOOL BuildPlan(const CString& path, Plan& plan) {
 
   DescFolderPlan& desc = plan.descFolder;
   if (!desc.path.IsEmpty()) {
-    DWORD attributes = model.Attributes(desc.path);
-    desc.state = attributes == INVALID_FILE_ATTRIBUTES ? DirState::Missing
-                 : IsDirEmpty(desc.path, model)       ? DirState::Empty
-                                                      : DirState::NotEmpty;
+    CCheckedPath folder(desc.path);
+    bool swept = std::any_of(desc.removed.begin(), desc.removed.end(),
+                             [&](const CString& removed) { return removed.CompareNoCase(folder.Path()) == 0; });
+    if (model.Attributes(folder.Path()) != INVALID_FILE_ATTRIBUTES)
+      desc.result = RemovalResult::Of(Outcome::NotEmpty);
+    else
+      desc.result = RemovalResult::Of(swept ? Outcome::Removed : Outcome::NotThere);
   }
 
   // Then the temporary copy, on the same model: it starts once the run and
@@ -313,59 +243,6 @@ const char* ReasonCode(RemovalReason reason) {
   return "?";
 }
 
-const char* PathStateName(PathState state) {
-  switch (state) {
-    case PathState::Present: return "present";
-    case PathState::ReadOnly: return "readOnly";
-    case PathState::Missing: return "missing";
-    case PathState::NoPath: return "noPath";
-    case PathState::Stays: return "stays";
-  }
-  return "?";
-}
-
-const char* DirStateName(DirState state) {
-  switch (state) {
-    case DirState::Empty: return "empty";
-    case DirState::NotEmpty: return "notEmpty";
-    case DirState::Missing: return "missing";
-  }
-  return "?";
-}
-
-const char* RegStepName(RegStepKind step) {
-  switch (step) {
-    case RegStepKind::NotAnEntry: return "notAnEntry";
-    case RegStepKind::KeyDoesNotOpen: return "keyDoesNotOpen";
-    case RegStepKind::NoWriteAccess: return "noWriteAccess";
-    case RegStepKind::DeleteValue: return "deleteValue";
-    case RegStepKind::DeleteKey: return "deleteKey";
-    case RegStepKind::KeepKey: return "keepKey";
-  }
-  return "?";
-}
-
-const char* ShellStepName(ShellStepKind step) {
-  switch (step) {
-    case ShellStepKind::NotAnEntry: return "notAnEntry";
-    case ShellStepKind::RemoveGroup: return "removeGroup";
-    case ShellStepKind::DeleteShortcut: return "deleteShortcut";
-    case ShellStepKind::OtherType: return "otherType";
-  }
-  return "?";
-}
-
-const char* UninstallKeyStepName(UninstallKeyStep step) {
-  switch (step) {
-    case UninstallKeyStep::NoGuid: return "noGuid";
-    case UninstallKeyStep::ParentDoesNotOpen: return "parentDoesNotOpen";
-    case UninstallKeyStep::NotThere: return "notThere";
-    case UninstallKeyStep::HasSubkeys: return "hasSubkeys";
-    case UninstallKeyStep::Delete: return "delete";
-  }
-  return "?";
-}
-
 const char* RouteName(RegistrationRoute route) {
   switch (route) {
     case RegistrationRoute::ByFileType: return "byFileType";
@@ -384,60 +261,3 @@ const char* FileKindName(ComponentFileKind kind) {
   return "?";
 }
 
-std::string DescribeDecision(const RemovalDecision& d, bool file) {
-  std::string flag = "Uninstall " + std::to_string(d.uninstall);
-  if (d.hasUpdateType) flag += " with UpdateType " + std::to_string(d.updateType);
-  const std::string test = flag + (file ? " asks for the date test: " : " asks for the live value test: ");
-  switch (d.reason) {
-    case RemovalReason::PathRefused:
-      if (d.pathVerdict == PathVerdict::UninstallerFile)
-        return std::string("its FileName ") + DescribeVerdict(d.pathVerdict) + ": the run leaves it to that";
-      return std::string("its FileName ") + DescribeVerdict(d.pathVerdict) + ", so the run leaves it alone";
-    case RemovalReason::NoUninstallFlag:
-      return "no Uninstall flag is recorded";
-    case RemovalReason::FlagRemoves:
-      return flag + ": the rule removes it";
-    case RemovalReason::FlagKeeps:
-      if (d.uninstall == 1) return flag + ": the record keeps it installed";
-      return flag + ": " + std::to_string(d.uninstall) + " is not one of the rules 0 to 5, so it stays";
-    case RemovalReason::UpdateTypeKeeps:
-      return flag + ": the update type keeps it installed";
-    case RemovalReason::NoFileName:
-      return test + "the item has no FileName";
-    case RemovalReason::NoModifyDate:
-      return test + "no ModifyDate is recorded, so it passes";
-    case RemovalReason::FileTimeUnavailable:
-      if (d.error == ERROR_FILE_NOT_FOUND || d.error == ERROR_PATH_NOT_FOUND) return test + "the file is missing";
-      return test + "the file cannot be opened to read its time (error " + std::to_string(d.error) + ": " +
-             SystemMessage(d.error) + ")";
-    case RemovalReason::FileUnchanged:
-      return test + "unchanged since the installation (" + LocalTimeText(d.fileTime) + ")";
-    case RemovalReason::FileChanged:
-      return test + "changed since the installation: installed " + LocalTimeText(d.recordedTime) + ", now " +
-             LocalTimeText(d.fileTime);
-    case RemovalReason::MissingValueField:
-      return test + "the item has no " + std::string(d.missingKey);
-    case RemovalReason::UnknownRoot:
-      return test + "its Root is none of HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT and HKEY_CURRENT_USER, so no key opens";
-    case RemovalReason::KeyDoesNotOpen:
-      return test + "its key does not open (it is missing, or there is no write access to it)";
-    case RemovalReason::ValueUnchanged:
-      if (d.dataType == kDataTypeNumber)
-        return test + "the value still holds the installed number " + std::to_string(d.recordedNumber);
-      return test + "the value still holds the installed text " + Quoted(d.recordedText);
-    case RemovalReason::ValueChanged:
-      if (d.dataType == kDataTypeNumber)
-        return test + "the value no longer holds the installed data: installed " + std::to_string(d.recordedNumber) +
-               ", now " + std::to_string(d.liveNumber);
-      return test + "the value no longer holds the installed data: installed " + Quoted(d.recordedText) + ", now " +
-             (d.liveValueRead ? Quoted(d.liveText) : std::string("missing or not a text value"));
-    case RemovalReason::NumberUnreadable:
-      return test + "the value is missing or longer than 4 bytes, so it cannot be compared with the installed number";
-    case RemovalReason::DataOutOfRange:
-      return test + "its Data " + Quoted(d.recordedText) +
-             " names no 32-bit number (0 to 4294967295, or -2147483648 to -1), so no value matches it";
-    case RemovalReason::UnknownDataType:
-      return test + "DataType " + std::to_string(d.dataType) + " is neither 0 (text) nor 1 (number)";
-  }
-  return "?";
-}

@@ -11,17 +11,11 @@
 #include "platform/CString.h"
 #include "removal/PathRules.h"
 #include "removal/RemovalDecision.h"
+#include "removal/RemovalOutcome.h"
 #include "removal/RegistryRemoval.h"
 #include "removal/ShellObjectRemoval.h"
 #include "run/UninstallRun.h"
 #include "unregister/ComponentRegistration.h"
-
-// A file or shortcut at its turn: there (deleted at the first attempt),
-// read-only (deleted after its attributes are reset; a shortcut stays),
-// missing already, no path, or there and not deletable.
-enum class PathState { Present, ReadOnly, Missing, NoPath, Stays };
-// A folder at its turn.
-enum class DirState { Empty, NotEmpty, Missing };
 
 struct ComponentStep {
   int item;  // number of the [CopyFile] item
@@ -29,7 +23,7 @@ struct ComponentStep {
   UINT kind;
   RegistrationRoute route;
   ComponentFileKind fileKind;  // for RegistrationRoute::ByFileType
-  PathState state;
+  BOOL present;                // the file is there at its turn
 };
 
 // A [CopyFile] item with a "RegType" above 0 that is not unregistered.
@@ -43,7 +37,7 @@ struct FileStep {
   int item;
   CString path;
   RemovalDecision decision;
-  PathState state;
+  RemovalResult result;
 };
 
 struct FileKept {
@@ -56,7 +50,7 @@ struct FileKept {
 struct DirStep {
   int item;  // number of the [CreateDir] item
   CString path;
-  DirState state;
+  RemovalResult result;
   std::vector<CString> holds;  // NotEmpty: what it holds at its turn (folders end in "\\")
 };
 
@@ -66,15 +60,6 @@ struct DirSkipped {
   PathVerdict why;
   CString path;          // as recorded
   CString systemFolder;  // PathVerdict::SystemFolder: the system's folder concerned
-};
-
-enum class RegStepKind {
-  NotAnEntry,      // the entry does not split into four fields (an empty Name): nothing is removed
-  KeyDoesNotOpen,  // the key path does not open at its turn: nothing is removed
-  NoWriteAccess,   // the key does not open with write access but the item is there: it stays, a failure
-  DeleteValue,
-  DeleteKey,
-  KeepKey,
 };
 
 struct RegFields {
@@ -89,9 +74,8 @@ struct RegStep {
   CString entry;
   RegFields fields;  // as the removal splits the entry
   RemovalDecision decision;
-  RegStepKind step;
-  BOOL valuePresent;  // DeleteValue: the value is there at its turn
-  std::vector<CString> holds;  // KeepKey: its values and subkeys (these end in "\\") at its turn
+  RemovalResult result;
+  std::vector<CString> holds;  // a key that is NotEmpty: its values and subkeys (these end in "\\") at its turn
 };
 
 struct RegKept {
@@ -101,16 +85,13 @@ struct RegKept {
   RemovalDecision decision;
 };
 
-enum class ShellStepKind { NotAnEntry, RemoveGroup, DeleteShortcut, OtherType };
-
 struct ShellStep {
   int item;  // number of the [ShellObj] item
   CString type;
   CString path;
-  ShellStepKind step;
-  PathState state;     // DeleteShortcut
-  DirState dirState;   // RemoveGroup
-  std::vector<CString> holds;  // RemoveGroup, NotEmpty: what it holds at its turn
+  ShellObjectKind kind;
+  RemovalResult result;
+  std::vector<CString> holds;  // a group that is NotEmpty: what it holds at its turn
 };
 
 struct ShellSkipped {
@@ -121,25 +102,17 @@ struct ShellSkipped {
   CString systemFolder;  // PathVerdict::SystemFolder: the system's folder concerned
 };
 
-enum class UninstallKeyStep {
-  NoGuid,              // nothing is touched
-  ParentDoesNotOpen,   // the Uninstall key does not open with write access: nothing is deleted
-  NotThere,            // no such subkey now
-  HasSubkeys,          // the system refuses to delete a key with subkeys: it stays
-  Delete,
-};
-
 struct UninstallKeyPlan {
   CString guid;
   CString keyPath;  // below HKEY_LOCAL_MACHINE
-  UninstallKeyStep step = UninstallKeyStep::NoGuid;
+  RemovalResult result;
 };
 
 struct DescFolderPlan {
   CString path;  // empty: none recorded
   PathVerdict verdict = PathVerdict::Empty;  // Usable: the sweep runs
   CString systemFolder;  // PathVerdict::SystemFolder: the system's folder concerned
-  DirState state = DirState::Missing;  // at the end of the run
+  RemovalResult result = RemovalResult::Of(Outcome::NotThere);  // the folder itself, at the end of the run
   std::vector<CString> removed;  // the empty folders the sweep removes, deepest first
   std::vector<CString> staying;  // what keeps its folder: files and links the run leaves there
 };
@@ -181,13 +154,5 @@ BOOL BuildPlan(const CString& path, Plan& plan);
 
 // Short names of the enumerations and reasons, as the JSON form gives them.
 const char* ReasonCode(RemovalReason reason);
-const char* PathStateName(PathState state);
-const char* DirStateName(DirState state);
-const char* RegStepName(RegStepKind step);
-const char* ShellStepName(ShellStepKind step);
-const char* UninstallKeyStepName(UninstallKeyStep step);
 const char* RouteName(RegistrationRoute route);
 const char* FileKindName(ComponentFileKind kind);
-
-// Why a file or registry item goes or stays, in plain words.
-std::string DescribeDecision(const RemovalDecision& decision, bool file);

@@ -2,6 +2,7 @@
 
 #include "recordtool/JsonWriter.h"
 #include "recordtool/TextQuote.h"
+#include "run/OutcomeText.h"
 
 namespace {
 
@@ -42,22 +43,13 @@ std::string ComponentOperation(const ComponentStep& c) {
          "resource that says library or program)";
 }
 
-std::string PathNote(PathState state) {
-  switch (state) {
-    case PathState::ReadOnly: return "  [read-only: deleted after its attributes are reset]";
-    case PathState::Missing: return "  [not there]";
-    case PathState::Stays: return "  [cannot be deleted: it stays]";
-    default: return "";
-  }
-}
-
-// A folder as the run finds it at its turn.
-std::string DirNote(DirState state) {
-  switch (state) {
-    case DirState::NotEmpty: return "  [not empty by then: it stays]";
-    case DirState::Missing: return "  [not there]";
-    default: return "  [empty by then: removed]";
-  }
+// What became of an item at its turn, after its name: nothing for an item
+// that simply goes.
+std::string Note(ItemKind kind, const RemovalResult& result) {
+  if (result.outcome == Outcome::Removed && kind != ItemKind::Directory && kind != ItemKind::Group &&
+      kind != ItemKind::Key)
+    return "";
+  return "  [" + DescribeOutcome(kind, result) + "]";
 }
 
 // "[it holds a, b\\]" for what keeps a folder or key, when anything does.
@@ -66,19 +58,6 @@ std::string HoldsNote(const std::vector<CString>& holds) {
   std::string text = "  [it holds ";
   for (size_t i = 0; i < holds.size(); ++i) text += (i ? ", " : "") + Str(holds[i]);
   return text + "]";
-}
-
-// Why the run leaves an item's path alone.
-std::string SkipText(PathVerdict why, const std::string& field, const CString& path, const CString& systemFolder) {
-  switch (why) {
-    case PathVerdict::Empty:
-      return "it has no " + field + ", or an empty one";
-    case PathVerdict::SystemFolder:
-      return "its " + field + " " + Quoted(path) + " is the system's folder " + Quoted(systemFolder) +
-             ", or a folder above it, so the run leaves it alone";
-    default:
-      return "its " + field + " " + Quoted(path) + " " + DescribeVerdict(why) + ", so the run leaves it alone";
-  }
 }
 
 std::string SweepRefusalText(const DescFolderPlan& desc) {
@@ -96,58 +75,33 @@ std::string RegItemText(const RegFields& f) {
   return "value " + Quoted(f.name) + " of " + RegKeyText(f);
 }
 
+ItemKind RegKind(const RegFields& f) { return IsKeyItemType(f.type) ? ItemKind::Key : ItemKind::Value; }
+
 std::string RegStepText(const RegStep& r) {
-  switch (r.step) {
-    case RegStepKind::NotAnEntry:
-      return "nothing: its entry " + Quoted(r.entry) + " does not split into Type, Root, Path and a Name";
-    case RegStepKind::KeyDoesNotOpen:
-      return "nothing: " + RegKeyText(r.fields) + " does not open";
-    case RegStepKind::NoWriteAccess:
-      return "nothing: " + RegKeyText(r.fields) + " does not open with write access, so the " +
-             (r.fields.type.CompareNoCase("Key") == 0 ? "key" : "value") + " stays and counts as not removed";
-    case RegStepKind::DeleteValue:
-      return "delete " + RegItemText(r.fields) + (r.valuePresent ? "" : "  [not there]");
-    case RegStepKind::DeleteKey:
-      return "delete " + RegItemText(r.fields) + "  [holds nothing by then]";
-    case RegStepKind::KeepKey:
-      return "delete " + RegItemText(r.fields) +
-             " only if it holds nothing by then  [it still holds something, or does not open: it stays]" +
-             HoldsNote(r.holds);
-  }
-  return "?";
+  if (r.result.outcome == Outcome::PassedOver && RootKeyFromName(r.fields.root) == nullptr && !r.fields.name.IsEmpty())
+    return "nothing: " + RegKeyText(r.fields) + " does not open: " + DescribeOutcome(RegKind(r.fields), r.result);
+  if (r.result.outcome == Outcome::PassedOver)
+    return "nothing: its entry " + Quoted(r.entry) + " does not split into Type, Root, Path and a Name";
+  std::string when = IsKeyItemType(r.fields.type) ? " if it holds nothing by then" : "";
+  return "delete " + RegItemText(r.fields) + when + Note(RegKind(r.fields), r.result) + HoldsNote(r.holds);
 }
 
 std::string ShellStepText(const ShellStep& s) {
-  switch (s.step) {
-    case ShellStepKind::NotAnEntry:
-      return "nothing: no path after the type";
-    case ShellStepKind::RemoveGroup:
-      return "remove group folder " + Str(s.path) + " if it is empty by then" + DirNote(s.dirState) +
+  switch (s.kind) {
+    case ShellObjectKind::Group:
+      return "remove group folder " + Str(s.path) + " if it is empty by then" + Note(ItemKind::Group, s.result) +
              HoldsNote(s.holds);
-    case ShellStepKind::DeleteShortcut:
-      if (s.state == PathState::ReadOnly) return "delete shortcut " + Str(s.path) + "  [read-only: it stays]";
-      return "delete shortcut " + Str(s.path) + PathNote(s.state);
-    case ShellStepKind::OtherType:
-      return "nothing: type " + Quoted(s.type) + " is neither Group nor Shortcut";
+    case ShellObjectKind::Shortcut:
+      return "delete shortcut " + Str(s.path) + Note(ItemKind::Shortcut, s.result);
+    case ShellObjectKind::Other:
+      break;
   }
-  return "?";
+  return "nothing: type " + Quoted(s.type) + " is neither Group nor Shortcut";
 }
 
 std::string UninstallKeyText(const UninstallKeyPlan& key) {
-  std::string full = "HKEY_LOCAL_MACHINE\\" + Str(key.keyPath);
-  switch (key.step) {
-    case UninstallKeyStep::NoGuid:
-      return "nothing: the record has no GUID";
-    case UninstallKeyStep::ParentDoesNotOpen:
-      return "nothing: the Uninstall key does not open with write access";
-    case UninstallKeyStep::NotThere:
-      return "delete " + full + "  [not there]";
-    case UninstallKeyStep::HasSubkeys:
-      return "delete " + full + "  [it has subkeys: the system refuses, and it stays]";
-    case UninstallKeyStep::Delete:
-      return "delete " + full;
-  }
-  return "?";
+  if (key.result.outcome == Outcome::PassedOver) return "nothing: the record has no GUID";
+  return "delete HKEY_LOCAL_MACHINE\\" + Str(key.keyPath) + Note(ItemKind::UninstallEntry, key.result);
 }
 
 }  // namespace
@@ -163,21 +117,20 @@ std::string PlanText(const Plan& plan) {
   line("");
   line("1. Components to unregister, first to last: " + Count(plan.components.size()));
   for (const ComponentStep& c : plan.components) {
-    line("   CopyFile item " + std::to_string(c.item) + ": " + Str(c.path) +
-         (c.state == PathState::Missing ? "  [not there now]" : ""));
+    line("   CopyFile item " + std::to_string(c.item) + ": " + Str(c.path) + (c.present ? "" : "  [not there now]"));
     line("      " + ComponentOperation(c));
   }
   for (const ComponentSkipped& c : plan.componentsSkipped)
     line("   CopyFile item " + std::to_string(c.item) + ": not unregistered: " +
-         SkipText(c.why, "FileName", c.path, CString()));
+         DescribePathVerdict(c.why, "FileName", c.path, CString()));
 
   line("");
   line("2. Files to delete, first to last: " + Count(plan.files.size()));
   for (const FileStep& f : plan.files) {
-    if (f.state == PathState::NoPath) {
-      line("   CopyFile item " + std::to_string(f.item) + ": no path: passed over");
+    if (f.result.outcome == Outcome::PassedOver) {
+      line("   CopyFile item " + std::to_string(f.item) + ": " + DescribeOutcome(ItemKind::File, f.result));
     } else {
-      line("   CopyFile item " + std::to_string(f.item) + ": " + Str(f.path) + PathNote(f.state));
+      line("   CopyFile item " + std::to_string(f.item) + ": " + Str(f.path) + Note(ItemKind::File, f.result));
     }
     line("      goes: " + DescribeDecision(f.decision, true));
   }
@@ -190,10 +143,11 @@ std::string PlanText(const Plan& plan) {
   line("");
   line("3. Directories to remove when empty, last to first: " + Count(plan.dirs.size()));
   for (const DirStep& d : plan.dirs)
-    line("   CreateDir item " + std::to_string(d.item) + ": " + Str(d.path) + DirNote(d.state) + HoldsNote(d.holds));
+    line("   CreateDir item " + std::to_string(d.item) + ": " + Str(d.path) + Note(ItemKind::Directory, d.result) +
+         HoldsNote(d.holds));
   for (const DirSkipped& d : plan.dirsSkipped)
     line("   CreateDir item " + std::to_string(d.item) + ": passed over: " +
-         SkipText(d.why, "DirName", d.path, d.systemFolder));
+         DescribePathVerdict(d.why, "DirName", d.path, d.systemFolder));
 
   line("");
   line("4. Registry items to remove, last to first: " + Count(plan.regItems.size()));
@@ -218,7 +172,7 @@ std::string PlanText(const Plan& plan) {
   for (const ShellSkipped& s : plan.shellObjectsSkipped) {
     if (s.missing.IsEmpty())
       line("   ShellObj item " + std::to_string(s.item) + ": passed over: " +
-           SkipText(s.why, "Path", s.path, s.systemFolder));
+           DescribePathVerdict(s.why, "Path", s.path, s.systemFolder));
     else
       line("   ShellObj item " + std::to_string(s.item) + ": passed over: it has no " + Str(s.missing));
   }
@@ -236,7 +190,7 @@ std::string PlanText(const Plan& plan) {
     line("7. Description folder " + Str(desc.path) + ": its empty folders are removed, itself too when nothing is left");
     for (const CString& folder : desc.removed) line("      removed: " + Str(folder));
     for (const CString& entry : desc.staying) line("      stays: " + Str(entry));
-    if (desc.state == DirState::NotEmpty) line("      so " + Str(desc.path) + " stays");
+    if (desc.result.outcome == Outcome::NotEmpty) line("      so " + Str(desc.path) + " stays");
   }
 
   line("");
@@ -319,6 +273,17 @@ void DecisionJson(CJsonWriter& json, const RemovalDecision& d, bool file) {
   }
 }
 
+// An outcome: its short name, the system's error where it failed, and the
+// words the reports use.
+void ResultJson(CJsonWriter& json, ItemKind kind, const RemovalResult& result) {
+  json.String("outcome", OutcomeName(result.outcome));
+  if (result.error != ERROR_SUCCESS)
+    json.Number("error", result.error);
+  else
+    json.Null("error");
+  json.String("says", DescribeOutcome(kind, result).c_str());
+}
+
 void StringArrayJson(CJsonWriter& json, const char* name, const std::vector<CString>& texts) {
   json.BeginArray(name);
   for (const CString& text : texts) json.String(nullptr, text);
@@ -348,7 +313,7 @@ std::string PlanJson(const Plan& plan) {
     json.Number("regType", c.kind);
     json.String("route", RouteName(c.route));
     json.String("fileKind", FileKindName(c.fileKind));
-    json.String("state", PathStateName(c.state));
+    json.Bool("present", c.present != FALSE);
     json.String("operation", ComponentOperation(c).c_str());
     json.EndObject();
   }
@@ -367,7 +332,7 @@ std::string PlanJson(const Plan& plan) {
     json.BeginObject();
     json.Number("item", f.item);
     json.String("path", f.path);
-    json.String("state", PathStateName(f.state));
+    ResultJson(json, ItemKind::File, f.result);
     DecisionJson(json, f.decision, true);
     json.EndObject();
   }
@@ -390,7 +355,7 @@ std::string PlanJson(const Plan& plan) {
     json.BeginObject();
     json.Number("item", d.item);
     json.String("path", d.path);
-    json.String("state", DirStateName(d.state));
+    ResultJson(json, ItemKind::Directory, d.result);
     StringArrayJson(json, "holds", d.holds);
     json.EndObject();
   }
@@ -409,9 +374,8 @@ std::string PlanJson(const Plan& plan) {
     json.BeginObject();
     json.Number("item", r.item);
     RegFieldsJson(json, r.fields);
-    json.String("step", RegStepName(r.step));
-    if (r.step == RegStepKind::DeleteValue) json.Bool("valuePresent", r.valuePresent != FALSE);
-    if (r.step == RegStepKind::KeepKey) StringArrayJson(json, "holds", r.holds);
+    ResultJson(json, RegKind(r.fields), r.result);
+    if (!r.holds.empty()) StringArrayJson(json, "holds", r.holds);
     DecisionJson(json, r.decision, false);
     json.EndObject();
   }
@@ -436,12 +400,8 @@ std::string PlanJson(const Plan& plan) {
     json.Number("item", s.item);
     json.String("type", s.type);
     json.String("path", s.path);
-    json.String("step", ShellStepName(s.step));
-    if (s.step == ShellStepKind::DeleteShortcut) json.String("state", PathStateName(s.state));
-    if (s.step == ShellStepKind::RemoveGroup) {
-      json.String("state", DirStateName(s.dirState));
-      StringArrayJson(json, "holds", s.holds);
-    }
+    ResultJson(json, s.kind == ShellObjectKind::Group ? ItemKind::Group : ItemKind::Shortcut, s.result);
+    if (s.kind == ShellObjectKind::Group) StringArrayJson(json, "holds", s.holds);
     json.EndObject();
   }
   json.EndArray();
@@ -466,7 +426,7 @@ std::string PlanJson(const Plan& plan) {
     json.Null("key");
   else
     json.String("key", CString("HKEY_LOCAL_MACHINE\\") + plan.uninstallKey.keyPath);
-  json.String("step", UninstallKeyStepName(plan.uninstallKey.step));
+  ResultJson(json, ItemKind::UninstallEntry, plan.uninstallKey.result);
   json.EndObject();
 
   json.BeginObject("descFolder");
@@ -477,7 +437,7 @@ std::string PlanJson(const Plan& plan) {
     json.String("path", desc.path);
     json.String("refused", desc.verdict == PathVerdict::Usable ? "none" : VerdictName(desc.verdict));
     if (desc.verdict == PathVerdict::SystemFolder) json.String("systemFolder", desc.systemFolder);
-    json.String("state", DirStateName(desc.state));
+    ResultJson(json, ItemKind::Directory, desc.result);
     StringArrayJson(json, "removed", desc.removed);
     StringArrayJson(json, "staying", desc.staying);
   }

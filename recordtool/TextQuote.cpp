@@ -3,15 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/CTime.h"
-
 namespace {
-
-std::string HexByte(unsigned char value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "\\x%02X", value);
-  return text;
-}
 
 // The ANSI text as UTF-8; bytes that do not convert become U+FFFD.
 std::string ToUtf8(const CString& text) {
@@ -27,18 +19,6 @@ std::string ToUtf8(const CString& text) {
 }
 
 }  // namespace
-
-std::string Quoted(const CString& text) {
-  std::string out = "\"";
-  for (int i = 0; i < text.GetLength(); ++i) {
-    unsigned char ch = static_cast<unsigned char>(text[i]);
-    if (ch < 0x20 || ch == 0x7F)
-      out += HexByte(ch);
-    else
-      out += static_cast<char>(ch);
-  }
-  return out + "\"";
-}
 
 std::string JsonString(const CString& text) {
   std::string utf8 = ToUtf8(text);
@@ -73,11 +53,3 @@ std::string JsonString(const CString& text) {
   return out + "\"";
 }
 
-std::string LocalTimeText(const CTime& time) {
-  struct tm fields;
-  if (!time.GetLocalTm(fields)) return "(no such time)";
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", fields.tm_year + 1900, fields.tm_mon + 1,
-                fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
-  return text;
-}

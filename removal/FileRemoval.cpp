@@ -13,10 +13,25 @@ CString ChildPath(const CString& dir, const CString& name) {
 
 }  // namespace
 
-FileDeletion DeleteFileWithRetry(const CString& path, CRemovalSystem& system) {
-  if (system.EraseFile(path)) return FileDeletion::FirstAttempt;
+RemovalResult DeleteFileWithRetry(const CString& path, CRemovalSystem& system) {
+  DWORD error = system.RemoveFile(path);
+  if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::Removed);
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return RemovalResult::Of(Outcome::NotThere);
   system.ResetAttributes(path);
-  return system.EraseFile(path) ? FileDeletion::AfterReset : FileDeletion::Failed;
+  error = system.RemoveFile(path);
+  if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::RemovedAfterReset);
+  if (system.Attributes(path) == INVALID_FILE_ATTRIBUTES) return RemovalResult::Of(Outcome::NotThere);
+  return RemovalResult::Of(Outcome::Failed, error);
+}
+
+RemovalResult RemoveCreatedFolder(const CString& path, CRemovalSystem& system) {
+  // A missing folder lists nothing, so it counts as empty; the removal
+  // then tells that it is not there.
+  if (!IsDirEmpty(path, system)) return RemovalResult::Of(Outcome::NotEmpty);
+  DWORD error = system.RemoveFolder(path);
+  if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::Removed);
+  if (system.Attributes(path) == INVALID_FILE_ATTRIBUTES) return RemovalResult::Of(Outcome::NotThere);
+  return RemovalResult::Of(Outcome::Failed, error);
 }
 
 void DeleteDirTree(CString dir, CRemovalSystem& system) {
@@ -29,13 +44,13 @@ void DeleteDirTree(CString dir, CRemovalSystem& system) {
     } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
       // A junction or directory symbolic link: its target lies outside the
       // tree and is not ours to delete. Remove only the link.
-      system.EraseFolder(path);
+      system.RemoveFolder(path);
     } else {
       DeleteDirTree(path, system);
     }
     return true;
   });
-  system.EraseFolder(dir);
+  system.RemoveFolder(dir);
 }
 
 bool IsDirEmpty(CString dir, CRemovalSystem& system) {
@@ -66,7 +81,7 @@ BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system, CFolderSweepList
     return true;
   });
   if (keep) return FALSE;
-  if (!system.EraseFolder(folder)) {
+  if (system.RemoveFolder(folder) != ERROR_SUCCESS) {
     // Missing, or in use: a folder that is there stays, and so do those above.
     DWORD attributes = system.Attributes(folder);
     if (listener && attributes != INVALID_FILE_ATTRIBUTES) listener->OnEntryKept(folder, attributes);
@@ -85,7 +100,8 @@ BOOL SweepEmptyFolders(const CCheckedPath& folder, CRemovalSystem& system, CFold
   }
   // A link (or a file) in the folder's place: what lies behind it belongs
   // elsewhere.
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && IsDirEmpty(path, system) && system.EraseFolder(path)) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && IsDirEmpty(path, system) &&
+      system.RemoveFolder(path) == ERROR_SUCCESS) {
     if (listener) listener->OnFolderRemoved(path);
     return TRUE;
   }

@@ -1,29 +1,34 @@
 // File-system operations on which the removal of files and folders rests.
 // Paths are absolute, with "\\" as separator; one trailing backslash is
-// ignored. Each acts on the machine unless given another system (the
-// preview's model).
+// ignored. Each acts on the system it is given: the machine, or the
+// preview's model.
 #pragma once
 
 #include "platform/CString.h"
 #include "platform/PathParts.h"
 #include "removal/PathRules.h"
+#include "removal/RemovalOutcome.h"
 #include "removal/RemovalSystem.h"
 
 // Deletes a file; when the first attempt fails (a read-only, hidden or
-// system file), resets its attributes and tries once more.
-enum class FileDeletion { Failed, FirstAttempt, AfterReset };
-FileDeletion DeleteFileWithRetry(const CString& path, CRemovalSystem& system = Win32RemovalSystem());
+// system file), resets its attributes and tries once more. Removed,
+// RemovedAfterReset, NotThere, or Failed with the second attempt's error.
+RemovalResult DeleteFileWithRetry(const CString& path, CRemovalSystem& system);
+
+// Removes a folder the installation created, only when it is empty:
+// Removed, NotEmpty (it stays by rule), NotThere, or Failed.
+RemovalResult RemoveCreatedFolder(const CString& path, CRemovalSystem& system);
 
 // Deletes dir with everything below it, depth first, as far as it can: a
 // file that cannot be deleted (even after its attributes are reset) stays,
 // and so does every folder above it. A junction or directory link inside
 // the tree is removed as a link and never followed. Does nothing for an
 // empty path.
-void DeleteDirTree(CString dir, CRemovalSystem& system = Win32RemovalSystem());
+void DeleteDirTree(CString dir, CRemovalSystem& system);
 
 // True when dir holds nothing but "." and "..", or cannot be listed (a
 // missing directory counts as empty). False for an empty path.
-bool IsDirEmpty(CString dir, CRemovalSystem& system = Win32RemovalSystem());
+bool IsDirEmpty(CString dir, CRemovalSystem& system);
 
 // Told what a removal of empty folders does, for whoever explains it.
 class CFolderSweepListener {
@@ -39,7 +44,7 @@ class CFolderSweepListener {
 // empty branch below it in any case. Never deletes a file; a junction or
 // directory link inside the tree counts as a file and is not followed. TRUE
 // when the folder is gone (or the path is empty).
-BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system = Win32RemovalSystem(),
+BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system,
                         CFolderSweepListener* listener = nullptr);
 
 // RemoveEmptyFolders for a folder that the record names, with the guards a
@@ -48,7 +53,7 @@ BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system = Win32RemovalSys
 // neither a root nor one of the system's own folders or above one). A
 // folder that is itself a junction or link is never gone through: it is
 // removed only as an empty folder would be. TRUE when the folder is gone.
-BOOL SweepEmptyFolders(const CCheckedPath& folder, CRemovalSystem& system = Win32RemovalSystem(),
+BOOL SweepEmptyFolders(const CCheckedPath& folder, CRemovalSystem& system,
                        CFolderSweepListener* listener = nullptr);
 
 // TRUE when the name or wildcard pattern matches at least one entry that is

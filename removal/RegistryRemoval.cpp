@@ -10,8 +10,6 @@ CString SubKeyPath(const CString& path, const CString& name) {
   return fullPath;
 }
 
-bool IsFailure(RegRemovalOutcome outcome) { return outcome == RegRemovalOutcome::Failed; }
-
 }  // namespace
 
 HKEY RootKeyFromName(CString name) {
@@ -28,43 +26,45 @@ BOOL SplitRegItemEntry(CString entry, CString& type, CString& root, CString& pat
 
 bool IsKeyItemType(const CString& type) { return type.CompareNoCase("Key") == 0; }
 
-BOOL RemoveRegItem(CString entry, BOOL* pFailed, CRemovalSystem& system) {
-  if (pFailed) *pFailed = FALSE;
+RemovalResult RemoveRegItem(CString entry, CRemovalSystem& system) {
   CString type, root, path, name;
-  if (!SplitRegItemEntry(entry, type, root, path, name)) return FALSE;
-  return RemoveRegEntry(type, root, path, name, pFailed, system);
+  if (!SplitRegItemEntry(entry, type, root, path, name)) return RemovalResult::Of(Outcome::PassedOver);
+  return RemoveRegEntry(type, root, path, name, system);
 }
 
-BOOL RemoveRegEntry(CString type, CString root, CString path, CString name, BOOL* pFailed, CRemovalSystem& system,
-                    RegRemovalOutcome* pOutcome) {
+RemovalResult RemoveRegEntry(CString type, CString root, CString path, CString name, CRemovalSystem& system) {
   HKEY rootKey = RootKeyFromName(root);
+  if (!rootKey) return RemovalResult::Of(Outcome::PassedOver);
   const bool isKey = IsKeyItemType(type);
-  RegRemovalOutcome outcome;
-  BOOL opened = system.KeyOpens(rootKey, path);
-  if (!opened) {
+  const CString subKey = isKey ? SubKeyPath(path, name) : CString();
+  LONG opened = system.OpenKeyForWrite(rootKey, path);
+  if (opened != ERROR_SUCCESS) {
     // Nothing can be deleted. That is a failure when the item is there and
     // the rules would have removed it: a value, or a key that holds nothing.
-    bool stillThere = isKey ? system.KeyExists(rootKey, SubKeyPath(path, name)) &&
-                                  system.IsKeyEmpty(rootKey, SubKeyPath(path, name), false)
+    bool stillThere = isKey ? system.KeyExists(rootKey, subKey) && system.IsKeyEmpty(rootKey, subKey, false)
                             : system.ValueExists(rootKey, path, name) != FALSE;
-    outcome = stillThere ? RegRemovalOutcome::Failed : RegRemovalOutcome::KeyDoesNotOpen;
-  } else if (isKey) {
-    CString subKey = SubKeyPath(path, name);
-    if (!system.IsKeyEmpty(rootKey, subKey, true)) {
-      outcome = system.KeyExists(rootKey, subKey) ? RegRemovalOutcome::KeyKept : RegRemovalOutcome::KeyNotThere;
-    } else if (system.EraseKey(rootKey, path, name)) {
-      outcome = RegRemovalOutcome::KeyDeleted;
-    } else {
-      outcome = system.KeyExists(rootKey, subKey) ? RegRemovalOutcome::Failed : RegRemovalOutcome::KeyDeleted;
-    }
-  } else if (system.EraseValue(rootKey, path, name)) {
-    outcome = RegRemovalOutcome::ValueDeleted;
-  } else {
-    outcome = system.ValueExists(rootKey, path, name) ? RegRemovalOutcome::Failed : RegRemovalOutcome::ValueNotThere;
+    if (stillThere) return RemovalResult::Of(Outcome::Failed, static_cast<DWORD>(opened));
+    if (isKey && system.KeyExists(rootKey, subKey)) return RemovalResult::Of(Outcome::NotEmpty);
+    return RemovalResult::Of(Outcome::NotThere);
   }
-  if (pFailed) *pFailed = IsFailure(outcome);
-  if (pOutcome) *pOutcome = outcome;
-  return opened;
+  if (isKey) {
+    if (!system.KeyExists(rootKey, subKey)) return RemovalResult::Of(Outcome::NotThere);
+    if (!system.IsKeyEmpty(rootKey, subKey, true)) {
+      LONG subOpened = system.OpenKeyForWrite(rootKey, subKey);
+      // A key that holds nothing but does not open for writing was due to
+      // go: it stays as a failure, not by rule.
+      if (subOpened != ERROR_SUCCESS && system.IsKeyEmpty(rootKey, subKey, false))
+        return RemovalResult::Of(Outcome::Failed, static_cast<DWORD>(subOpened));
+      return RemovalResult::Of(Outcome::NotEmpty);
+    }
+    LONG error = system.RemoveKey(rootKey, path, name);
+    if (error == ERROR_SUCCESS || !system.KeyExists(rootKey, subKey)) return RemovalResult::Of(Outcome::Removed);
+    return RemovalResult::Of(Outcome::Failed, static_cast<DWORD>(error));
+  }
+  LONG error = system.RemoveValue(rootKey, path, name);
+  if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::Removed);
+  if (!system.ValueExists(rootKey, path, name)) return RemovalResult::Of(Outcome::NotThere);
+  return RemovalResult::Of(Outcome::Failed, static_cast<DWORD>(error));
 }
 
-bool IsRegKeyEmpty(HKEY root, CString path) { return Win32RemovalSystem().IsKeyEmpty(root, path, true) != FALSE; }
+bool IsRegKeyEmpty(HKEY root, CString path, CRemovalSystem& system) { return system.IsKeyEmpty(root, path, true) != FALSE; }

@@ -20,33 +20,37 @@ class CRemovalSystem {
 
   // The attributes of path; INVALID_FILE_ATTRIBUTES when nothing is there.
   virtual DWORD Attributes(const CString& path) = 0;
+  // Each of these returns ERROR_SUCCESS or the system's error code.
   // Resets a file's attributes to FILE_ATTRIBUTE_NORMAL.
-  virtual BOOL ResetAttributes(const CString& path) = 0;
-  virtual BOOL EraseFile(const CString& path) = 0;
+  virtual DWORD ResetAttributes(const CString& path) = 0;
+  virtual DWORD RemoveFile(const CString& path) = 0;
   // Removes an empty folder; fails for a folder that holds anything.
-  virtual BOOL EraseFolder(const CString& path) = 0;
+  virtual DWORD RemoveFolder(const CString& path) = 0;
   // Calls visit with the name and attributes of each entry of folder, "."
   // and ".." left out, until visit returns false. FALSE when folder cannot
   // be listed (it is missing, or not a folder).
   using FolderVisitor = std::function<bool(const CString& name, DWORD attributes)>;
   virtual BOOL ListFolder(const CString& folder, const FolderVisitor& visit) = 0;
 
-  // Registry.
+  // Registry. The operations that change it return ERROR_SUCCESS or the
+  // system's error code (ERROR_FILE_NOT_FOUND: no such key or value).
 
-  // The key opens with read and write access.
-  virtual BOOL KeyOpens(HKEY root, const CString& path) = 0;
+  // Opens the key with read and write access.
+  virtual LONG OpenKeyForWrite(HKEY root, const CString& path) = 0;
   // The key is there, whether or not it opens with write access.
   virtual BOOL KeyExists(HKEY root, const CString& path) = 0;
   // The key opens (with read and write access when forWrite, else for
   // reading) and holds neither a subkey nor a value.
   virtual BOOL IsKeyEmpty(HKEY root, const CString& path, bool forWrite) = 0;
   virtual BOOL ValueExists(HKEY root, const CString& path, const CString& name) = 0;
+  // The key has at least one subkey (a key that cannot be read: no).
+  virtual BOOL HasSubkeys(HKEY root, const CString& path) = 0;
   // Deletes the value name of the key path, opened with read and write
   // access; an empty name is the key's default value.
-  virtual BOOL EraseValue(HKEY root, const CString& path, const CString& name) = 0;
+  virtual LONG RemoveValue(HKEY root, const CString& path, const CString& name) = 0;
   // Deletes the subkey name of the key path, opened with read and write
   // access; the system refuses a subkey that has subkeys of its own.
-  virtual BOOL EraseKey(HKEY root, const CString& path, const CString& name) = 0;
+  virtual LONG RemoveKey(HKEY root, const CString& path, const CString& name) = 0;
 
   // Components and the shell.
 

@@ -18,61 +18,51 @@ ShellObjectKind ShellObjectKindOf(const CString& type) {
   return ShellObjectKind::Other;
 }
 
-BOOL RemoveShellObject(CString entry, BOOL notify, BOOL* pFailed, CRemovalSystem& system) {
-  if (pFailed) *pFailed = FALSE;
+RemovalResult RemoveShellObject(CString entry, BOOL notify, CRemovalSystem& system) {
   CString type, path;
-  if (!SplitShellObjEntry(entry, type, path)) return FALSE;
-  return RemoveShellObjectOfType(type, path, notify, pFailed, system);
+  if (!SplitShellObjEntry(entry, type, path)) return RemovalResult::Of(Outcome::PassedOver);
+  return RemoveShellObjectOfType(type, path, notify, system);
 }
 
-BOOL RemoveShellObjectOfType(CString type, CString path, BOOL notify, BOOL* pFailed, CRemovalSystem& system,
-                             ShellRemovalOutcome* pOutcome) {
-  if (pFailed) *pFailed = FALSE;
-  ShellRemovalOutcome outcome = ShellRemovalOutcome::OtherType;
+RemovalResult RemoveShellObjectOfType(CString type, CString path, BOOL notify, CRemovalSystem& system) {
+  RemovalResult result;
   switch (ShellObjectKindOf(type)) {
-    case ShellObjectKind::Group: {
-      DWORD attributes = system.Attributes(path);
-      if (attributes == INVALID_FILE_ATTRIBUTES) {
-        outcome = ShellRemovalOutcome::NotThere;
-      } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        outcome = ShellRemovalOutcome::GroupIsLink;
-      } else {
-        RemoveGroupFolder(path, system);
-        outcome = system.Attributes(path) == INVALID_FILE_ATTRIBUTES ? ShellRemovalOutcome::GroupRemoved
-                                                                     : ShellRemovalOutcome::GroupKept;
-      }
+    case ShellObjectKind::Group:
+      result = RemoveGroupFolder(path, system);
       break;
-    }
     case ShellObjectKind::Shortcut:
-      if (DeleteShortcut(path, system)) {
-        outcome = ShellRemovalOutcome::ShortcutDeleted;
-      } else {
-        outcome = system.Attributes(path) != INVALID_FILE_ATTRIBUTES ? ShellRemovalOutcome::Failed
-                                                                     : ShellRemovalOutcome::NotThere;
-      }
+      result = DeleteShortcut(path, system);
       break;
     case ShellObjectKind::Other:
-      if (pOutcome) *pOutcome = outcome;
-      return FALSE;
+      return RemovalResult::Of(Outcome::PassedOver);
   }
-  if (pFailed) *pFailed = outcome == ShellRemovalOutcome::Failed;
-  if (pOutcome) *pOutcome = outcome;
   if (notify) {
     std::vector<char> writable(static_cast<LPCSTR>(path), static_cast<LPCSTR>(path) + path.GetLength() + 1);
     NotifyShellRemoved(SHCNE_DELETE | SHCNE_RMDIR, writable.data(), system);
   }
-  return TRUE;
+  return result;
 }
 
-BOOL DeleteShortcut(CString path, CRemovalSystem& system) { return system.EraseFile(path); }
+RemovalResult DeleteShortcut(CString path, CRemovalSystem& system) {
+  DWORD error = system.RemoveFile(path);
+  if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::Removed);
+  if (system.Attributes(path) == INVALID_FILE_ATTRIBUTES) return RemovalResult::Of(Outcome::NotThere);
+  return RemovalResult::Of(Outcome::Failed, error);
+}
 
-BOOL RemoveGroupFolder(CString path, CRemovalSystem& system) {
+RemovalResult RemoveGroupFolder(CString path, CRemovalSystem& system) {
+  DWORD attributes = system.Attributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return RemovalResult::Of(Outcome::NotThere);
   // Removing a link would, on some systems, remove the folder it leads to.
-  if (!IsPlainFolder(system.Attributes(path))) return TRUE;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemovalResult::Of(Outcome::IsLink);
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return RemovalResult::Of(Outcome::PassedOver);
+  if (!IsDirEmpty(path, system)) return RemovalResult::Of(Outcome::NotEmpty);
   // Removing the folder also refuses one that holds anything, so a file
   // that appears while the group is removed is never deleted with it.
-  if (IsDirEmpty(path, system)) system.EraseFolder(path);
-  return TRUE;
+  DWORD error = system.RemoveFolder(path);
+  if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::Removed);
+  if (system.Attributes(path) == INVALID_FILE_ATTRIBUTES) return RemovalResult::Of(Outcome::NotThere);
+  return RemovalResult::Of(Outcome::Failed, error);
 }
 
 void NotifyShellRemoved(LONG events, LPSTR path, CRemovalSystem& system) {

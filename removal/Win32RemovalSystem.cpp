@@ -25,9 +25,13 @@ class CWin32RemovalSystem : public CRemovalSystem {
   ~CWin32RemovalSystem() override = default;
 
   DWORD Attributes(const CString& path) override { return ::GetFileAttributesA(path); }
-  BOOL ResetAttributes(const CString& path) override { return ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL); }
-  BOOL EraseFile(const CString& path) override { return ::DeleteFileA(path); }
-  BOOL EraseFolder(const CString& path) override { return ::RemoveDirectoryA(path); }
+  DWORD ResetAttributes(const CString& path) override {
+    return ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) ? ERROR_SUCCESS : ::GetLastError();
+  }
+  DWORD RemoveFile(const CString& path) override { return ::DeleteFileA(path) ? ERROR_SUCCESS : ::GetLastError(); }
+  DWORD RemoveFolder(const CString& path) override {
+    return ::RemoveDirectoryA(path) ? ERROR_SUCCESS : ::GetLastError();
+  }
 
   BOOL ListFolder(const CString& folder, const FolderVisitor& visit) override {
     CString pattern = folder + "\\*.*";
@@ -42,7 +46,11 @@ class CWin32RemovalSystem : public CRemovalSystem {
     return TRUE;
   }
 
-  BOOL KeyOpens(HKEY root, const CString& path) override { return OpenForWrite(root, path) != nullptr; }
+  LONG OpenKeyForWrite(HKEY root, const CString& path) override {
+    LONG result = ERROR_SUCCESS;
+    OpenForWrite(root, path, &result);
+    return result;
+  }
 
   BOOL KeyExists(HKEY root, const CString& path) override {
     UniqueRegKey key;
@@ -76,17 +84,28 @@ class CWin32RemovalSystem : public CRemovalSystem {
     return ::RegQueryValueExA(key.Get(), name, nullptr, nullptr, nullptr, nullptr) != ERROR_FILE_NOT_FOUND;
   }
 
-  BOOL EraseValue(HKEY root, const CString& path, const CString& name) override {
-    HKEY key = OpenForWrite(root, path);
-    return key && ::RegDeleteValueA(key, name) == ERROR_SUCCESS;
+  BOOL HasSubkeys(HKEY root, const CString& path) override {
+    UniqueRegKey key;
+    if (!Open(root, path, KEY_READ, key)) return FALSE;
+    char name[256];
+    LONG result = ::RegEnumKeyA(key.Get(), 0, name, sizeof name);
+    return result == ERROR_SUCCESS || result == ERROR_MORE_DATA;
   }
 
-  BOOL EraseKey(HKEY root, const CString& path, const CString& name) override {
-    HKEY key = OpenForWrite(root, path);
-    BOOL erased = key && ::RegDeleteKeyA(key, name) == ERROR_SUCCESS;
+  LONG RemoveValue(HKEY root, const CString& path, const CString& name) override {
+    LONG result = ERROR_SUCCESS;
+    HKEY key = OpenForWrite(root, path, &result);
+    return key ? ::RegDeleteValueA(key, name) : result;
+  }
+
+  LONG RemoveKey(HKEY root, const CString& path, const CString& name) override {
+    LONG result = ERROR_SUCCESS;
+    HKEY key = OpenForWrite(root, path, &result);
+    if (!key) return result;
+    result = ::RegDeleteKeyA(key, name);
     // The key kept open may be the one just deleted, or lie below it.
-    if (erased) m_open.Close();
-    return erased;
+    if (result == ERROR_SUCCESS) m_open.Close();
+    return result;
   }
 
   void UnregisterComponent(const CString& path, UINT kind) override {
@@ -108,16 +127,17 @@ class CWin32RemovalSystem : public CRemovalSystem {
   // The key last opened for writing stays open: the registry items of an
   // installation come key by key, and opening a key costs as much as
   // deleting a value. Null when the key does not open.
-  HKEY OpenForWrite(HKEY root, const CString& path) {
+  HKEY OpenForWrite(HKEY root, const CString& path, LONG* result = nullptr) {
     if (!m_open || root != m_openRoot || path.CompareNoCase(m_openPath) != 0) {
       m_open.Close();
       m_openRoot = root;
       m_openPath = path;
-      if (!Open(root, path, kReadWrite, m_open)) {
+      if (!Open(root, path, kReadWrite, m_open, result)) {
         m_openRoot = nullptr;
         return nullptr;
       }
     }
+    if (result) *result = ERROR_SUCCESS;
     return m_open.Get();
   }
 

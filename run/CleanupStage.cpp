@@ -36,7 +36,7 @@ void DeleteUninstallerFiles(const CString& folder, CRemovalSystem& system, CClea
     if (attempt > 0) ::Sleep(retry.intervalMs);
     std::vector<CString> stays;
     for (const CString& path : left) {
-      if (DeleteFileWithRetry(path, system) != FileDeletion::Failed || !IsThere(system, path)) {
+      if (DeleteFileWithRetry(path, system).IsGone()) {
         if (listener) listener->OnUninstallerFile(path, TRUE);
       } else {
         stays.push_back(path);
@@ -59,7 +59,8 @@ void RemoveEmptyCreatedFolders(const CSetupInfo& record, CRemovalSystem& system,
     if (dir.IsUsable()) dirs.push_back(dir.Path());
   }
   for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
-    if (IsPlainFolder(system.Attributes(*it)) && IsDirEmpty(*it, system) && system.EraseFolder(*it) && listener)
+    if (IsPlainFolder(system.Attributes(*it)) && RemoveCreatedFolder(*it, system).outcome == Outcome::Removed &&
+        listener)
       listener->OnFolderRemoved(*it);
   }
 }
@@ -104,7 +105,7 @@ void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CClean
   if (system.Attributes(full) & FILE_ATTRIBUTE_REPARSE_POINT) {
     // What lies behind the link belongs elsewhere; the link itself goes.
     if (listener) listener->OnUninstallFolderIsLink(full);
-    system.EraseFolder(full);
+    system.RemoveFolder(full);
     return;
   }
 

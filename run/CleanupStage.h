@@ -26,7 +26,7 @@ bool IsUninstallerFile(const CCheckedPath& file, const CCheckedPath& folder);
 // uninstaller acts on (PathRules.h) that is neither a drive root nor the root
 // of a network share, and holds the record file Setup.qxf. An argument that
 // is wrong or hostile must not touch a user's data.
-BOOL IsUninstallFolder(const CString& folder, CRemovalSystem& system = Win32RemovalSystem());
+BOOL IsUninstallFolder(const CString& folder, CRemovalSystem& system);
 
 // The folder the temporary copy is to clean up after a run from ownFolder
 // (the folder of the program and of its record): ownFolder itself, when the
@@ -56,5 +56,5 @@ constexpr CleanupRetry kWaitForFirstProcess{40, 250};
 // The whole stage for the uninstall folder named on the command line.
 // Does nothing unless IsUninstallFolder holds. Reads the record in the
 // folder before anything goes.
-void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system = Win32RemovalSystem(),
-                           CCleanupListener* listener = nullptr, CleanupRetry retry = kWaitForFirstProcess);
+void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CCleanupListener* listener,
+                           CleanupRetry retry = kWaitForFirstProcess);

@@ -65,9 +65,9 @@ void CSystemModel::Forget(const CString& path) {
   if (folder != m_folders.end()) folder->second.entries.erase(PathNamePart(key));
 }
 
-BOOL CSystemModel::ResetAttributes(const CString& path) {
+DWORD CSystemModel::ResetAttributes(const CString& path) {
   DWORD attributes = Attributes(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return FALSE;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ERROR_FILE_NOT_FOUND;
   // Only the attributes that can be set are reset.
   const DWORD fixed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
   DWORD reset = (attributes & fixed) ? (attributes & fixed) : FILE_ATTRIBUTE_NORMAL;
@@ -78,29 +78,32 @@ BOOL CSystemModel::ResetAttributes(const CString& path) {
     auto entry = folder->second.entries.find(PathNamePart(key));
     if (entry != folder->second.entries.end()) entry->second.second = reset;
   }
-  return TRUE;
+  return ERROR_SUCCESS;
 }
 
-BOOL CSystemModel::EraseFile(const CString& path) {
+// The errors are those the system gives for the same deletions.
+DWORD CSystemModel::RemoveFile(const CString& path) {
   DWORD attributes = Attributes(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FALSE;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ERROR_FILE_NOT_FOUND;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
   // A read-only file refuses deletion until its attributes are reset.
-  if (attributes & FILE_ATTRIBUTE_READONLY) return FALSE;
+  if (attributes & FILE_ATTRIBUTE_READONLY) return ERROR_ACCESS_DENIED;
   Forget(path);
-  return TRUE;
+  return ERROR_SUCCESS;
 }
 
-BOOL CSystemModel::EraseFolder(const CString& path) {
+DWORD CSystemModel::RemoveFolder(const CString& path) {
   DWORD attributes = Attributes(path);
-  if (!IsFolder(attributes)) return FALSE;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ERROR_FILE_NOT_FOUND;
+  if (!IsFolder(attributes)) return ERROR_DIRECTORY;
   // The system removes a junction or directory link as the link itself,
   // whatever lies behind it.
   if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     CString key = PathKey(path);
-    if (!LoadFolder(key, path).entries.empty()) return FALSE;
+    if (!LoadFolder(key, path).entries.empty()) return ERROR_DIR_NOT_EMPTY;
   }
   Forget(path);
-  return TRUE;
+  return ERROR_SUCCESS;
 }
 
 BOOL CSystemModel::ListFolder(const CString& folder, const FolderVisitor& visit) {
@@ -144,9 +147,11 @@ CSystemModel::Key& CSystemModel::LoadKey(HKEY root, const CString& path) {
   return key;
 }
 
-BOOL CSystemModel::KeyOpens(HKEY root, const CString& path) {
+LONG CSystemModel::OpenKeyForWrite(HKEY root, const CString& path) {
+  if (!root) return ERROR_INVALID_HANDLE;
   const Key& key = LoadKey(root, path);
-  return key.exists && key.writable;
+  if (!key.exists) return ERROR_FILE_NOT_FOUND;
+  return key.writable ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 BOOL CSystemModel::KeyExists(HKEY root, const CString& path) { return LoadKey(root, path).exists; }
@@ -164,22 +169,29 @@ BOOL CSystemModel::ValueExists(HKEY root, const CString& path, const CString& na
   return !key.readable || key.values.count(Upper(name)) > 0;
 }
 
-BOOL CSystemModel::EraseValue(HKEY root, const CString& path, const CString& name) {
-  Key& key = LoadKey(root, path);
-  if (!key.exists || !key.writable) return FALSE;
-  return key.values.erase(Upper(name)) > 0;
+BOOL CSystemModel::HasSubkeys(HKEY root, const CString& path) {
+  const Key& key = LoadKey(root, path);
+  return key.readable && !key.subkeys.empty();
 }
 
-BOOL CSystemModel::EraseKey(HKEY root, const CString& path, const CString& name) {
+LONG CSystemModel::RemoveValue(HKEY root, const CString& path, const CString& name) {
+  LONG opened = OpenKeyForWrite(root, path);
+  if (opened != ERROR_SUCCESS) return opened;
+  return LoadKey(root, path).values.erase(Upper(name)) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
+LONG CSystemModel::RemoveKey(HKEY root, const CString& path, const CString& name) {
+  LONG opened = OpenKeyForWrite(root, path);
+  if (opened != ERROR_SUCCESS) return opened;
   Key& parent = LoadKey(root, path);
-  if (!parent.exists || !parent.writable) return FALSE;
   CString subPath = path + "\\" + name;
   Key& sub = LoadKey(root, subPath);
+  if (!sub.exists) return ERROR_FILE_NOT_FOUND;
   // The system deletes no key that has subkeys of its own.
-  if (!sub.exists || !sub.subkeys.empty()) return FALSE;
+  if (!sub.subkeys.empty()) return ERROR_ACCESS_DENIED;
   sub = Key();
   parent.subkeys.erase(Upper(name));
-  return TRUE;
+  return ERROR_SUCCESS;
 }
 
 void CSystemModel::KeyContents(HKEY root, const CString& path, std::vector<CString>& values,

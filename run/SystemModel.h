@@ -17,17 +17,18 @@
 class CSystemModel : public CRemovalSystem {
  public:
   DWORD Attributes(const CString& path) override;
-  BOOL ResetAttributes(const CString& path) override;
-  BOOL EraseFile(const CString& path) override;
-  BOOL EraseFolder(const CString& path) override;
+  DWORD ResetAttributes(const CString& path) override;
+  DWORD RemoveFile(const CString& path) override;
+  DWORD RemoveFolder(const CString& path) override;
   BOOL ListFolder(const CString& folder, const FolderVisitor& visit) override;
 
-  BOOL KeyOpens(HKEY root, const CString& path) override;
+  LONG OpenKeyForWrite(HKEY root, const CString& path) override;
   BOOL KeyExists(HKEY root, const CString& path) override;
   BOOL IsKeyEmpty(HKEY root, const CString& path, bool forWrite) override;
   BOOL ValueExists(HKEY root, const CString& path, const CString& name) override;
-  BOOL EraseValue(HKEY root, const CString& path, const CString& name) override;
-  BOOL EraseKey(HKEY root, const CString& path, const CString& name) override;
+  BOOL HasSubkeys(HKEY root, const CString& path) override;
+  LONG RemoveValue(HKEY root, const CString& path, const CString& name) override;
+  LONG RemoveKey(HKEY root, const CString& path, const CString& name) override;
 
   void UnregisterComponent(const CString&, UINT) override {}
   void NotifyShell(LONG, UINT, LPCSTR) override {}

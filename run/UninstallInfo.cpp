@@ -22,13 +22,19 @@ CString CUninstallInfo::GetUnInstallFolder() const {
   return m_bLoaded ? m_strUnInstallFolder : ReadCommValue("UnInstallFolder");
 }
 
-BOOL CUninstallInfo::DeleteUninstallKey(CRemovalSystem& system) {
+RemovalResult CUninstallInfo::DeleteUninstallKey(CRemovalSystem& system) {
   const CString& guid = m_setupInfo.m_strGUID;
   // An empty name would name the Uninstall key itself.
-  if (guid.IsEmpty()) return FALSE;
-  if (!system.KeyOpens(HKEY_LOCAL_MACHINE, kUninstallKey)) return FALSE;
-  system.EraseKey(HKEY_LOCAL_MACHINE, kUninstallKey, guid);
-  return TRUE;
+  if (guid.IsEmpty()) return RemovalResult::Of(Outcome::PassedOver);
+  CString entry;
+  entry.Format("%s\\%s", kUninstallKey, static_cast<LPCSTR>(guid));
+  if (!system.KeyExists(HKEY_LOCAL_MACHINE, entry)) return RemovalResult::Of(Outcome::NotThere);
+  LONG error = system.OpenKeyForWrite(HKEY_LOCAL_MACHINE, kUninstallKey);
+  if (error == ERROR_SUCCESS) error = system.RemoveKey(HKEY_LOCAL_MACHINE, kUninstallKey, guid);
+  if (error == ERROR_SUCCESS || !system.KeyExists(HKEY_LOCAL_MACHINE, entry)) return RemovalResult::Of(Outcome::Removed);
+  // The system deletes no key that has subkeys of its own.
+  if (system.HasSubkeys(HKEY_LOCAL_MACHINE, entry)) error = ERROR_DIR_NOT_EMPTY;
+  return RemovalResult::Of(Outcome::Failed, static_cast<DWORD>(error));
 }
 
 void CUninstallInfo::RemoveDescFolder(CRemovalSystem& system, CFolderSweepListener* listener) {

@@ -1,12 +1,13 @@
 // The installation being removed: where its record file is, whether it has
 // been loaded, the loaded document, and the operations on the installation
-// as a whole that end an uninstall. Each acts on the machine unless given
-// another system (the preview's model).
+// as a whole that end an uninstall. Each acts on the system it is given: the
+// machine, or the preview's model.
 #pragma once
 
 #include "platform/CString.h"
 #include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
+#include "removal/RemovalOutcome.h"
 #include "removal/RemovalSystem.h"
 
 class CFolderSweepListener;
@@ -31,18 +32,21 @@ class CUninstallInfo {
   CString GetUnInstallFolder() const;
 
   // Deletes the application's key (the document's GUID) under the system's
-  // Uninstall key. FALSE when the GUID is empty or the Uninstall key does
-  // not open; TRUE otherwise, whether or not the subkey could be deleted.
-  BOOL DeleteUninstallKey(CRemovalSystem& system = Win32RemovalSystem());
+  // Uninstall key: Removed, NotThere, PassedOver when the GUID is empty, or
+  // Failed when the Uninstall key does not open for writing or the entry
+  // cannot be deleted (ERROR_DIR_NOT_EMPTY: it has subkeys, which the system
+  // refuses). The application then stays listed among the installed
+  // programs.
+  RemovalResult DeleteUninstallKey(CRemovalSystem& system);
   // Removes the DescPath folder and its subfolders as far as they hold no
   // files. Nothing is swept where the path is not absolute, names a drive
   // or share root, or is one of the system's own folders or above one; a
   // DescPath that is itself a link is removed at most as an empty folder,
   // never gone through.
-  void RemoveDescFolder(CRemovalSystem& system = Win32RemovalSystem(), CFolderSweepListener* listener = nullptr);
+  void RemoveDescFolder(CRemovalSystem& system, CFolderSweepListener* listener);
   // Removes path when nothing but empty folders lies beneath it, and every
   // empty branch below it in any case. TRUE when path is gone (or empty).
-  BOOL RemoveEmptyFolderTree(CString path, CRemovalSystem& system = Win32RemovalSystem());
+  BOOL RemoveEmptyFolderTree(CString path, CRemovalSystem& system);
 
   CString m_strPath;
   BOOL m_bLoaded = FALSE;

@@ -98,32 +98,26 @@ void CUninstallRun::UnregisterComponents() {
     // to its time-out).
     m_observer.OnBlockingStep();
     m_system.UnregisterComponent(path, kind);
-    m_observer.OnComponentDone(entry, path, kind);
+    m_observer.OnComponentDone(entry, kind);
     m_observer.OnStep();
   }
   m_observer.OnPhaseEnd(RunPhase::Components);
 }
 
+void CUninstallRun::Count(const RemovalResult& result) {
+  if (result.IsFailure()) ++m_nFailed;
+}
+
 void CUninstallRun::RemoveFiles() {
   m_observer.OnPhaseBegin(RunPhase::Files);
   for (const CRunItem& entry : m_files) {
-    const CString& path = entry.path.Path();
-    FileOutcome outcome = FileOutcome::NoPath;
+    RemovalResult result;
     if (entry.path.IsUsable()) {
-      m_observer.OnItem(RunPhase::Files, path);
-      FileDeletion deletion = DeleteFileWithRetry(path, m_system);
-      if (deletion == FileDeletion::FirstAttempt) {
-        outcome = FileOutcome::Deleted;
-      } else if (deletion == FileDeletion::AfterReset) {
-        outcome = FileOutcome::DeletedAfterReset;
-      } else if (m_system.Attributes(path) == INVALID_FILE_ATTRIBUTES) {
-        outcome = FileOutcome::NotThere;
-      } else {
-        outcome = FileOutcome::Failed;
-        ++m_nFailed;
-      }
+      m_observer.OnItem(RunPhase::Files, entry.path.Path());
+      result = DeleteFileWithRetry(entry.path.Path(), m_system);
     }
-    m_observer.OnFileDone(entry, path, outcome);
+    Count(result);
+    m_observer.OnFileDone(entry, result);
     m_observer.OnStep();
   }
   m_observer.OnPhaseEnd(RunPhase::Files);
@@ -133,23 +127,12 @@ void CUninstallRun::RemoveDirectories() {
   m_observer.OnPhaseBegin(RunPhase::Dirs);
   // Last to first, so that a folder recorded after its parent goes first.
   for (auto it = m_dirs.rbegin(); it != m_dirs.rend(); ++it) {
-    const CString& path = it->path.Path();
-    m_observer.OnItem(RunPhase::Dirs, path);
-    DirOutcome outcome;
+    m_observer.OnItem(RunPhase::Dirs, it->path.Path());
     // A folder that still holds anything stays: that is the rule, not a
-    // failure. (A missing folder counts as empty, and then cannot be
-    // removed.)
-    if (!IsDirEmpty(path, m_system)) {
-      outcome = DirOutcome::NotEmpty;
-    } else if (m_system.EraseFolder(path)) {
-      outcome = DirOutcome::Removed;
-    } else if (m_system.Attributes(path) == INVALID_FILE_ATTRIBUTES) {
-      outcome = DirOutcome::NotThere;
-    } else {
-      outcome = DirOutcome::Failed;
-      ++m_nFailed;
-    }
-    m_observer.OnDirDone(*it, path, outcome);
+    // failure.
+    RemovalResult result = RemoveCreatedFolder(it->path.Path(), m_system);
+    Count(result);
+    m_observer.OnDirDone(*it, result);
     m_observer.OnStep();
   }
   m_observer.OnPhaseEnd(RunPhase::Dirs);
@@ -162,14 +145,11 @@ void CUninstallRun::RemoveRegItems() {
   for (auto it = m_regItems.rbegin(); it != m_regItems.rend(); ++it) {
     m_observer.OnItem(RunPhase::RegItems, kNoText);
     // The entry is "Type,Root,Path,Name", taken apart again at its commas.
-    CString entry, type, root, path, name;
+    CString entry;
     MakeRegItemEntry(it->item, entry);
-    RegRemovalOutcome outcome = RegRemovalOutcome::NotAnEntry;
-    BOOL failed = FALSE;
-    if (SplitRegItemEntry(entry, type, root, path, name))
-      RemoveRegEntry(type, root, path, name, &failed, m_system, &outcome);
-    if (failed) ++m_nFailed;
-    m_observer.OnRegItemDone(*it, entry, outcome);
+    RemovalResult result = RemoveRegItem(entry, m_system);
+    Count(result);
+    m_observer.OnRegItemDone(*it, entry, result);
     m_observer.OnStep();
   }
   m_observer.OnPhaseEnd(RunPhase::RegItems);
@@ -181,35 +161,19 @@ void CUninstallRun::RemoveShellObjs() {
   // before the group folder is tried.
   for (auto it = m_shellObjs.rbegin(); it != m_shellObjs.rend(); ++it) {
     m_observer.OnItem(RunPhase::ShellObjs, kNoText);
-    const CString& type = *it->item->FindValue(item_key::kType);
-    const CString& path = it->path.Path();
-    ShellRemovalOutcome outcome = ShellRemovalOutcome::NotAnEntry;
-    BOOL failed = FALSE;
-    RemoveShellObjectOfType(type, path, TRUE, &failed, m_system, &outcome);
-    if (failed) ++m_nFailed;
-    m_observer.OnShellObjDone(*it, type, path, outcome);
+    RemovalResult result =
+        RemoveShellObjectOfType(*it->item->FindValue(item_key::kType), it->path.Path(), TRUE, m_system);
+    Count(result);
+    m_observer.OnShellObjDone(*it, result);
     m_observer.OnStep();
   }
   m_observer.OnPhaseEnd(RunPhase::ShellObjs);
 }
 
 void CUninstallRun::DeleteUninstallKey() {
-  const CString& guid = m_info.m_setupInfo.m_strGUID;
-  CString key;
-  key.Format("%s\\%s", kUninstallKey, static_cast<LPCSTR>(guid));
-  bool wasThere = !guid.IsEmpty() && m_system.KeyExists(HKEY_LOCAL_MACHINE, key);
-  UninstallKeyOutcome outcome;
-  if (!m_info.DeleteUninstallKey(m_system)) {
-    outcome = guid.IsEmpty() ? UninstallKeyOutcome::NoGuid : UninstallKeyOutcome::ParentDoesNotOpen;
-  } else if (!wasThere) {
-    outcome = UninstallKeyOutcome::NotThere;
-  } else {
-    // The system deletes no key that has subkeys: the entry then stays by
-    // the rule of this step.
-    outcome = m_system.KeyExists(HKEY_LOCAL_MACHINE, key) ? UninstallKeyOutcome::HasSubkeys
-                                                          : UninstallKeyOutcome::Deleted;
-  }
-  m_observer.OnUninstallKeyDone(guid, outcome);
+  RemovalResult result = m_info.DeleteUninstallKey(m_system);
+  Count(result);
+  m_observer.OnUninstallKeyDone(m_info.m_setupInfo.m_strGUID, result);
 }
 
 void CUninstallRun::RemoveDescFolder() {

@@ -19,6 +19,7 @@
 #include "removal/PathRules.h"
 #include "removal/RegistryRemoval.h"
 #include "removal/RemovalDecision.h"
+#include "removal/RemovalOutcome.h"
 #include "removal/RemovalSystem.h"
 #include "removal/ShellObjectRemoval.h"
 #include "run/UninstallInfo.h"
@@ -33,18 +34,6 @@ struct CRunItem {
   int number;
   CCheckedPath path;
 };
-
-enum class FileOutcome {
-  NoPath,             // the entry is empty: passed over
-  Deleted,
-  DeletedAfterReset,  // the second attempt, after its attributes were reset
-  NotThere,           // missing already
-  Failed,             // still there: in use, or no rights
-};
-
-enum class DirOutcome { Removed, NotEmpty, NotThere, Failed };
-
-enum class UninstallKeyOutcome { NoGuid, ParentDoesNotOpen, NotThere, HasSubkeys, Deleted, Failed };
 
 class CRunObserver : public CFolderSweepListener {
  public:
@@ -74,14 +63,15 @@ class CRunObserver : public CFolderSweepListener {
   virtual void OnRegItemDecided(const CRunItem&, const RemovalDecision&, bool /*listed*/) {}
   virtual void OnSkipped(RunPhase, const CRunItem&, PathVerdict) {}
 
-  // What became of each listed item.
-  virtual void OnComponentDone(const CRunItem&, const CString& /*path*/, UINT /*kind*/) {}
-  virtual void OnFileDone(const CRunItem&, const CString& /*path*/, FileOutcome) {}
-  virtual void OnDirDone(const CRunItem&, const CString& /*path*/, DirOutcome) {}
-  virtual void OnRegItemDone(const CRunItem&, const CString& /*entry*/, RegRemovalOutcome) {}
-  virtual void OnShellObjDone(const CRunItem&, const CString& /*type*/, const CString& /*path*/,
-                              ShellRemovalOutcome) {}
-  virtual void OnUninstallKeyDone(const CString& /*guid*/, UninstallKeyOutcome) {}
+  // What became of each listed item, as its removal reported it. The
+  // item's path is its checked path; a registry item's entry is
+  // "Type,Root,Path,Name".
+  virtual void OnComponentDone(const CRunItem&, UINT /*kind*/) {}
+  virtual void OnFileDone(const CRunItem&, const RemovalResult&) {}
+  virtual void OnDirDone(const CRunItem&, const RemovalResult&) {}
+  virtual void OnRegItemDone(const CRunItem&, const CString& /*entry*/, const RemovalResult&) {}
+  virtual void OnShellObjDone(const CRunItem&, const RemovalResult&) {}
+  virtual void OnUninstallKeyDone(const CString& /*guid*/, const RemovalResult&) {}
   // The DescPath sweep: the folder as recorded (empty: none) and the guard's
   // verdict (anything but Usable: the sweep does not run), with the system
   // folder concerned; then the sweep's own events.
@@ -116,11 +106,14 @@ class CUninstallRun {
   // steps.
   int GetTotal() const;
   // Items that were due to go and are still there after their removal
-  // failed (a file in use, a value without write access); 0 after a clean
-  // run. Whatever a rule keeps is no failure.
+  // failed (a file in use, a value without write access, an Uninstall
+  // entry that could not be deleted); 0 after a clean run. Whatever a rule
+  // keeps is no failure.
   int GetFailedCount() const { return m_nFailed; }
 
  private:
+  void Count(const RemovalResult& result);
+
   CUninstallInfo& m_info;
   CRemovalSystem& m_system;
   CRunObserver& m_observer;

@@ -162,16 +162,17 @@ double BareLoop(const Installation& inst) {
 class CNullSystem : public CRemovalSystem {
  public:
   DWORD Attributes(const CString&) override { return FILE_ATTRIBUTE_NORMAL; }
-  BOOL ResetAttributes(const CString&) override { return TRUE; }
-  BOOL EraseFile(const CString&) override { return TRUE; }
-  BOOL EraseFolder(const CString&) override { return TRUE; }
+  DWORD ResetAttributes(const CString&) override { return ERROR_SUCCESS; }
+  DWORD RemoveFile(const CString&) override { return ERROR_SUCCESS; }
+  DWORD RemoveFolder(const CString&) override { return ERROR_SUCCESS; }
   BOOL ListFolder(const CString&, const FolderVisitor&) override { return TRUE; }
-  BOOL KeyOpens(HKEY, const CString&) override { return TRUE; }
+  LONG OpenKeyForWrite(HKEY, const CString&) override { return ERROR_SUCCESS; }
   BOOL KeyExists(HKEY, const CString&) override { return TRUE; }
   BOOL IsKeyEmpty(HKEY, const CString&, bool) override { return TRUE; }
   BOOL ValueExists(HKEY, const CString&, const CString&) override { return FALSE; }
-  BOOL EraseValue(HKEY, const CString&, const CString&) override { return TRUE; }
-  BOOL EraseKey(HKEY, const CString&, const CString&) override { return TRUE; }
+  BOOL HasSubkeys(HKEY, const CString&) override { return FALSE; }
+  LONG RemoveValue(HKEY, const CString&, const CString&) override { return ERROR_SUCCESS; }
+  LONG RemoveKey(HKEY, const CString&, const CString&) override { return ERROR_SUCCESS; }
   void UnregisterComponent(const CString&, UINT) override {}
   void NotifyShell(LONG, UINT, LPCSTR) override {}
 };

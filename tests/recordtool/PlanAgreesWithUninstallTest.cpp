@@ -80,13 +80,15 @@ TEST(PlanAgreesWithUninstallTest, TheUninstallRemovesWhatThePlanSaysAndNothingEl
   PathSet filesGoing, keysGoing, valuesGoing;
   for (const JsonValue& file : plan["files"].items) filesGoing.insert(file["path"].text);
   for (const JsonValue& shell : plan["shellObjects"].items) {
-    if (shell["step"].text == "deleteShortcut") filesGoing.insert(shell["path"].text);
+    if (shell["type"].text == "Shortcut" && shell["outcome"].text == "removed") filesGoing.insert(shell["path"].text);
   }
   for (const JsonValue& reg : plan["registryItems"].items) {
     ASSERT_EQ("HKEY_CURRENT_USER", reg["root"].text);
-    if (reg["step"].text == "deleteValue" && reg["valuePresent"].boolean)
+    if (reg["outcome"].text != "removed") continue;
+    if (reg["type"].text == "Key")
+      keysGoing.insert(reg["path"].text + "\\" + reg["name"].text);
+    else
       valuesGoing.insert(reg["path"].text + "|" + reg["name"].text);
-    if (reg["step"].text == "deleteKey") keysGoing.insert(reg["path"].text + "\\" + reg["name"].text);
   }
   ASSERT_EQ(6u + 1u, filesGoing.size());
   ASSERT_EQ(2u, valuesGoing.size());
@@ -113,7 +115,7 @@ TEST(PlanAgreesWithUninstallTest, TheUninstallRemovesWhatThePlanSaysAndNothingEl
   EXPECT_EQ(Minus(filesBefore, filesGoing), filesAfter);
   EXPECT_EQ(Minus(valuesBefore, valuesGoing), valuesAfter);
   EXPECT_EQ(Minus(keysBefore, keysGoing), keysAfter);
-  EXPECT_EQ("delete", plan["uninstallKey"]["step"].text);
+  EXPECT_EQ("removed", plan["uninstallKey"]["outcome"].text);
   EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, inst.UninstallEntry()));
 
   // Every kept file that was there still is, and so is every kept value.
@@ -132,10 +134,10 @@ TEST(PlanAgreesWithUninstallTest, TheUninstallRemovesWhatThePlanSaysAndNothingEl
   // folders of the description folder's tree.
   PathSet foldersGoing;
   for (const JsonValue& dir : plan["directories"].items) {
-    if (dir["state"].text == "empty") foldersGoing.insert(dir["path"].text);
+    if (dir["outcome"].text == "removed") foldersGoing.insert(dir["path"].text);
   }
   for (const JsonValue& shell : plan["shellObjects"].items) {
-    if (shell["step"].text == "removeGroup" && shell["state"].text == "empty") foldersGoing.insert(shell["path"].text);
+    if (shell["type"].text == "Group" && shell["outcome"].text == "removed") foldersGoing.insert(shell["path"].text);
   }
   for (const JsonValue& folder : plan["descFolder"]["removed"].items) foldersGoing.insert(folder.text);
   EXPECT_EQ(Minus(foldersBefore, foldersGoing), foldersAfter);

@@ -12,6 +12,7 @@
 #include "ToolTesting.h"
 #include "recordtool/Plan.h"
 #include "recordtool/TextQuote.h"
+#include "run/OutcomeText.h"
 
 namespace {
 
@@ -50,15 +51,15 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
     int item;
     std::string name;
     RemovalReason reason;
-    PathState state;
+    Outcome outcome;
   };
   const std::vector<FileRow> files = {
-      {1, i.File("readme.txt"), RemovalReason::NoUninstallFlag, PathState::Present},
-      {3, i.File("same.dat"), RemovalReason::FileUnchanged, PathState::Present},
-      {7, i.File("locked.txt"), RemovalReason::FlagRemoves, PathState::ReadOnly},
-      {8, i.File("comp.dll"), RemovalReason::FlagRemoves, PathState::Present},
-      {10, i.File("data\\cache\\tmp.bin"), RemovalReason::NoUninstallFlag, PathState::Present},
-      {11, i.desc + "\\notes.txt", RemovalReason::NoUninstallFlag, PathState::Present},
+      {1, i.File("readme.txt"), RemovalReason::NoUninstallFlag, Outcome::Removed},
+      {3, i.File("same.dat"), RemovalReason::FileUnchanged, Outcome::Removed},
+      {7, i.File("locked.txt"), RemovalReason::FlagRemoves, Outcome::RemovedAfterReset},
+      {8, i.File("comp.dll"), RemovalReason::FlagRemoves, Outcome::Removed},
+      {10, i.File("data\\cache\\tmp.bin"), RemovalReason::NoUninstallFlag, Outcome::Removed},
+      {11, i.desc + "\\notes.txt", RemovalReason::NoUninstallFlag, Outcome::Removed},
   };
   ASSERT_EQ(files.size(), plan.files.size());
   for (size_t n = 0; n < files.size(); ++n) {
@@ -66,7 +67,7 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
     EXPECT_EQ(files[n].item, plan.files[n].item);
     EXPECT_EQ(files[n].name, S(plan.files[n].path));
     EXPECT_EQ(ReasonCode(files[n].reason), std::string(ReasonCode(plan.files[n].decision.reason)));
-    EXPECT_EQ(PathStateName(files[n].state), std::string(PathStateName(plan.files[n].state)));
+    EXPECT_EQ(OutcomeName(files[n].outcome), std::string(OutcomeName(plan.files[n].result.outcome)));
   }
 
   struct KeptRow {
@@ -100,10 +101,10 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
   // parent. The one without a name is passed over.
   ASSERT_EQ(4u, plan.dirs.size());
   const int dirItems[] = {5, 3, 2, 1};
-  const DirState dirStates[] = {DirState::Empty, DirState::Empty, DirState::Empty, DirState::NotEmpty};
+  const Outcome dirOutcomes[] = {Outcome::Removed, Outcome::Removed, Outcome::Removed, Outcome::NotEmpty};
   for (size_t n = 0; n < 4; ++n) {
     EXPECT_EQ(dirItems[n], plan.dirs[n].item);
-    EXPECT_EQ(DirStateName(dirStates[n]), std::string(DirStateName(plan.dirs[n].state)));
+    EXPECT_EQ(OutcomeName(dirOutcomes[n]), std::string(OutcomeName(plan.dirs[n].result.outcome)));
   }
   EXPECT_EQ(i.app + "\\empty", S(plan.dirs[0].path));
   std::vector<std::string> holds;
@@ -116,26 +117,24 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
   // Registry items from the last to the first.
   struct RegRow {
     int item;
-    RegStepKind step;
+    Outcome outcome;
     RemovalReason reason;
   };
   const std::vector<RegRow> regs = {
-      {8, RegStepKind::DeleteValue, RemovalReason::FlagRemoves},
-      {5, RegStepKind::DeleteValue, RemovalReason::ValueUnchanged},
-      {3, RegStepKind::DeleteValue, RemovalReason::ValueUnchanged},
-      {2, RegStepKind::KeepKey, RemovalReason::NoUninstallFlag},
-      {1, RegStepKind::DeleteKey, RemovalReason::NoUninstallFlag},
+      {8, Outcome::NotThere, RemovalReason::FlagRemoves},
+      {5, Outcome::Removed, RemovalReason::ValueUnchanged},
+      {3, Outcome::Removed, RemovalReason::ValueUnchanged},
+      {2, Outcome::NotEmpty, RemovalReason::NoUninstallFlag},
+      {1, Outcome::Removed, RemovalReason::NoUninstallFlag},
   };
   ASSERT_EQ(regs.size(), plan.regItems.size());
   for (size_t n = 0; n < regs.size(); ++n) {
     SCOPED_TRACE(regs[n].item);
     EXPECT_EQ(regs[n].item, plan.regItems[n].item);
-    EXPECT_EQ(RegStepName(regs[n].step), std::string(RegStepName(plan.regItems[n].step)));
+    EXPECT_EQ(OutcomeName(regs[n].outcome), std::string(OutcomeName(plan.regItems[n].result.outcome)));
     EXPECT_EQ(ReasonCode(regs[n].reason), std::string(ReasonCode(plan.regItems[n].decision.reason)));
     EXPECT_EQ(i.Reg(), S(plan.regItems[n].fields.path));
   }
-  EXPECT_FALSE(plan.regItems[0].valuePresent);
-  EXPECT_TRUE(plan.regItems[1].valuePresent);
   EXPECT_EQ(5u, plan.regItems[1].decision.liveNumber);
 
   ASSERT_EQ(3u, plan.regItemsKept.size());
@@ -153,23 +152,24 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
   // Shell objects from the last to the first.
   ASSERT_EQ(3u, plan.shellObjects.size());
   EXPECT_EQ(3, plan.shellObjects[0].item);
-  EXPECT_EQ(ShellStepKind::OtherType, plan.shellObjects[0].step);
+  EXPECT_EQ(ShellObjectKind::Other, plan.shellObjects[0].kind);
+  EXPECT_EQ(Outcome::PassedOver, plan.shellObjects[0].result.outcome);
   EXPECT_EQ(2, plan.shellObjects[1].item);
-  EXPECT_EQ(ShellStepKind::DeleteShortcut, plan.shellObjects[1].step);
-  EXPECT_EQ(PathState::Present, plan.shellObjects[1].state);
+  EXPECT_EQ(ShellObjectKind::Shortcut, plan.shellObjects[1].kind);
+  EXPECT_EQ(Outcome::Removed, plan.shellObjects[1].result.outcome);
   EXPECT_EQ(1, plan.shellObjects[2].item);
-  EXPECT_EQ(ShellStepKind::RemoveGroup, plan.shellObjects[2].step);
-  EXPECT_EQ(DirState::Empty, plan.shellObjects[2].dirState);  // its shortcut went just before
+  EXPECT_EQ(ShellObjectKind::Group, plan.shellObjects[2].kind);
+  EXPECT_EQ(Outcome::Removed, plan.shellObjects[2].result.outcome);  // its shortcut went just before
   ASSERT_EQ(1u, plan.shellObjectsSkipped.size());
   EXPECT_EQ(4, plan.shellObjectsSkipped[0].item);
   EXPECT_EQ("Type", S(plan.shellObjectsSkipped[0].missing));
 
-  EXPECT_EQ(UninstallKeyStep::Delete, plan.uninstallKey.step);
+  EXPECT_EQ(Outcome::Removed, plan.uninstallKey.result.outcome);
   EXPECT_EQ(i.UninstallEntry(), S(plan.uninstallKey.keyPath));
 
   EXPECT_EQ(i.desc, S(plan.descFolder.path));
   EXPECT_EQ(PathVerdict::Usable, plan.descFolder.verdict);
-  EXPECT_EQ(DirState::NotEmpty, plan.descFolder.state);
+  EXPECT_EQ(Outcome::NotEmpty, plan.descFolder.result.outcome);
   ASSERT_EQ(1u, plan.descFolder.staying.size());
   EXPECT_EQ(i.desc + "\\kept\\user.txt", S(plan.descFolder.staying[0]));
   ASSERT_EQ(2u, plan.descFolder.removed.size());
@@ -233,7 +233,7 @@ TEST_F(PlanTest, JsonParsesAndCarriesTheSameContent) {
   };
   ExpectSameList(json["files"], plan.files, [&](const JsonValue& j, const FileStep& s) {
     EXPECT_EQ(S(s.path), j["path"].text);
-    EXPECT_EQ(PathStateName(s.state), j["state"].text);
+    EXPECT_EQ(OutcomeName(s.result.outcome), j["outcome"].text);
     sameDecision(j, s.decision, true);
   });
   ExpectSameList(json["filesKept"], plan.filesKept, [&](const JsonValue& j, const FileKept& s) {
@@ -247,7 +247,8 @@ TEST_F(PlanTest, JsonParsesAndCarriesTheSameContent) {
 
   ExpectSameList(json["directories"], plan.dirs, [](const JsonValue& j, const DirStep& s) {
     EXPECT_EQ(S(s.path), j["path"].text);
-    EXPECT_EQ(DirStateName(s.state), j["state"].text);
+    EXPECT_EQ(OutcomeName(s.result.outcome), j["outcome"].text);
+    EXPECT_EQ(DescribeOutcome(ItemKind::Directory, s.result), j["says"].text);
   });
   ExpectSameList(json["directoriesSkipped"], plan.dirsSkipped, [](const JsonValue&, const DirSkipped&) {});
   ExpectSameList(json["registryItems"], plan.regItems, [&](const JsonValue& j, const RegStep& s) {
@@ -255,7 +256,7 @@ TEST_F(PlanTest, JsonParsesAndCarriesTheSameContent) {
     EXPECT_EQ(S(s.fields.root), j["root"].text);
     EXPECT_EQ(S(s.fields.path), j["path"].text);
     EXPECT_EQ(S(s.fields.name), j["name"].text);
-    EXPECT_EQ(RegStepName(s.step), j["step"].text);
+    EXPECT_EQ(OutcomeName(s.result.outcome), j["outcome"].text);
     sameDecision(j, s.decision, false);
   });
   ExpectSameList(json["registryItemsKept"], plan.regItemsKept, [&](const JsonValue& j, const RegKept& s) {
@@ -267,11 +268,11 @@ TEST_F(PlanTest, JsonParsesAndCarriesTheSameContent) {
   ExpectSameList(json["shellObjects"], plan.shellObjects, [](const JsonValue& j, const ShellStep& s) {
     EXPECT_EQ(S(s.type), j["type"].text);
     EXPECT_EQ(S(s.path), j["path"].text);
-    EXPECT_EQ(ShellStepName(s.step), j["step"].text);
+    EXPECT_EQ(OutcomeName(s.result.outcome), j["outcome"].text);
   });
   ExpectSameList(json["shellObjectsSkipped"], plan.shellObjectsSkipped,
                  [](const JsonValue& j, const ShellSkipped& s) { EXPECT_EQ(S(s.missing), j["lacks"].text); });
-  EXPECT_EQ("delete", json["uninstallKey"]["step"].text);
+  EXPECT_EQ("removed", json["uninstallKey"]["outcome"].text);
   EXPECT_EQ("HKEY_LOCAL_MACHINE\\" + m_inst.UninstallEntry(), json["uninstallKey"]["key"].text);
   EXPECT_EQ(m_inst.desc, json["descFolder"]["path"].text);
   EXPECT_EQ("none", json["descFolder"]["refused"].text);
@@ -299,7 +300,7 @@ TEST_F(PlanTest, TextFormNamesEveryPhaseAndReason) {
            "CreateDir item 1: " + m_inst.app + "  [not empty by then: it stays]  [it holds changed.dat, settings.ini, "
            "shared.dll, svc.exe, Uninst\\]",
            "4. Registry items to remove, last to first: 5",
-           "RegItem item 1: delete key HKEY_CURRENT_USER\\" + m_inst.Reg() + "\\Empty  [holds nothing by then]",
+           "RegItem item 1: delete key HKEY_CURRENT_USER\\" + m_inst.Reg() + "\\Empty if it holds nothing by then  [empty by then: deleted]",
            "stays: Uninstall 3 asks for the live value test: the value no longer holds the installed data: "
            "installed \"fast\", now \"slow\"",
            "5. Shell objects to remove, last to first: 3",

@@ -81,7 +81,7 @@ TEST(StampAgreesWithUninstallTest, ThePlanAndTheUninstallKeepWhatChangedAfterThe
   for (const FileStep& file : plan.files) EXPECT_FALSE(PathExists(std::string(file.path))) << file.path;
   for (const std::string& path : filesKept) EXPECT_TRUE(PathExists(path)) << path;
   for (const RegStep& reg : plan.regItems) {
-    if (reg.step == RegStepKind::DeleteValue) {
+    if (!IsKeyItemType(reg.fields.type)) {
       EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, std::string(reg.fields.path), std::string(reg.fields.name)))
           << reg.fields.name;
     }

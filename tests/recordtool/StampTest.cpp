@@ -12,6 +12,7 @@
 #include "ToolTesting.h"
 #include "recordfile/SetupInfo.h"
 #include "recordtool/Plan.h"
+#include "run/OutcomeText.h"
 
 namespace {
 

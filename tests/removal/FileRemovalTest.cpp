@@ -23,7 +23,7 @@ TEST(DeleteDirTreeTest, DeletesReadOnlyHiddenAndSystemFiles) {
   SetFileAttributesA((root + "\\top.txt").c_str(), FILE_ATTRIBUTE_READONLY);
   SetFileAttributesA((root + "\\sub\\mid.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   SetFileAttributesA((root + "\\sub\\deeper\\low.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-  DeleteDirTree(root.c_str());
+  DeleteDirTree(root.c_str(), Win32RemovalSystem());
   EXPECT_FALSE(PathExists(root));
 }
 
@@ -31,14 +31,14 @@ TEST(DeleteDirTreeTest, TrailingBackslashes) {
   ScratchDir dir;
   std::string one = dir / "one";
   MakeTree(one);
-  DeleteDirTree((one + "\\").c_str());
+  DeleteDirTree((one + "\\").c_str(), Win32RemovalSystem());
   EXPECT_FALSE(PathExists(one));
 
   // Of two trailing backslashes only one is cut; the system reads the
   // doubled separator left in the listing pattern as one.
   std::string two = dir / "two";
   MakeTree(two);
-  DeleteDirTree((two + "\\\\").c_str());
+  DeleteDirTree((two + "\\\\").c_str(), Win32RemovalSystem());
   EXPECT_FALSE(PathExists(two));
 }
 
@@ -50,7 +50,7 @@ TEST(DeleteDirTreeTest, EmptyPathDoesNothing) {
   GetCurrentDirectoryA(MAX_PATH, saved);
   SetCurrentDirectoryA(cwd.c_str());
   WriteFileBytes(cwd + "\\keep.txt", "k");
-  DeleteDirTree("");
+  DeleteDirTree("", Win32RemovalSystem());
   SetCurrentDirectoryA(saved);
   EXPECT_TRUE(PathExists(cwd + "\\keep.txt"));
 }
@@ -64,7 +64,7 @@ TEST(DeleteDirTreeTest, FileHeldOpenStaysWithTheFoldersAboveIt) {
   HeldFile held(root + "\\sub\\deeper\\low.txt");
   ASSERT_TRUE(held.Holding());
 
-  DeleteDirTree(root.c_str());
+  DeleteDirTree(root.c_str(), Win32RemovalSystem());
 
   EXPECT_TRUE(PathExists(root + "\\sub\\deeper\\low.txt"));
   EXPECT_FALSE(PathExists(root + "\\sub\\mid.txt"));
@@ -85,7 +85,7 @@ TEST(DeleteDirTreeTest, NeverFollowsALinkOutOfTheTree) {
   DWORD attributes = GetFileAttributesA((root + "\\link").c_str());
   ASSERT_TRUE(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 
-  DeleteDirTree(root.c_str());
+  DeleteDirTree(root.c_str(), Win32RemovalSystem());
 
   // Wine's RemoveDirectoryA on such a link would remove an empty target
   // rather than the link (Windows removes the link): so only the victim's
@@ -107,12 +107,12 @@ TEST(IsDirEmptyTest, Cases) {
   WriteFileBytes(hidden + "\\h.txt", "h");
   SetFileAttributesA((hidden + "\\h.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
 
-  EXPECT_TRUE(IsDirEmpty(empty.c_str()));
-  EXPECT_TRUE(IsDirEmpty((empty + "\\").c_str()));
-  EXPECT_TRUE(IsDirEmpty((dir / "missing").c_str()));
-  EXPECT_FALSE(IsDirEmpty(""));
-  EXPECT_FALSE(IsDirEmpty(onlySubdir.c_str()));
-  EXPECT_FALSE(IsDirEmpty(hidden.c_str()));
+  EXPECT_TRUE(IsDirEmpty(empty.c_str(), Win32RemovalSystem()));
+  EXPECT_TRUE(IsDirEmpty((empty + "\\").c_str(), Win32RemovalSystem()));
+  EXPECT_TRUE(IsDirEmpty((dir / "missing").c_str(), Win32RemovalSystem()));
+  EXPECT_FALSE(IsDirEmpty("", Win32RemovalSystem()));
+  EXPECT_FALSE(IsDirEmpty(onlySubdir.c_str(), Win32RemovalSystem()));
+  EXPECT_FALSE(IsDirEmpty(hidden.c_str(), Win32RemovalSystem()));
 }
 
 TEST(FileExistsTest, Cases) {

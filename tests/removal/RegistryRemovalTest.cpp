@@ -18,6 +18,9 @@ std::string Entry(const std::string& type, const std::string& root, const std::s
   return type + "," + root + "," + path + "," + name;
 }
 
+// What the removal of an entry reports, on the machine.
+Outcome Remove(const std::string& entry) { return RemoveRegItem(entry.c_str(), Win32RemovalSystem()).outcome; }
+
 struct RootCase {
   HKEY root;
   const char* name;
@@ -35,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Roots, RegistryRootTest,
 TEST_P(RegistryRootTest, ValueDeletedAndItsKeyKept) {
   ScratchRegKey scratch(GetParam().root);
   RegSetString(scratch.Root(), scratch.Path(), "Version", "1.0");
-  EXPECT_TRUE(RemoveRegItem(Entry("Value", GetParam().name, scratch.Path(), "Version").c_str()));
+  EXPECT_EQ(Outcome::Removed, Remove(Entry("Value", GetParam().name, scratch.Path(), "Version")));
   EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path(), "Version"));
   EXPECT_TRUE(RegKeyExists(scratch.Root(), scratch.Path()));
 }
@@ -43,7 +46,7 @@ TEST_P(RegistryRootTest, ValueDeletedAndItsKeyKept) {
 TEST_P(RegistryRootTest, EmptyKeyDeletedAndItsParentKept) {
   ScratchRegKey scratch(GetParam().root);
   RegCreateKeyPath(scratch.Root(), scratch.Path() + "\\Child");
-  EXPECT_TRUE(RemoveRegItem(Entry("Key", GetParam().name, scratch.Path(), "Child").c_str()));
+  EXPECT_EQ(Outcome::Removed, Remove(Entry("Key", GetParam().name, scratch.Path(), "Child")));
   EXPECT_FALSE(RegKeyExists(scratch.Root(), scratch.Path() + "\\Child"));
   EXPECT_TRUE(RegKeyExists(scratch.Root(), scratch.Path()));
 }
@@ -54,7 +57,7 @@ TEST(RemoveRegItemTest, AnyTypeButKeyDeletesAValue) {
     ScratchRegKey scratch(HKEY_CURRENT_USER);
     RegSetString(scratch.Root(), scratch.Path(), "Name", "x");
     RegCreateKeyPath(scratch.Root(), scratch.Path() + "\\Name");
-    EXPECT_TRUE(RemoveRegItem(Entry(type, "HKEY_CURRENT_USER", scratch.Path(), "Name").c_str()));
+    EXPECT_EQ(Outcome::Removed, Remove(Entry(type, "HKEY_CURRENT_USER", scratch.Path(), "Name")));
     EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path(), "Name"));
     EXPECT_TRUE(RegKeyExists(scratch.Root(), scratch.Path() + "\\Name"));
   }
@@ -66,7 +69,7 @@ TEST(RemoveRegItemTest, KeyInAnyLetterCaseDeletesAnEmptyKey) {
     ScratchRegKey scratch(HKEY_CURRENT_USER);
     RegCreateKeyPath(scratch.Root(), scratch.Path() + "\\Name");
     RegSetString(scratch.Root(), scratch.Path(), "Name", "x");
-    EXPECT_TRUE(RemoveRegItem(Entry(type, "HKEY_CURRENT_USER", scratch.Path(), "Name").c_str()));
+    EXPECT_EQ(Outcome::Removed, Remove(Entry(type, "HKEY_CURRENT_USER", scratch.Path(), "Name")));
     EXPECT_FALSE(RegKeyExists(scratch.Root(), scratch.Path() + "\\Name"));
     EXPECT_TRUE(RegValueExists(scratch.Root(), scratch.Path(), "Name"));
   }
@@ -98,8 +101,8 @@ TEST(RemoveRegItemTest, KeyThatHoldsAnythingStays) {
     std::string key = scratch.Path() + "\\Name";
     RegCreateKeyPath(scratch.Root(), key);
     c.fill(scratch.Root(), key);
-    EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, key.c_str()));
-    EXPECT_TRUE(RemoveRegItem(Entry("Key", "HKEY_CURRENT_USER", scratch.Path(), "Name").c_str()));
+    EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, key.c_str(), Win32RemovalSystem()));
+    EXPECT_EQ(Outcome::NotEmpty, Remove(Entry("Key", "HKEY_CURRENT_USER", scratch.Path(), "Name")));
     EXPECT_TRUE(RegKeyExists(scratch.Root(), key));
   }
 }
@@ -119,8 +122,8 @@ TEST(IsRegKeyEmptyTest, SubkeyNameThatFillsTheNameBuffer) {
   char name[255];
   EXPECT_EQ(ERROR_MORE_DATA, RegEnumKeyA(parent, 0, name, sizeof name));
 
-  EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, path.c_str()));
-  EXPECT_TRUE(RemoveRegItem(Entry("Key", "HKEY_CURRENT_USER", scratch.Path(), "Name").c_str()));
+  EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, path.c_str(), Win32RemovalSystem()));
+  EXPECT_EQ(Outcome::NotEmpty, Remove(Entry("Key", "HKEY_CURRENT_USER", scratch.Path(), "Name")));
   EXPECT_TRUE(RegKeyExists(scratch.Root(), path));
 
   EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyA(parent, longName.c_str()));
@@ -129,9 +132,9 @@ TEST(IsRegKeyEmptyTest, SubkeyNameThatFillsTheNameBuffer) {
 
 TEST(IsRegKeyEmptyTest, EmptyMissingAndUnknownRoot) {
   ScratchRegKey scratch(HKEY_CURRENT_USER);
-  EXPECT_TRUE(IsRegKeyEmpty(HKEY_CURRENT_USER, scratch.Path().c_str()));
-  EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, (scratch.Path() + "\\missing").c_str()));
-  EXPECT_FALSE(IsRegKeyEmpty(nullptr, scratch.Path().c_str()));
+  EXPECT_TRUE(IsRegKeyEmpty(HKEY_CURRENT_USER, scratch.Path().c_str(), Win32RemovalSystem()));
+  EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, (scratch.Path() + "\\missing").c_str(), Win32RemovalSystem()));
+  EXPECT_FALSE(IsRegKeyEmpty(nullptr, scratch.Path().c_str(), Win32RemovalSystem()));
 }
 
 TEST(RootKeyFromNameTest, ExactNamesOnly) {
@@ -150,17 +153,17 @@ TEST(RemoveRegItemTest, UnknownRootNameOpensNothing) {
     SCOPED_TRACE(root);
     ScratchRegKey scratch(HKEY_CURRENT_USER);
     RegSetString(scratch.Root(), scratch.Path(), "Name", "x");
-    EXPECT_FALSE(RemoveRegItem(Entry("Value", root, scratch.Path(), "Name").c_str()));
+    EXPECT_EQ(Outcome::PassedOver, Remove(Entry("Value", root, scratch.Path(), "Name")));
     EXPECT_TRUE(RegValueExists(scratch.Root(), scratch.Path(), "Name"));
   }
 }
 
-TEST(RemoveRegItemTest, MissingKeyPathGivesFalse) {
+TEST(RemoveRegItemTest, MissingKeyPathMeansTheItemIsNotThere) {
   ScratchRegKey scratch(HKEY_CURRENT_USER);
-  EXPECT_FALSE(
-      RemoveRegItem(Entry("Value", "HKEY_CURRENT_USER", scratch.Path() + "\\missing", "Name").c_str()));
-  EXPECT_FALSE(
-      RemoveRegItem(Entry("Key", "HKEY_CURRENT_USER", scratch.Path() + "\\missing", "Name").c_str()));
+  EXPECT_EQ(Outcome::NotThere, Remove(Entry("Value", "HKEY_CURRENT_USER", scratch.Path() + "\\missing", "Name")));
+  EXPECT_EQ(Outcome::NotThere, Remove(Entry("Key", "HKEY_CURRENT_USER", scratch.Path() + "\\missing", "Name")));
+  EXPECT_EQ(Outcome::NotThere, Remove(Entry("Value", "HKEY_CURRENT_USER", scratch.Path(), "Missing")));
+  EXPECT_EQ(Outcome::NotThere, Remove(Entry("Key", "HKEY_CURRENT_USER", scratch.Path(), "Missing")));
 }
 
 TEST(RemoveRegItemTest, EntriesWithoutFourFieldsRemoveNothing) {
@@ -172,7 +175,7 @@ TEST(RemoveRegItemTest, EntriesWithoutFourFieldsRemoveNothing) {
        {"Value,HKEY_CURRENT_USER," + path + ",", "Value,HKEY_CURRENT_USER," + path,
         "Key,HKEY_CURRENT_USER," + path + ",", std::string("Value,HKEY_CURRENT_USER"), std::string("")}) {
     SCOPED_TRACE(entry);
-    EXPECT_FALSE(RemoveRegItem(entry.c_str()));
+    EXPECT_EQ(Outcome::PassedOver, Remove(entry));
   }
   EXPECT_TRUE(RegValueExists(scratch.Root(), path, ""));
   EXPECT_TRUE(RegValueExists(scratch.Root(), path, "Name"));
@@ -183,7 +186,7 @@ TEST(RemoveRegItemTest, NameIsCutAtItsComma) {
   ScratchRegKey scratch(HKEY_CURRENT_USER);
   RegSetString(scratch.Root(), scratch.Path(), "a", "1");
   RegSetString(scratch.Root(), scratch.Path(), "a,b", "2");
-  EXPECT_TRUE(RemoveRegItem(Entry("Value", "HKEY_CURRENT_USER", scratch.Path(), "a,b").c_str()));
+  EXPECT_EQ(Outcome::Removed, Remove(Entry("Value", "HKEY_CURRENT_USER", scratch.Path(), "a,b")));
   EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path(), "a"));
   EXPECT_TRUE(RegValueExists(scratch.Root(), scratch.Path(), "a,b"));
 }
@@ -193,14 +196,14 @@ TEST(RemoveRegItemTest, CommaInPathMovesTheLaterFields) {
   // The entry means value v of key "x,y"; it is read as value y of key x.
   RegSetString(scratch.Root(), scratch.Path() + "\\x,y", "v", "1");
   RegSetString(scratch.Root(), scratch.Path() + "\\x", "y", "2");
-  EXPECT_TRUE(RemoveRegItem(Entry("Value", "HKEY_CURRENT_USER", scratch.Path() + "\\x,y", "v").c_str()));
+  EXPECT_EQ(Outcome::Removed, Remove(Entry("Value", "HKEY_CURRENT_USER", scratch.Path() + "\\x,y", "v")));
   EXPECT_TRUE(RegValueExists(scratch.Root(), scratch.Path() + "\\x,y", "v"));
   EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path() + "\\x", "y"));
 
   // Without a key x nothing opens.
   ScratchRegKey other(HKEY_CURRENT_USER);
   RegSetString(other.Root(), other.Path() + "\\x,y", "v", "1");
-  EXPECT_FALSE(RemoveRegItem(Entry("Value", "HKEY_CURRENT_USER", other.Path() + "\\x,y", "v").c_str()));
+  EXPECT_EQ(Outcome::NotThere, Remove(Entry("Value", "HKEY_CURRENT_USER", other.Path() + "\\x,y", "v")));
   EXPECT_TRUE(RegValueExists(other.Root(), other.Path() + "\\x,y", "v"));
 }
 
@@ -216,12 +219,13 @@ TEST(RemoveRegItemTest, BackwardsPassRemovesTheValuesAndThenTheKey) {
   };
 
   // Forwards, the key still holds its values when it is tried.
-  for (const auto& entry : entries) EXPECT_TRUE(RemoveRegItem(entry.c_str()));
+  const Outcome forwards[] = {Outcome::NotEmpty, Outcome::Removed, Outcome::Removed};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(forwards[i], Remove(entries[i]));
   EXPECT_TRUE(RegKeyExists(scratch.Root(), key));
 
   RegSetString(scratch.Root(), key, "Path", "C:\\App");
   RegSetDword(scratch.Root(), key, "Count", 3);
-  for (int i = 2; i >= 0; --i) EXPECT_TRUE(RemoveRegItem(entries[i].c_str()));
+  for (int i = 2; i >= 0; --i) EXPECT_EQ(Outcome::Removed, Remove(entries[i]));
   EXPECT_FALSE(RegKeyExists(scratch.Root(), key));
   EXPECT_TRUE(RegKeyExists(scratch.Root(), scratch.Path()));
 }
@@ -229,7 +233,8 @@ TEST(RemoveRegItemTest, BackwardsPassRemovesTheValuesAndThenTheKey) {
 TEST(RemoveRegEntryTest, DefaultValueRemovedOnlyByDirectCall) {
   ScratchRegKey scratch(HKEY_CURRENT_USER);
   RegSetString(scratch.Root(), scratch.Path(), "", "default");
-  EXPECT_TRUE(RemoveRegEntry("Value", "HKEY_CURRENT_USER", scratch.Path().c_str(), ""));
+  EXPECT_EQ(Outcome::Removed,
+            RemoveRegEntry("Value", "HKEY_CURRENT_USER", scratch.Path().c_str(), "", Win32RemovalSystem()).outcome);
   EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path(), ""));
 }
 

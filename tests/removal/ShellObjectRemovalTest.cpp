@@ -38,6 +38,11 @@ const LONG kRemoved = 0x14;
 const LONG kParentChanged = static_cast<LONG>(0x80001000u);
 const UINT kFlags = 0x1001;
 
+// What the removal of an entry reports, on the machine.
+Outcome Remove(const std::string& entry, BOOL notify = TRUE) {
+  return RemoveShellObject(entry.c_str(), notify, Win32RemovalSystem()).outcome;
+}
+
 class ShellObjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,7 +76,7 @@ TEST_F(ShellObjectTest, ShortcutDeletedAndBothPathsNotified) {
     g_notifications.clear();
     const std::string link = m_dir / "Demo.lnk";
     WriteFileBytes(link, "link");
-    EXPECT_TRUE(RemoveShellObject((std::string(type) + "," + link).c_str(), TRUE));
+    EXPECT_EQ(Outcome::Removed, Remove(std::string(type) + "," + link));
     EXPECT_FALSE(PathExists(link));
     ExpectNotified(link, m_dir.Path());
   }
@@ -81,13 +86,13 @@ TEST_F(ShellObjectTest, ShortcutThatCannotGoStaysAndIsStillNotified) {
   const std::string readOnly = m_dir / "ReadOnly.lnk";
   WriteFileBytes(readOnly, "link");
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_TRUE(RemoveShellObject(("Shortcut," + readOnly).c_str(), TRUE));
+  EXPECT_EQ(Outcome::Failed, Remove("Shortcut," + readOnly));
   EXPECT_TRUE(PathExists(readOnly));
   ExpectNotified(readOnly, m_dir.Path());
 
   g_notifications.clear();
   const std::string missing = m_dir / "Missing.lnk";
-  EXPECT_TRUE(RemoveShellObject(("Shortcut," + missing).c_str(), TRUE));
+  EXPECT_EQ(Outcome::NotThere, Remove("Shortcut," + missing));
   ExpectNotified(missing, m_dir.Path());
 }
 
@@ -97,7 +102,7 @@ TEST_F(ShellObjectTest, EmptyGroupRemoved) {
     g_notifications.clear();
     const std::string group = m_dir / "Demo";
     MakeDirs(group);
-    EXPECT_TRUE(RemoveShellObject((std::string(type) + "," + group).c_str(), TRUE));
+    EXPECT_EQ(Outcome::Removed, Remove(std::string(type) + "," + group));
     EXPECT_FALSE(PathExists(group));
     ExpectNotified(group, m_dir.Path());
   }
@@ -124,7 +129,7 @@ TEST_F(ShellObjectTest, GroupThatHoldsAnythingStays) {
     const std::string group = dir / "Demo";
     MakeDirs(group);
     c.fill(group);
-    EXPECT_TRUE(RemoveShellObject(("Group," + group).c_str(), TRUE));
+    EXPECT_EQ(Outcome::NotEmpty, Remove("Group," + group));
     EXPECT_TRUE(IsDirectory(group));
     EXPECT_FALSE(IsDirectory(group) && RemoveDirectoryA(group.c_str()));  // still holds its content
     ExpectNotified(group, dir.Path());
@@ -138,23 +143,21 @@ TEST_F(ShellObjectTest, GroupThatIsALinkStaysWithWhatItLeadsTo) {
   const std::string group = m_dir / "Demo";
   MakeDirs(target);
   ASSERT_TRUE(MakeUnixLink(target, group));
-  ShellRemovalOutcome outcome = ShellRemovalOutcome::NotAnEntry;
-  EXPECT_TRUE(RemoveShellObjectOfType("Group", group.c_str(), TRUE, nullptr, Win32RemovalSystem(), &outcome));
-  EXPECT_EQ(ShellRemovalOutcome::GroupIsLink, outcome);
+  EXPECT_EQ(Outcome::IsLink, RemoveShellObjectOfType("Group", group.c_str(), TRUE, Win32RemovalSystem()).outcome);
   EXPECT_TRUE(IsDirectory(target));
   EXPECT_TRUE(PathExists(group));
 }
 
 TEST_F(ShellObjectTest, MissingGroupStillNotified) {
   const std::string group = m_dir / "Gone";
-  EXPECT_TRUE(RemoveShellObject(("Group," + group).c_str(), TRUE));
+  EXPECT_EQ(Outcome::NotThere, Remove("Group," + group));
   ExpectNotified(group, m_dir.Path());
 }
 
 TEST_F(ShellObjectTest, GroupWithTrailingBackslash) {
   const std::string group = m_dir / "Demo";
   MakeDirs(group);
-  EXPECT_TRUE(RemoveShellObject(("Group," + group + "\\").c_str(), TRUE));
+  EXPECT_EQ(Outcome::Removed, Remove("Group," + group + "\\"));
   EXPECT_FALSE(PathExists(group));
   // The cut falls on the final backslash itself.
   ExpectNotified(group + "\\", group);
@@ -166,10 +169,10 @@ TEST_F(ShellObjectTest, RemoveGroupFolderDirectly) {
   MakeDirs(empty);
   MakeDirs(full);
   WriteFileBytes(full + "\\keep.lnk", "k");
-  EXPECT_TRUE(RemoveGroupFolder(empty.c_str()));
-  EXPECT_TRUE(RemoveGroupFolder(full.c_str()));
-  EXPECT_TRUE(RemoveGroupFolder((m_dir / "Missing").c_str()));
-  EXPECT_TRUE(RemoveGroupFolder(""));
+  EXPECT_EQ(Outcome::Removed, RemoveGroupFolder(empty.c_str(), Win32RemovalSystem()).outcome);
+  EXPECT_EQ(Outcome::NotEmpty, RemoveGroupFolder(full.c_str(), Win32RemovalSystem()).outcome);
+  EXPECT_EQ(Outcome::NotThere, RemoveGroupFolder((m_dir / "Missing").c_str(), Win32RemovalSystem()).outcome);
+  EXPECT_EQ(Outcome::NotThere, RemoveGroupFolder("", Win32RemovalSystem()).outcome);
   EXPECT_FALSE(PathExists(empty));
   EXPECT_TRUE(PathExists(full + "\\keep.lnk"));
   EXPECT_TRUE(g_notifications.empty());
@@ -178,12 +181,12 @@ TEST_F(ShellObjectTest, RemoveGroupFolderDirectly) {
 TEST_F(ShellObjectTest, DeleteShortcutDirectly) {
   const std::string link = m_dir / "a.lnk";
   WriteFileBytes(link, "x");
-  EXPECT_TRUE(DeleteShortcut(link.c_str()));
-  EXPECT_FALSE(DeleteShortcut(link.c_str()));
+  EXPECT_EQ(RemovalResult::Of(Outcome::Removed), DeleteShortcut(link.c_str(), Win32RemovalSystem()));
+  EXPECT_EQ(RemovalResult::Of(Outcome::NotThere), DeleteShortcut(link.c_str(), Win32RemovalSystem()));
   const std::string readOnly = m_dir / "r.lnk";
   WriteFileBytes(readOnly, "x");
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_FALSE(DeleteShortcut(readOnly.c_str()));
+  EXPECT_EQ(RemovalResult::Of(Outcome::Failed, ERROR_ACCESS_DENIED), DeleteShortcut(readOnly.c_str(), Win32RemovalSystem()));
   EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_READONLY),
             GetFileAttributesA(readOnly.c_str()) & FILE_ATTRIBUTE_READONLY);
   EXPECT_TRUE(g_notifications.empty());
@@ -196,9 +199,9 @@ TEST_F(ShellObjectTest, UnknownTypeRemovesNothingAndSendsNothing) {
   MakeDirs(folder);
   for (const char* type : {"Folder", "Link", "Shortcuts", "Groups", " Group", ""}) {
     SCOPED_TRACE(type);
-    EXPECT_FALSE(RemoveShellObject((std::string(type) + "," + link).c_str(), TRUE));
-    EXPECT_FALSE(RemoveShellObject((std::string(type) + "," + folder).c_str(), TRUE));
-    EXPECT_FALSE(RemoveShellObjectOfType(type, link.c_str(), TRUE));
+    EXPECT_EQ(Outcome::PassedOver, Remove(std::string(type) + "," + link));
+    EXPECT_EQ(Outcome::PassedOver, Remove(std::string(type) + "," + folder));
+    EXPECT_EQ(Outcome::PassedOver, RemoveShellObjectOfType(type, link.c_str(), TRUE, Win32RemovalSystem()).outcome);
   }
   EXPECT_TRUE(PathExists(link));
   EXPECT_TRUE(PathExists(folder));
@@ -208,7 +211,7 @@ TEST_F(ShellObjectTest, UnknownTypeRemovesNothingAndSendsNothing) {
 TEST_F(ShellObjectTest, EntryWithoutPathRemovesNothing) {
   for (const char* entry : {"Shortcut", "Group", "Shortcut,", "Group,", ""}) {
     SCOPED_TRACE(entry);
-    EXPECT_FALSE(RemoveShellObject(entry, TRUE));
+    EXPECT_EQ(Outcome::PassedOver, Remove(entry));
   }
   EXPECT_TRUE(g_notifications.empty());
 }
@@ -218,7 +221,7 @@ TEST_F(ShellObjectTest, PathIsCutAtItsComma) {
   const std::string cut = m_dir / "a";
   WriteFileBytes(comma, "x");
   WriteFileBytes(cut, "x");
-  EXPECT_TRUE(RemoveShellObject(("Shortcut," + comma).c_str(), TRUE));
+  EXPECT_EQ(Outcome::Removed, Remove("Shortcut," + comma));
   EXPECT_TRUE(PathExists(comma));
   EXPECT_FALSE(PathExists(cut));
   ExpectNotified(cut, m_dir.Path());
@@ -229,8 +232,8 @@ TEST_F(ShellObjectTest, WithoutNotifyNothingIsSent) {
   const std::string group = m_dir / "Group";
   WriteFileBytes(link, "x");
   MakeDirs(group);
-  EXPECT_TRUE(RemoveShellObject(("Shortcut," + link).c_str(), FALSE));
-  EXPECT_TRUE(RemoveShellObject(("Group," + group).c_str(), FALSE));
+  EXPECT_EQ(Outcome::Removed, Remove("Shortcut," + link, FALSE));
+  EXPECT_EQ(Outcome::Removed, Remove("Group," + group, FALSE));
   EXPECT_FALSE(PathExists(link));
   EXPECT_FALSE(PathExists(group));
   EXPECT_TRUE(g_notifications.empty());
@@ -248,12 +251,13 @@ TEST_F(ShellObjectTest, BackwardsPassRemovesTheShortcutsAndThenTheGroup) {
   WriteFileBytes(group + "\\Help.lnk", "x");
 
   // Forwards, the group still holds its shortcuts when it is tried.
-  for (const auto& entry : entries) EXPECT_TRUE(RemoveShellObject(entry.c_str(), TRUE));
+  const Outcome forwards[] = {Outcome::NotEmpty, Outcome::Removed, Outcome::Removed};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(forwards[i], Remove(entries[i]));
   EXPECT_TRUE(IsDirectory(group));
 
   WriteFileBytes(group + "\\Demo.lnk", "x");
   WriteFileBytes(group + "\\Help.lnk", "x");
-  for (int i = 2; i >= 0; --i) EXPECT_TRUE(RemoveShellObject(entries[i].c_str(), TRUE));
+  for (int i = 2; i >= 0; --i) EXPECT_EQ(Outcome::Removed, Remove(entries[i]));
   EXPECT_FALSE(PathExists(group));
 }
 
@@ -275,7 +279,7 @@ TEST_F(ShellObjectTest, NotifyCutsThePathInPlace) {
     SCOPED_TRACE(c.path);
     g_notifications.clear();
     std::vector<char> buffer(c.path, c.path + strlen(c.path) + 1);
-    NotifyShellRemoved(SHCNE_DELETE, buffer.data());
+    NotifyShellRemoved(SHCNE_DELETE, buffer.data(), Win32RemovalSystem());
     ASSERT_EQ(c.parent ? 2u : 1u, g_notifications.size());
     EXPECT_EQ(SHCNE_DELETE, g_notifications[0].events);
     EXPECT_EQ(kFlags, g_notifications[0].flags);
@@ -299,7 +303,7 @@ TEST(ShellNotifierTest, NullRestoresTheShellsOwn) {
   ScratchDir dir;
   const std::string link = dir / "a.lnk";
   WriteFileBytes(link, "x");
-  EXPECT_TRUE(RemoveShellObject(("Shortcut," + link).c_str(), TRUE));
+  EXPECT_EQ(Outcome::Removed, Remove("Shortcut," + link));
   EXPECT_FALSE(PathExists(link));
   EXPECT_TRUE(g_notifications.empty());
   ShellNotifyFunction restored = SetShellNotifier(original);

@@ -64,13 +64,13 @@ TEST_F(DbcsPathTest, FolderOperations) {
       std::string folder = m_dir / (std::string("tree") + last);
       MakeDirs(folder + "\\sub");
       WriteFileBytes(folder + "\\sub\\file.txt", "f");
-      EXPECT_FALSE(IsDirEmpty((folder + slash).c_str()));
-      DeleteDirTree((folder + slash).c_str());
+      EXPECT_FALSE(IsDirEmpty((folder + slash).c_str(), Win32RemovalSystem()));
+      DeleteDirTree((folder + slash).c_str(), Win32RemovalSystem());
       EXPECT_FALSE(PathExists(folder));
 
       MakeDirs(folder + "\\empty\\deeper");
-      EXPECT_FALSE(IsDirEmpty((folder + slash).c_str()));
-      EXPECT_TRUE(RemoveEmptyFolders((folder + slash).c_str()));
+      EXPECT_FALSE(IsDirEmpty((folder + slash).c_str(), Win32RemovalSystem()));
+      EXPECT_TRUE(RemoveEmptyFolders((folder + slash).c_str(), Win32RemovalSystem()));
       EXPECT_FALSE(PathExists(folder));
     }
   }
@@ -82,8 +82,8 @@ TEST_F(DbcsPathTest, TheCleanUpStageRemovesSuchAnUninstallFolder) {
   MakeDirs(folder);
   WriteFileBytes(folder + "\\UnInstall.exe", "program");
   WriteFileBytes(folder + "\\Setup.qxf", "[CreateDir]\r\nItem1=" + app + "\r\n[Comm]\r\nUnInstallFolder=" + folder + "\r\n");
-  EXPECT_TRUE(IsUninstallFolder((folder + "\\").c_str()));
-  RemoveUninstallFolder((folder + "\\").c_str());
+  EXPECT_TRUE(IsUninstallFolder((folder + "\\").c_str(), Win32RemovalSystem()));
+  RemoveUninstallFolder((folder + "\\").c_str(), Win32RemovalSystem(), nullptr);
   EXPECT_FALSE(PathExists(folder));
   // The application's folder, empty once the uninstall folder is gone.
   EXPECT_FALSE(PathExists(app));

@@ -178,7 +178,7 @@ TEST_F(PathGuardTest, EveryGuardKeepsASystemFolderInEverySpelling) {
   for (const std::string& spelling : spellings) {
     SCOPED_TRACE(spelling);
     // The sweep.
-    EXPECT_FALSE(SweepEmptyFolders(CCheckedPath(spelling.c_str())));
+    EXPECT_FALSE(SweepEmptyFolders(CCheckedPath(spelling.c_str()), Win32RemovalSystem()));
     EXPECT_TRUE(IsDirectory(m_startup));
 
     // The run's folder phase, its program groups and its final sweep.

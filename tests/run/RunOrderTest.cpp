@@ -7,6 +7,8 @@
 
 #include "TestSupport.h"
 
+#include <sddl.h>
+
 namespace {
 
 using namespace testing_support;
@@ -23,9 +25,11 @@ class CRecorder : public CRunObserver {
   }
   void OnBlockingStep() override { events.push_back("blocking"); }
   void OnStep() override { events.push_back("step"); }
-  void OnFileDone(const CRunItem& item, const CString&, FileOutcome outcome) override {
-    files.push_back({item.number, outcome});
+  void OnFileDone(const CRunItem& item, const RemovalResult& result) override { files.push_back({item.number, result}); }
+  void OnRegItemDone(const CRunItem& item, const CString&, const RemovalResult& result) override {
+    regItems.push_back({item.number, result});
   }
+  void OnUninstallKeyDone(const CString&, const RemovalResult& result) override { uninstallKey = result; }
 
   static std::string Name(RunPhase phase) {
     const char* names[] = {"components", "files", "dirs", "registry", "shell"};
@@ -33,7 +37,9 @@ class CRecorder : public CRunObserver {
   }
 
   std::vector<std::string> events;
-  std::vector<std::pair<int, FileOutcome>> files;
+  std::vector<std::pair<int, RemovalResult>> files;
+  std::vector<std::pair<int, RemovalResult>> regItems;
+  RemovalResult uninstallKey;
 };
 
 class RunOrderTest : public ::testing::Test {
@@ -119,9 +125,9 @@ TEST_F(RunOrderTest, PhasesInOrderWithOneStepPerItem) {
   EXPECT_FALSE(PathExists(files));
   EXPECT_EQ(0, m_failed);
   ASSERT_EQ(10u, m_recorder.files.size());
-  EXPECT_EQ(FileOutcome::DeletedAfterReset, m_recorder.files[4].second);
-  EXPECT_EQ(FileOutcome::NoPath, m_recorder.files[5].second);
-  EXPECT_EQ(FileOutcome::Deleted, m_recorder.files[9].second);
+  EXPECT_EQ(RemovalResult::Of(Outcome::RemovedAfterReset), m_recorder.files[4].second);
+  EXPECT_EQ(RemovalResult::Of(Outcome::PassedOver), m_recorder.files[5].second);
+  EXPECT_EQ(RemovalResult::Of(Outcome::Removed), m_recorder.files[9].second);
 }
 
 TEST_F(RunOrderTest, EmptyListsRunOnlyTheTwoFinalSteps) {
@@ -142,9 +148,38 @@ TEST_F(RunOrderTest, AFileThatCannotGoIsAFailureAndAMissingOneIsNot) {
   EXPECT_FALSE(PathExists(gone));
   EXPECT_EQ(1, m_failed);
   ASSERT_EQ(3u, m_recorder.files.size());
-  EXPECT_EQ(FileOutcome::Failed, m_recorder.files[0].second);
-  EXPECT_EQ(FileOutcome::Deleted, m_recorder.files[1].second);
-  EXPECT_EQ(FileOutcome::NotThere, m_recorder.files[2].second);
+  EXPECT_EQ(RemovalResult::Of(Outcome::Failed, ERROR_SHARING_VIOLATION), m_recorder.files[0].second);
+  EXPECT_EQ(RemovalResult::Of(Outcome::Removed), m_recorder.files[1].second);
+  EXPECT_EQ(RemovalResult::Of(Outcome::NotThere), m_recorder.files[2].second);
+}
+
+// Items the rules said should go and that stayed are failures wherever
+// they are: an empty key that does not open for writing, and an Uninstall
+// entry the system refuses to delete because it has subkeys.
+TEST_F(RunOrderTest, KeysThatStayAgainstTheRulesAreFailures) {
+  ScratchRegKey user(HKEY_CURRENT_USER, "RunOrderLocked");
+  std::string locked = user.Path() + "\\Locked";
+  RegCreateKeyPath(HKEY_CURRENT_USER, locked);
+  PSECURITY_DESCRIPTOR readOnly = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;KRSD;;;WD)", SDDL_REVISION_1, &readOnly,
+                                                                   nullptr));
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, locked.c_str(), 0, WRITE_DAC, &key));
+  ASSERT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly));
+  RegCloseKey(key);
+  LocalFree(readOnly);
+  std::string guid = "UninstallTest-Order-" + std::to_string(GetCurrentProcessId());
+  std::string entry = std::string(kUninstallKey) + "\\" + guid;
+  RegSetString(HKEY_LOCAL_MACHINE, entry + "\\Child", "v", "1");
+
+  Run("[RegItem]\r\nItem1=Key,HKEY_CURRENT_USER," + user.Path() + ",Locked\r\n[Comm]\r\nGUID=" + guid + "\r\n");
+  EXPECT_EQ(2, m_failed);
+  ASSERT_EQ(1u, m_recorder.regItems.size());
+  EXPECT_EQ(Outcome::Failed, m_recorder.regItems[0].second.outcome);
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), m_recorder.regItems[0].second.error);
+  EXPECT_EQ(RemovalResult::Of(Outcome::Failed, ERROR_DIR_NOT_EMPTY), m_recorder.uninstallKey);
+  EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, locked));
+  RegDeleteTree(HKEY_LOCAL_MACHINE, entry);
 }
 
 // A record whose reading fails part of the way removes nothing: its last

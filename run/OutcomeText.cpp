@@ -1,0 +1,178 @@
+#include "run/OutcomeText.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string HexByte(unsigned char value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "\\x%02X", value);
+  return text;
+}
+
+// The system's own text for an error, without its final full stop.
+std::string SystemMessage(DWORD error) {
+  char text[512] = "";
+  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                  sizeof text, nullptr);
+  std::string message(text, length);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
+                              message.back() == '.'))
+    message.pop_back();
+  return message;
+}
+
+bool IsFolderKind(ItemKind kind) { return kind == ItemKind::Directory || kind == ItemKind::Group; }
+bool IsRegistryKind(ItemKind kind) {
+  return kind == ItemKind::Value || kind == ItemKind::Key || kind == ItemKind::UninstallEntry;
+}
+
+std::string DescribeFailure(ItemKind kind, DWORD error) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "in use by another program: it stays";
+    case ERROR_DIR_NOT_EMPTY:
+      if (IsRegistryKind(kind)) return "it has subkeys, and the system deletes no key that has subkeys: it stays";
+      break;
+    case ERROR_ACCESS_DENIED:
+      if (kind == ItemKind::UninstallEntry) return "no write access to the Uninstall key: it stays";
+      if (IsRegistryKind(kind)) return "no write access to its key: it stays";
+      if (kind == ItemKind::Shortcut) return "read-only, or no rights to delete it: it stays";
+      if (kind == ItemKind::File) return "access denied (a program that is running, or no rights): it stays";
+      break;
+    default:
+      break;
+  }
+  return "cannot be removed (" + DescribeError(error) + "): it stays";
+}
+
+}  // namespace
+
+std::string DescribeOutcome(ItemKind kind, const RemovalResult& result) {
+  switch (result.outcome) {
+    case Outcome::Removed:
+      if (kind == ItemKind::Key) return "empty by then: deleted";
+      return IsFolderKind(kind) ? "empty by then: removed" : "deleted";
+    case Outcome::RemovedAfterReset:
+      return "read-only: deleted after its attributes are reset";
+    case Outcome::NotThere:
+      return "not there";
+    case Outcome::PassedOver:
+      switch (kind) {
+        case ItemKind::File: return "no path: passed over";
+        case ItemKind::Value:
+        case ItemKind::Key: return "its Root names none of the keys the uninstaller knows: nothing is touched";
+        case ItemKind::UninstallEntry: return "the record has no GUID: nothing is touched";
+        default: return "nothing to remove: passed over";
+      }
+    case Outcome::NotEmpty:
+      if (kind == ItemKind::Key) return "it still holds values or subkeys, or cannot be read: it stays";
+      return "not empty by then: it stays";
+    case Outcome::IsLink:
+      return "a junction or link, not the installation's folder: it stays, and so does what it leads to";
+    case Outcome::Failed:
+      return DescribeFailure(kind, result.error);
+    case Outcome::AtRestart:
+      return "in use now: it is deleted when Windows next starts";
+  }
+  return "?";
+}
+
+std::string DescribeError(DWORD error) {
+  std::string message = SystemMessage(error);
+  return "error " + std::to_string(error) + (message.empty() ? "" : ": " + message);
+}
+
+std::string DescribePathVerdict(PathVerdict why, const std::string& field, const CString& path,
+                                const CString& systemFolder) {
+  switch (why) {
+    case PathVerdict::Empty:
+      return "it has no " + field + ", or an empty one";
+    case PathVerdict::SystemFolder:
+      return "its " + field + " " + Quoted(path) + " is the system's folder " + Quoted(systemFolder) +
+             ", or a folder above it, so the run leaves it alone";
+    case PathVerdict::UninstallerFile:
+      return "its " + field + " " + DescribeVerdict(why) + ": the run leaves it to that";
+    default:
+      return "its " + field + " " + Quoted(path) + " " + DescribeVerdict(why) + ", so the run leaves it alone";
+  }
+}
+
+std::string Quoted(const CString& text) {
+  std::string out = "\"";
+  for (int i = 0; i < text.GetLength(); ++i) {
+    unsigned char ch = static_cast<unsigned char>(text[i]);
+    if (ch < 0x20 || ch == 0x7F)
+      out += HexByte(ch);
+    else
+      out += static_cast<char>(ch);
+  }
+  return out + "\"";
+}
+
+std::string LocalTimeText(const CTime& time) {
+  struct tm fields;
+  if (!time.GetLocalTm(fields)) return "(no such time)";
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", fields.tm_year + 1900, fields.tm_mon + 1,
+                fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+  return text;
+}
+
+std::string DescribeDecision(const RemovalDecision& d, bool file) {
+  std::string flag = "Uninstall " + std::to_string(d.uninstall);
+  if (d.hasUpdateType) flag += " with UpdateType " + std::to_string(d.updateType);
+  const std::string test = flag + (file ? " asks for the date test: " : " asks for the live value test: ");
+  switch (d.reason) {
+    case RemovalReason::PathRefused:
+      if (d.pathVerdict == PathVerdict::UninstallerFile)
+        return std::string("its FileName ") + DescribeVerdict(d.pathVerdict) + ": the run leaves it to that";
+      return std::string("its FileName ") + DescribeVerdict(d.pathVerdict) + ", so the run leaves it alone";
+    case RemovalReason::NoUninstallFlag:
+      return "no Uninstall flag is recorded";
+    case RemovalReason::FlagRemoves:
+      return flag + ": the rule removes it";
+    case RemovalReason::FlagKeeps:
+      if (d.uninstall == 1) return flag + ": the record keeps it installed";
+      return flag + ": " + std::to_string(d.uninstall) + " is not one of the rules 0 to 5, so it stays";
+    case RemovalReason::UpdateTypeKeeps:
+      return flag + ": the update type keeps it installed";
+    case RemovalReason::NoFileName:
+      return test + "the item has no FileName";
+    case RemovalReason::NoModifyDate:
+      return test + "no ModifyDate is recorded, so it passes";
+    case RemovalReason::FileTimeUnavailable:
+      if (d.error == ERROR_FILE_NOT_FOUND || d.error == ERROR_PATH_NOT_FOUND) return test + "the file is missing";
+      return test + "the file cannot be opened to read its time (error " + DescribeError(d.error).substr(6) + ")";
+    case RemovalReason::FileUnchanged:
+      return test + "unchanged since the installation (" + LocalTimeText(d.fileTime) + ")";
+    case RemovalReason::FileChanged:
+      return test + "changed since the installation: installed " + LocalTimeText(d.recordedTime) + ", now " +
+             LocalTimeText(d.fileTime);
+    case RemovalReason::MissingValueField:
+      return test + "the item has no " + std::string(d.missingKey);
+    case RemovalReason::UnknownRoot:
+      return test + "its Root is none of HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT and HKEY_CURRENT_USER, so no key opens";
+    case RemovalReason::KeyDoesNotOpen:
+      return test + "its key does not open (it is missing, or there is no write access to it)";
+    case RemovalReason::ValueUnchanged:
+      if (d.dataType == kDataTypeNumber)
+        return test + "the value still holds the installed number " + std::to_string(d.recordedNumber);
+      return test + "the value still holds the installed text " + Quoted(d.recordedText);
+    case RemovalReason::ValueChanged:
+      if (d.dataType == kDataTypeNumber)
+        return test + "the value no longer holds the installed data: installed " + std::to_string(d.recordedNumber) +
+               ", now " + std::to_string(d.liveNumber);
+      return test + "the value no longer holds the installed data: installed " + Quoted(d.recordedText) + ", now " +
+             (d.liveValueRead ? Quoted(d.liveText) : std::string("missing or not a text value"));
+    case RemovalReason::NumberUnreadable:
+      return test + "the value is missing or longer than 4 bytes, so it cannot be compared with the installed number";
+    case RemovalReason::DataOutOfRange:
+      return test + "its Data " + Quoted(d.recordedText) +
+             " names no 32-bit number (0 to 4294967295, or -2147483648 to -1), so no value matches it";
+    case RemovalReason::UnknownDataType:
+      return test + "DataType " + std::to_string(d.dataType) + " is neither 0 (text) nor 1 (number)";
+  }
+  return "?";
+}

@@ -1,0 +1,41 @@
+// What an uninstall does with each item and why, in the words every report
+// of it uses: the preview (RecordTool plan), the finish dialog's list of what
+// stayed, and the log of a silent run. All of them are built from the same
+// decisions and outcomes.
+#pragma once
+
+#include <string>
+
+#include "platform/CString.h"
+#include "platform/CTime.h"
+#include "removal/PathRules.h"
+#include "removal/RemovalDecision.h"
+#include "removal/RemovalOutcome.h"
+
+// What kind of item an outcome is about.
+enum class ItemKind { File, Directory, Value, Key, Shortcut, Group, UninstallEntry };
+
+// What became of an item, without its name: "deleted", "not there",
+// "in use by another program: it stays", ...
+std::string DescribeOutcome(ItemKind kind, const RemovalResult& result);
+
+// A system error code in words: "error 5: Access denied".
+std::string DescribeError(DWORD error);
+
+// Why a file (file true) or registry item goes or stays by the record's
+// rules: its flag, its update type, and the date or live value test.
+std::string DescribeDecision(const RemovalDecision& decision, bool file);
+
+// Why the run leaves an item's path alone: the field ("DirName"), the path
+// as recorded and, for a system folder, which one.
+std::string DescribePathVerdict(PathVerdict why, const std::string& field, const CString& path,
+                                const CString& systemFolder);
+
+// text in double quotes, with bytes below 0x20 and 0x7F shown as \xNN so
+// that a line break inside a value stays visible. Everything else, paths'
+// backslashes and bytes from 0x80 (the ANSI code page) included, stays as
+// it is.
+std::string Quoted(const CString& text);
+
+// "%Y-%m-%d %H:%M:%S" of a time in local time, or "(no such time)".
+std::string LocalTimeText(const CTime& time);
