@@ -125,13 +125,16 @@ TEST_F(BitmapPictureTest, LoadingRules) {
   EXPECT_EQ(0, GetObjectA(first, sizeof info, &info));
 }
 
-// What a label shows on the screen, given font (its own default when NULL).
-std::vector<COLORREF> LabelPixels(const LOGFONT* font, const char* text = "Label Ag 12") {
-  HWND window = CreateWindowExA(0, "STATIC", text, WS_POPUP | WS_VISIBLE, 10, 60, 120, 30, nullptr, nullptr, nullptr,
-                                nullptr);
+// What a label shows on the screen, given font (its own default when NULL)
+// and format (its own default when 0).
+std::vector<COLORREF> LabelPixels(const LOGFONT* font, const char* text = "Label Ag 12", UINT format = 0,
+                                  int width = 120, int height = 30) {
+  HWND window = CreateWindowExA(0, "STATIC", text, WS_POPUP | WS_VISIBLE, 10, 60, width, height, nullptr, nullptr,
+                                nullptr, nullptr);
   CLabelStatic label;
   label.SubclassWindow(window);
   if (font) label.SetLogFont(*font);
+  if (format) label.SetFormat(format);
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   GdiFlush();
   std::vector<COLORREF> pixels = WindowPixels(window);
@@ -195,7 +198,7 @@ LRESULT CALLBACK PaintAsUnicode(HWND window, UINT message, WPARAM wParam, LPARAM
   HGDIOBJ previous = SelectObject(dc, font);
   RECT rect;
   GetClientRect(window, &rect);
-  DrawTextW(dc, s_characters, -1, &rect, DT_SINGLELINE | DT_VCENTER);
+  DrawTextW(dc, s_characters, -1, &rect, defaults.m_nFormat);
   SelectObject(dc, previous);
   DeleteObject(font);
   EndPaint(window, &ps);
@@ -233,6 +236,36 @@ TEST(LabelStaticTest, ReadsItsTextInTheAnsiCodePage) {
     EXPECT_TRUE(LabelPixels(nullptr, c.text) == expected) << c.codePage;
   }
   if (!tried) GTEST_SKIP() << "code page " << GetACP();
+}
+
+// A label that breaks lines draws a text that fits on one line exactly as
+// a one-line label does, and a longer one over several lines, where the
+// one-line label cuts it.
+TEST(LabelStaticTest, BreaksLinesOnlyForATextLongerThanTheLabel) {
+  const UINT wrapping = DT_WORDBREAK | DT_NOPREFIX;
+  EXPECT_TRUE(LabelPixels(nullptr, "Fits on one line", wrapping, 200, 60) ==
+              LabelPixels(nullptr, "Fits on one line", 0, 200, 60));
+
+  // Rows, from the top, that the text covers: the label draws each
+  // character on a white box.
+  auto textRows = [](const std::vector<COLORREF>& pixels, int width) {
+    std::vector<int> rows;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      int row = static_cast<int>(i) / width;
+      if (pixels[i] == RGB(255, 255, 255) && (rows.empty() || rows.back() != row)) rows.push_back(row);
+    }
+    return rows;
+  };
+  const char* longText = "Several words that cannot all stand on one line of this label";
+  std::vector<int> oneLine = textRows(LabelPixels(nullptr, longText, 0, 200, 60), 200);
+  std::vector<int> broken = textRows(LabelPixels(nullptr, longText, wrapping, 200, 60), 200);
+  ASSERT_FALSE(oneLine.empty());
+  ASSERT_FALSE(broken.empty());
+  int lineHeight = oneLine.back() - oneLine.front() + 1;
+  EXPECT_GT(broken.back() - broken.front() + 1, lineHeight * 3 / 2);
+  // The block is centred as the one line is.
+  EXPECT_LE(broken.front(), oneLine.front());
+  EXPECT_GE(broken.back(), oneLine.back());
 }
 
 }  // namespace
