@@ -20,6 +20,19 @@
 #define IDS_UNINSTALL_INCOMPLETE 20
 #define IDS_APP_PARTLY_UNINSTALLED 21
 
+// Finish dialog: counts, what waits for a restart, an unreadable record
+#define IDS_ONE_ITEM 22
+#define IDS_N_ITEMS 23
+#define IDS_UNINSTALL_AT_RESTART 24
+#define IDS_UNINSTALL_FAILED 25
+#define IDS_APP_UNINSTALLED_PENDING 26
+#define IDS_ITEMS_AT_RESTART 27
+#define IDS_ITEMS_AND_FOLDER_AT_RESTART 28
+#define IDS_FOLDER_AT_RESTART 29
+#define IDS_APP_RECORD_UNREADABLE 30
+#define IDS_RECORD_UNREADABLE 31
+#define IDS_THE_APPLICATION 32
+
 // Dialogs and their controls
 #define IDD_PROGRESS 112
 #define IDD_FINISH 106
