@@ -33,6 +33,11 @@
 #define IDS_RECORD_UNREADABLE 31
 #define IDS_THE_APPLICATION 32
 
+// The list of what stayed: a heading per kind
+#define IDS_STAYED_FAILED 33
+#define IDS_STAYED_AT_RESTART 34
+#define IDS_STAYED_KEPT 35
+
 // Dialogs and their controls
 #define IDD_PROGRESS 112
 #define IDD_FINISH 106
@@ -46,5 +51,9 @@
 #define IDC_BACK 1001
 #define IDC_RESULT 1005
 #define IDC_MESSAGE 1006
+#define IDC_DETAILS 1008
+#define IDD_STAYED 113
+#define IDC_STAYED_LIST 1009
+#define IDC_COPY 1010
 #define IDB_TOP_BAR 131
 #define IDB_LEFT_BAR 137

@@ -5,6 +5,7 @@
 #include "platform/CWinApp.h"
 #include "platform/Mbcs.h"
 #include "res/resource.h"
+#include "ui/StayedDlg.h"
 
 namespace {
 
@@ -54,9 +55,14 @@ void CFinishDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_LEFT_BAR, m_leftBar);
 }
 
-BOOL CFinishDlg::OnMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
+BOOL CFinishDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
   if (message == WM_PAINT) {
     OnPaint();
+    result = 0;
+    return TRUE;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDC_DETAILS && HIWORD(wParam) == BN_CLICKED) {
+    OnDetails();
     result = 0;
     return TRUE;
   }
@@ -85,6 +91,11 @@ BOOL CFinishDlg::OnInitDialog() {
 
   m_stcResult.SetWindowText(ResultText());
   m_stcMessage.SetWindowText(FittingMessageText());
+
+  if (!m_stayed.empty()) {
+    ::EnableWindow(GetDlgItem(IDC_DETAILS), TRUE);
+    ShowDlgItem(IDC_DETAILS, SW_SHOW);
+  }
 
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
@@ -155,6 +166,12 @@ CString CFinishDlg::FittingMessageText() const {
     }
   }
   return MessageText(Shortened(name, cuts[low]));
+}
+
+void CFinishDlg::OnDetails() {
+  if (m_stayed.empty()) return;
+  CStayedDlg list(m_stayed, m_hWnd);
+  list.DoModal();
 }
 
 void CFinishDlg::OnPaint() {

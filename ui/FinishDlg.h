@@ -1,9 +1,11 @@
 // The last page of an uninstall: the result texts beside the left picture
-// on a white panel, and a Finish button.
+// on a white panel, a Finish button, and a Details button that lists what
+// stayed when anything did.
 #pragma once
 
 #include "platform/CDialog.h"
 #include "res/resource.h"
+#include "run/StayedItem.h"
 #include "ui/BitmapStatic.h"
 #include "ui/LabelStatic.h"
 
@@ -38,6 +40,9 @@ class CFinishDlg : public CDialog {
   // The uninstall folder itself goes when Windows next starts, as the copy
   // that would have deleted it could not be made or started.
   BOOL m_bFolderAtRestart = FALSE;
+  // Each recorded item still there, and why; with any, the Details button
+  // shows and lists them.
+  CStayedList m_stayed;
 
   // The left picture, LeftBar.bmp beside the program; empty when there is
   // none.
@@ -54,6 +59,7 @@ class CFinishDlg : public CDialog {
 
  private:
   void OnPaint();
+  void OnDetails();
   BOOL IsDueAtRestart() const { return m_nRestartItems > 0 || m_bFolderAtRestart; }
   CString ResultText() const;
   // The message with name in it (empty: the name is not known).

@@ -14,6 +14,7 @@ namespace {
 using namespace testing_support;
 
 const UINT WM_PROBE = WM_APP + 8;
+const UINT WM_PROBE_LIST = WM_APP + 9;
 
 class ProbedFinishDlg : public CFinishDlg {
  public:
@@ -29,6 +30,8 @@ class ProbedFinishDlg : public CFinishDlg {
     m_caption = WindowText(m_hWnd);
     for (int id : {IDC_TITLE, IDC_RESULT, IDC_MESSAGE}) m_texts.push_back(ControlText(m_hWnd, id));
     m_backEnabled = ::IsWindowEnabled(GetDlgItem(IDC_BACK)) != FALSE;
+    HWND details = GetDlgItem(IDC_DETAILS);
+    m_detailsShown = ::IsWindowVisible(details) && ::IsWindowEnabled(details);
     ClickButton(m_hWnd, IDOK);
     return TRUE;
   }
@@ -37,6 +40,7 @@ class ProbedFinishDlg : public CFinishDlg {
   std::string m_caption;
   std::vector<std::string> m_texts;
   bool m_backEnabled = true;
+  bool m_detailsShown = true;
 };
 
 class FinishDlgTest : public ::testing::Test {
@@ -55,6 +59,7 @@ TEST_F(FinishDlgTest, ReportsSuccessWithTheApplicationName) {
   EXPECT_EQ("Uninstall is successfully!", dialog.m_texts[1]);
   EXPECT_EQ("Demo has been successfully uninstalled.", dialog.m_texts[2]);
   EXPECT_FALSE(dialog.m_backEnabled);
+  EXPECT_FALSE(dialog.m_detailsShown);
   // The title is drawn bold in the dialog's own face; the others keep the
   // label's default font.
   EXPECT_EQ(FW_BOLD, dialog.m_stcTitle.m_logFont.lfWeight);
@@ -142,7 +147,8 @@ TEST_F(FinishDlgTest, SaysWhatHappened) {
     EXPECT_EQ("Uninstall Wizard Complete", dialog.m_texts[0]);
     EXPECT_EQ(o.result, dialog.m_texts[1]);
     EXPECT_EQ(o.message, dialog.m_texts[2]);
-    }
+    EXPECT_FALSE(dialog.m_detailsShown);
+  }
 }
 
 // What a label needs to show its text whole, laid out as it lays it out:
@@ -254,6 +260,133 @@ TEST_F(FinishDlgTest, EveryTextFitsItsControl) {
   }
   // The names are long enough to need it.
   EXPECT_GT(shortened, 0);
+}
+
+// The clipboard's text in format (CF_TEXT or CF_UNICODETEXT), as bytes.
+std::string ClipboardBytes(UINT format) {
+  std::string bytes;
+  if (!OpenClipboard(nullptr)) return "(the clipboard does not open)";
+  if (HANDLE data = GetClipboardData(format)) {
+    if (const void* p = GlobalLock(data)) {
+      size_t size = format == CF_UNICODETEXT ? wcslen(static_cast<const wchar_t*>(p)) * sizeof(wchar_t)
+                                             : strlen(static_cast<const char*>(p));
+      bytes.assign(static_cast<const char*>(p), size);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return bytes;
+}
+
+void PutOnClipboard(const char* text) {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+  memcpy(GlobalLock(memory), text, strlen(text) + 1);
+  GlobalUnlock(memory);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, memory);
+  CloseClipboard();
+}
+
+std::string AsBytes(const std::wstring& text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
+// With anything that stayed, a Details button beside Finish opens the list
+// of it: each item with its reason under the heading of its kind, in text
+// that cannot be changed but can be selected and copied, and copied whole
+// with the Copy button.
+TEST_F(FinishDlgTest, DetailsListWhatStayedAndWhy) {
+  struct ListProbe : ProbedFinishDlg {
+    void Look() override {
+      RECT finish, details, client;
+      ::GetWindowRect(GetDlgItem(IDOK), &finish);
+      ::GetWindowRect(GetDlgItem(IDC_DETAILS), &details);
+      ScreenToClient(&finish);
+      ScreenToClient(&details);
+      ::GetClientRect(m_hWnd, &client);
+      m_besideFinish = details.top == finish.top && details.left >= finish.right && details.right <= client.right;
+      PostMessage(WM_PROBE_LIST);
+      // The list's own modal loop runs inside; the probe closes it.
+      ::SendMessageA(GetDlgItem(IDC_DETAILS), BM_CLICK, 0, 0);
+    }
+    BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+      if (message != WM_PROBE_LIST) return ProbedFinishDlg::OnMessage(message, wParam, lParam, result);
+      HWND list = nullptr;
+      EnumThreadWindows(
+          GetCurrentThreadId(),
+          [](HWND window, LPARAM found) {
+            if (!::GetDlgItem(window, IDC_STAYED_LIST)) return TRUE;
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&list));
+      if (!list) return TRUE;
+      m_listOpen = true;
+      m_ownedAndModal = ::GetWindow(list, GW_OWNER) == m_hWnd && !::IsWindowEnabled(m_hWnd);
+      HWND edit = ::GetDlgItem(list, IDC_STAYED_LIST);
+      m_listText = WindowText(edit);
+      m_listStyle = static_cast<DWORD>(::GetWindowLongPtrA(edit, GWL_STYLE));
+      ::SendMessageA(edit, WM_CHAR, 'x', 0);
+      m_textAfterTyping = WindowText(edit);
+
+      ::SendMessageA(edit, EM_SETSEL, 0, 12);
+      ::SendMessageA(edit, WM_CHAR, 'C' - '@', 0);  // Ctrl+C
+      m_selectionCopied = ClipboardBytes(CF_TEXT);
+
+      PutOnClipboard("before");
+      ::SendMessageA(::GetDlgItem(list, IDC_COPY), BM_CLICK, 0, 0);
+      m_copied = ClipboardBytes(CF_TEXT);
+      m_copiedUnicode = ClipboardBytes(CF_UNICODETEXT);
+      ClickButton(list, IDOK);
+      return TRUE;
+    }
+    bool m_besideFinish = false;
+    bool m_listOpen = false;
+    bool m_ownedAndModal = false;
+    std::string m_listText, m_textAfterTyping, m_selectionCopied, m_copied, m_copiedUnicode;
+    DWORD m_listStyle = 0;
+  } dialog;
+  dialog.m_strAppName = "Demo";
+  dialog.m_nFailedItems = 2;
+  dialog.m_nRestartItems = 1;
+  dialog.m_stayed = {
+      {StayKind::KeptByRule, "C:\\App\\Notes.ini", "changed since the installation"},
+      {StayKind::Failed, "C:\\App\\busy.dll", "in use by another program"},
+      {StayKind::AtRestart, "C:\\App\\held.exe", "in use; deleted when Windows next starts"},
+      {StayKind::KeptByRule, "HKEY_CURRENT_USER\\Software\\Demo\\Theme",
+       "holds another value than the installation wrote"},
+      {StayKind::Failed, "C:\\App\\Caf\xE9 & Co.txt", ""},
+  };
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  EXPECT_TRUE(dialog.m_detailsShown);
+  EXPECT_TRUE(dialog.m_besideFinish);
+  ASSERT_TRUE(dialog.m_listOpen);
+  EXPECT_TRUE(dialog.m_ownedAndModal);
+  const std::string expected =
+      "Could not be removed:\r\n"
+      "    C:\\App\\busy.dll\r\n"
+      "        in use by another program\r\n"
+      "    C:\\App\\Caf\xE9 & Co.txt\r\n"
+      "\r\n"
+      "Removed when you restart the computer:\r\n"
+      "    C:\\App\\held.exe\r\n"
+      "        in use; deleted when Windows next starts\r\n"
+      "\r\n"
+      "Kept by rule:\r\n"
+      "    C:\\App\\Notes.ini\r\n"
+      "        changed since the installation\r\n"
+      "    HKEY_CURRENT_USER\\Software\\Demo\\Theme\r\n"
+      "        holds another value than the installation wrote\r\n";
+  EXPECT_EQ(expected, dialog.m_listText);
+  EXPECT_TRUE(dialog.m_listStyle & ES_READONLY);
+  EXPECT_EQ(expected, dialog.m_textAfterTyping);
+  EXPECT_EQ(expected.substr(0, 12), dialog.m_selectionCopied);
+  EXPECT_EQ(expected, dialog.m_copied);
+  std::wstring wide(expected.size(), L'\0');
+  wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, expected.data(), static_cast<int>(expected.size()),
+                                                      &wide[0], static_cast<int>(wide.size()))));
+  EXPECT_EQ(AsBytes(wide), dialog.m_copiedUnicode);
 }
 
 }  // namespace
