@@ -292,6 +292,14 @@ std::string AsBytes(const std::wstring& text) {
   return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
 }
 
+// An EnumThreadWindows callback: the window that holds the list of what
+// stayed, into the HWND that found points to.
+BOOL CALLBACK FindStayedList(HWND window, LPARAM found) {
+  if (!::GetDlgItem(window, IDC_STAYED_LIST)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
 // With anything that stayed, a Details button beside Finish opens the list
 // of it: each item with its reason under the heading of its kind, in text
 // that cannot be changed but can be selected and copied, and copied whole
@@ -313,14 +321,7 @@ TEST_F(FinishDlgTest, DetailsListWhatStayedAndWhy) {
     BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
       if (message != WM_PROBE_LIST) return ProbedFinishDlg::OnMessage(message, wParam, lParam, result);
       HWND list = nullptr;
-      EnumThreadWindows(
-          GetCurrentThreadId(),
-          [](HWND window, LPARAM found) {
-            if (!::GetDlgItem(window, IDC_STAYED_LIST)) return TRUE;
-            *reinterpret_cast<HWND*>(found) = window;
-            return FALSE;
-          },
-          reinterpret_cast<LPARAM>(&list));
+      EnumThreadWindows(GetCurrentThreadId(), &FindStayedList, reinterpret_cast<LPARAM>(&list));
       if (!list) return TRUE;
       m_listOpen = true;
       m_ownedAndModal = ::GetWindow(list, GW_OWNER) == m_hWnd && !::IsWindowEnabled(m_hWnd);
