@@ -23,9 +23,12 @@ class CDC {
     return ::BitBlt(m_hDC, x, y, width, height, source.m_hDC, sourceX, sourceY, rop);
   }
   int FillRect(const RECT* rect, HBRUSH brush) { return ::FillRect(m_hDC, rect, brush); }
-  int DrawText(const CString& text, RECT* rect, UINT format) {
-    return ::DrawTextA(m_hDC, text, text.GetLength(), rect, format);
-  }
+  // Draws text, which is in the system's ANSI code page like every text of
+  // the program, whatever character set the selected font has. DrawTextA
+  // would read the bytes in the code page of the font's character set, which
+  // garbles double-byte text of another code page (Shift-JIS in a GB2312 or
+  // an ANSI font).
+  int DrawText(const CString& text, RECT* rect, UINT format);
 
  protected:
   HDC m_hDC = nullptr;

@@ -20,6 +20,24 @@
 #define IDS_UNINSTALL_INCOMPLETE 20
 #define IDS_APP_PARTLY_UNINSTALLED 21
 
+// Finish dialog: counts, what waits for a restart, an unreadable record
+#define IDS_ONE_ITEM 22
+#define IDS_N_ITEMS 23
+#define IDS_UNINSTALL_AT_RESTART 24
+#define IDS_UNINSTALL_FAILED 25
+#define IDS_APP_UNINSTALLED_PENDING 26
+#define IDS_ITEMS_AT_RESTART 27
+#define IDS_ITEMS_AND_FOLDER_AT_RESTART 28
+#define IDS_FOLDER_AT_RESTART 29
+#define IDS_APP_RECORD_UNREADABLE 30
+#define IDS_RECORD_UNREADABLE 31
+#define IDS_THE_APPLICATION 32
+
+// The list of what stayed: a heading per kind
+#define IDS_STAYED_FAILED 33
+#define IDS_STAYED_AT_RESTART 34
+#define IDS_STAYED_KEPT 35
+
 // Dialogs and their controls
 #define IDD_PROGRESS 112
 #define IDD_FINISH 106
@@ -33,5 +51,9 @@
 #define IDC_BACK 1001
 #define IDC_RESULT 1005
 #define IDC_MESSAGE 1006
+#define IDC_DETAILS 1008
+#define IDD_STAYED 113
+#define IDC_STAYED_LIST 1009
+#define IDC_COPY 1010
 #define IDB_TOP_BAR 131
 #define IDB_LEFT_BAR 137

@@ -1,7 +1,49 @@
 #include "ui/FinishDlg.h"
 
+#include <vector>
+
 #include "platform/CWinApp.h"
+#include "platform/Mbcs.h"
 #include "res/resource.h"
+#include "ui/StayedDlg.h"
+
+namespace {
+
+CString Text(UINT id) {
+  CString text;
+  text.LoadString(id);
+  return text;
+}
+
+CString FormatText(UINT id, LPCSTR argument) {
+  CString text;
+  text.Format(Text(id), argument);
+  return text;
+}
+
+CString FormatText(UINT id, LPCSTR first, LPCSTR second) {
+  CString text;
+  text.Format(Text(id), first, second);
+  return text;
+}
+
+// "1 item", "2 items".
+CString ItemCount(int count) {
+  if (count == 1) return Text(IDS_ONE_ITEM);
+  CString text;
+  text.Format(Text(IDS_N_ITEMS), count);
+  return text;
+}
+
+// The first bytes of name, cut on a character boundary, and "...".
+CString Shortened(const CString& name, int bytes) {
+  CString shortened = name.Left(bytes);
+  shortened.TrimRight();
+  shortened += "...";
+  return shortened;
+}
+
+}  // namespace
 
 CFinishDlg::CFinishDlg(HWND parent)
     : CDialog(IDD, parent), m_hIcon(::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
@@ -13,9 +55,14 @@ void CFinishDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_LEFT_BAR, m_leftBar);
 }
 
-BOOL CFinishDlg::OnMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
+BOOL CFinishDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
   if (message == WM_PAINT) {
     OnPaint();
+    result = 0;
+    return TRUE;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDC_DETAILS && HIWORD(wParam) == BN_CLICKED) {
+    OnDetails();
     result = 0;
     return TRUE;
   }
@@ -32,21 +79,23 @@ BOOL CFinishDlg::OnInitDialog() {
       m_stcTitle.SetLogFont(logFont);
     }
   }
+  // The message may run to several lines, and holds the application's name,
+  // which may hold an ampersand.
+  m_stcMessage.SetFormat(DT_WORDBREAK | DT_NOPREFIX);
 
-  SetWindowText(m_strCaption);
-
-  CString result, format, message;
-  if (m_nFailedItems == 0) {
-    result.LoadString(IDS_UNINSTALL_SUCCESS);
-    format.LoadString(IDS_APP_UNINSTALLED);
-    message.Format(format, static_cast<LPCSTR>(m_strAppName));
-  } else {
-    result.LoadString(IDS_UNINSTALL_INCOMPLETE);
-    format.LoadString(IDS_APP_PARTLY_UNINSTALLED);
-    message.Format(format, static_cast<LPCSTR>(m_strAppName), m_nFailedItems);
+  if (!m_strCaption.IsEmpty()) {
+    SetWindowText(m_strCaption);
+  } else if (!m_strAppName.IsEmpty()) {
+    SetWindowText(FormatText(IDS_SETUP_CAPTION, m_strAppName));
   }
-  m_stcResult.SetWindowText(result);
-  m_stcMessage.SetWindowText(message);
+
+  m_stcResult.SetWindowText(ResultText());
+  m_stcMessage.SetWindowText(FittingMessageText());
+
+  if (!m_stayed.empty()) {
+    ::EnableWindow(GetDlgItem(IDC_DETAILS), TRUE);
+    ShowDlgItem(IDC_DETAILS, SW_SHOW);
+  }
 
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
@@ -63,6 +112,67 @@ BOOL CFinishDlg::OnInitDialog() {
 }
 
 void CFinishDlg::OnOK() { CDialog::OnOK(); }
+
+CString CFinishDlg::ResultText() const {
+  if (m_bRecordUnreadable) return Text(IDS_UNINSTALL_FAILED);
+  if (m_nFailedItems > 0) return Text(IDS_UNINSTALL_INCOMPLETE);
+  if (IsDueAtRestart()) return Text(IDS_UNINSTALL_AT_RESTART);
+  return Text(IDS_UNINSTALL_SUCCESS);
+}
+
+CString CFinishDlg::MessageText(const CString& name) const {
+  if (m_bRecordUnreadable) {
+    return name.IsEmpty() ? Text(IDS_RECORD_UNREADABLE) : FormatText(IDS_APP_RECORD_UNREADABLE, name);
+  }
+  // Every other message starts with the name.
+  CString subject = name.IsEmpty() ? Text(IDS_THE_APPLICATION) : name;
+  CString message;
+  if (m_nFailedItems > 0) {
+    message = FormatText(IDS_APP_PARTLY_UNINSTALLED, subject, ItemCount(m_nFailedItems));
+  } else if (IsDueAtRestart()) {
+    message = FormatText(IDS_APP_UNINSTALLED_PENDING, subject);
+  } else {
+    return FormatText(IDS_APP_UNINSTALLED, subject);
+  }
+  if (m_nRestartItems > 0) {
+    UINT sentence = m_bFolderAtRestart ? IDS_ITEMS_AND_FOLDER_AT_RESTART : IDS_ITEMS_AT_RESTART;
+    message += " " + FormatText(sentence, ItemCount(m_nRestartItems));
+  } else if (m_bFolderAtRestart) {
+    message += " " + Text(IDS_FOLDER_AT_RESTART);
+  }
+  return message;
+}
+
+CString CFinishDlg::FittingMessageText() const {
+  CString message = MessageText(m_strAppName);
+  if (m_strAppName.IsEmpty() || m_stcMessage.FitsWhole(message)) return message;
+
+  // A long name (up to 199 bytes from the record, perhaps without a blank
+  // to break the line at) would push the rest of the message out of the
+  // label. Keep the longest start of the name that leaves the message whole.
+  std::vector<int> cuts;  // every character boundary inside the name
+  const CString& name = m_strAppName;
+  for (size_t pos = 0; pos < static_cast<size_t>(name.GetLength());
+       pos += mbcs::CharLength(name, static_cast<size_t>(name.GetLength()), pos)) {
+    cuts.push_back(static_cast<int>(pos));
+  }
+  size_t low = 0, high = cuts.size() - 1;
+  while (low < high) {
+    size_t middle = (low + high + 1) / 2;
+    if (m_stcMessage.FitsWhole(MessageText(Shortened(name, cuts[middle])))) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return MessageText(Shortened(name, cuts[low]));
+}
+
+void CFinishDlg::OnDetails() {
+  if (m_stayed.empty()) return;
+  CStayedDlg list(m_stayed, m_hWnd);
+  list.DoModal();
+}
 
 void CFinishDlg::OnPaint() {
   CPaintDC dc(this);

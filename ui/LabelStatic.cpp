@@ -4,6 +4,13 @@
 
 #include "platform/CDC.h"
 
+namespace {
+
+int Width(const RECT& rect) { return rect.right - rect.left; }
+int Height(const RECT& rect) { return rect.bottom - rect.top; }
+
+}  // namespace
+
 CLabelStatic::CLabelStatic() : m_logFont{} {
   // 12-unit Song (SimSun) in the Simplified Chinese character set; where the
   // face is missing the font mapper picks one for the character set.
@@ -23,6 +30,17 @@ CLabelStatic::CLabelStatic() : m_logFont{} {
   std::memcpy(m_logFont.lfFaceName, "\xCB\xCE\xCC\xE5", 5);  // the face name in GB2312
 }
 
+BOOL CLabelStatic::FitsWhole(const CString& text) const {
+  RECT box = TextRect();
+  CDC screen;
+  CMemoryDC dc(screen);
+  UniqueFont font(::CreateFontIndirectA(&m_logFont));
+  CSelectGuard select(dc, font.Get());
+  RECT needed = box;
+  dc.DrawText(text, &needed, m_nFormat | DT_CALCRECT);
+  return Width(needed) <= Width(box) && Height(needed) <= Height(box);
+}
+
 LRESULT CLabelStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
     OnPaint();
@@ -38,13 +56,32 @@ LRESULT CLabelStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CStatic::WindowProc(message, wParam, lParam);
 }
 
-void CLabelStatic::OnPaint() {
-  CPaintDC dc(this);
+RECT CLabelStatic::TextRect() const {
   RECT rect;
   GetWindowRect(&rect);
   ScreenToClient(&rect);
+  return rect;
+}
+
+void CLabelStatic::OnPaint() {
+  CPaintDC dc(this);
+  RECT rect = TextRect();
   UniqueFont font(::CreateFontIndirectA(&m_logFont));
   CSelectGuard select(dc, font.Get());
   GetWindowText(m_strText);
-  dc.DrawText(m_strText, &rect, DT_SINGLELINE | DT_VCENTER);
+  if (!(m_nFormat & DT_SINGLELINE)) {
+    // A text that fits on one line is drawn exactly as a one-line label
+    // draws it; only a longer one takes several lines.
+    UINT oneLine = (m_nFormat & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
+    RECT line = rect;
+    dc.DrawText(m_strText, &line, oneLine | DT_CALCRECT);
+    if (Width(line) <= Width(rect) && m_strText.Find('\n') < 0 && m_strText.Find('\r') < 0) {
+      dc.DrawText(m_strText, &rect, oneLine);
+      return;
+    }
+    RECT block = rect;
+    dc.DrawText(m_strText, &block, m_nFormat | DT_CALCRECT);
+    if (Height(block) < Height(rect)) rect.top += (Height(rect) - Height(block)) / 2;
+  }
+  dc.DrawText(m_strText, &rect, m_nFormat);
 }

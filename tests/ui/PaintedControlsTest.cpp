@@ -125,13 +125,16 @@ TEST_F(BitmapPictureTest, LoadingRules) {
   EXPECT_EQ(0, GetObjectA(first, sizeof info, &info));
 }
 
-// What a label shows on the screen, given font (its own default when NULL).
-std::vector<COLORREF> LabelPixels(const LOGFONT* font) {
-  HWND window = CreateWindowExA(0, "STATIC", "Label Ag 12", WS_POPUP | WS_VISIBLE, 10, 60, 120, 30, nullptr, nullptr,
+// What a label shows on the screen, given font (its own default when NULL)
+// and format (its own default when 0).
+std::vector<COLORREF> LabelPixels(const LOGFONT* font, const char* text = "Label Ag 12", UINT format = 0,
+                                  int width = 120, int height = 30) {
+  HWND window = CreateWindowExA(0, "STATIC", text, WS_POPUP | WS_VISIBLE, 10, 60, width, height, nullptr, nullptr,
                                 nullptr, nullptr);
   CLabelStatic label;
   label.SubclassWindow(window);
   if (font) label.SetLogFont(*font);
+  if (format) label.SetFormat(format);
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   GdiFlush();
   std::vector<COLORREF> pixels = WindowPixels(window);
@@ -179,6 +182,90 @@ TEST(LabelStaticTest, PaintsTheCurrentTextWithoutLeakingFonts) {
   EXPECT_EQ(CString("changed"), label.m_strText);
   DestroyWindow(window);
   EXPECT_EQ(nullptr, label.m_hWnd);
+}
+
+// A static control that paints s_characters as Unicode text, in the
+// label's default font and layout.
+const wchar_t* s_characters = L"";
+WNDPROC s_staticProc = nullptr;
+
+LRESULT CALLBACK PaintAsUnicode(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return CallWindowProcA(s_staticProc, window, message, wParam, lParam);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  CLabelStatic defaults;
+  HFONT font = CreateFontIndirectA(&defaults.m_logFont);
+  HGDIOBJ previous = SelectObject(dc, font);
+  RECT rect;
+  GetClientRect(window, &rect);
+  DrawTextW(dc, s_characters, -1, &rect, defaults.m_nFormat);
+  SelectObject(dc, previous);
+  DeleteObject(font);
+  EndPaint(window, &ps);
+  return 0;
+}
+
+// The text is in the ANSI code page, whatever character set the label's
+// font has: drawn as Unicode text of the same characters would be. (Drawn
+// as ANSI bytes, a text is read in the code page of the font's character
+// set: GB2312 where SimSun is found, ANSI where it is not.) Runs in code
+// page 1252, and in 932 as ui_tests_cp932.
+TEST(LabelStaticTest, ReadsItsTextInTheAnsiCodePage) {
+  struct {
+    UINT codePage;
+    const char* text;
+    const wchar_t* characters;
+  } const cases[] = {
+      {1252, "Caf\xE9 \xC0 la carte", L"Caf\u00E9 \u00C0 la carte"},
+      {932, "\x83\x41\x83\x76\x83\x8A \x95\x5C", L"\u30A2\u30D7\u30EA \u8868"},  // アプリ 表
+  };
+  int tried = 0;
+  for (const auto& c : cases) {
+    if (c.codePage != GetACP()) continue;
+    ++tried;
+    s_characters = c.characters;
+    HWND reference = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 10, 60, 120, 30, nullptr, nullptr,
+                                     nullptr, nullptr);
+    s_staticProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(reference, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PaintAsUnicode)));
+    RedrawWindow(reference, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    GdiFlush();
+    std::vector<COLORREF> expected = WindowPixels(reference);
+    DestroyWindow(reference);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(LabelPixels(nullptr, c.text) == expected) << c.codePage;
+  }
+  if (!tried) GTEST_SKIP() << "code page " << GetACP();
+}
+
+// A label that breaks lines draws a text that fits on one line exactly as
+// a one-line label does, and a longer one over several lines, where the
+// one-line label cuts it.
+TEST(LabelStaticTest, BreaksLinesOnlyForATextLongerThanTheLabel) {
+  const UINT wrapping = DT_WORDBREAK | DT_NOPREFIX;
+  EXPECT_TRUE(LabelPixels(nullptr, "Fits on one line", wrapping, 200, 60) ==
+              LabelPixels(nullptr, "Fits on one line", 0, 200, 60));
+
+  // Rows, from the top, that the text covers: the label draws each
+  // character on a white box.
+  auto textRows = [](const std::vector<COLORREF>& pixels, int width) {
+    std::vector<int> rows;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      int row = static_cast<int>(i) / width;
+      if (pixels[i] == RGB(255, 255, 255) && (rows.empty() || rows.back() != row)) rows.push_back(row);
+    }
+    return rows;
+  };
+  const char* longText = "Several words that cannot all stand on one line of this label";
+  std::vector<int> oneLine = textRows(LabelPixels(nullptr, longText, 0, 200, 60), 200);
+  std::vector<int> broken = textRows(LabelPixels(nullptr, longText, wrapping, 200, 60), 200);
+  ASSERT_FALSE(oneLine.empty());
+  ASSERT_FALSE(broken.empty());
+  int lineHeight = oneLine.back() - oneLine.front() + 1;
+  EXPECT_GT(broken.back() - broken.front() + 1, lineHeight * 3 / 2);
+  // The block is centred as the one line is.
+  EXPECT_LE(broken.front(), oneLine.front());
+  EXPECT_GE(broken.back(), oneLine.back());
 }
 
 }  // namespace
