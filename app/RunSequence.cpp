@@ -31,11 +31,21 @@ BOOL CUninstallApp::RunUninstall() {
   progress.m_strTopBarPath = m_strTopBarPath;
   if (progress.DoModal() != IDOK) return FALSE;
 
-  CString captionFormat;
-  captionFormat.LoadString(IDS_SETUP_CAPTION);
-  finish.m_strCaption.Format(captionFormat, static_cast<LPCSTR>(m_info.m_setupInfo.m_strAppName));
-  finish.m_strAppName = m_info.m_setupInfo.m_strAppName;
+  // A record that could not be read may still have given its name to the
+  // question.
+  CString appName = m_info.m_setupInfo.m_strAppName;
+  if (appName.IsEmpty()) appName = m_strAppName;
+  if (!appName.IsEmpty()) {
+    CString captionFormat;
+    captionFormat.LoadString(IDS_SETUP_CAPTION);
+    finish.m_strCaption.Format(captionFormat, static_cast<LPCSTR>(appName));
+  }
+  finish.m_strAppName = appName;
+  const CRunReport& report = progress.GetReport();
+  finish.m_bRecordUnreadable = !m_info.m_bReadWhole;
   finish.m_nFailedItems = progress.GetFailedCount();
+  finish.m_nRestartItems = report.AtRestartCount();
+  finish.m_stayed = report.Stayed();
   finish.m_strLeftBarPath = m_strLeftBarPath;
   finish.DoModal();
 

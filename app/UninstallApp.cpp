@@ -41,6 +41,7 @@ BOOL CUninstallApp::InitInstance() {
     }
     char appName[200] = "";
     ::GetPrivateProfileStringA("Comm", "AppName", "", appName, sizeof appName, m_strSetupFile);
+    m_strAppName = appName;
     CString question, format;
     format.LoadString(IDS_CONFIRM_UNINSTALL);
     question.Format(format, appName);

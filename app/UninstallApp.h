@@ -22,6 +22,8 @@ class CUninstallApp : public CWinApp {
   CUninstallInfo m_info;
   CString m_strTopBarPath;
   CString m_strLeftBarPath;
+  // [Comm] AppName as the question read it.
+  CString m_strAppName;
 };
 
 // The folder and the file name of the running executable.

@@ -181,29 +181,47 @@ void Shoot(HWND window, const std::string& folder, const char* name) {
   Save(picture, folder, name);
 }
 
-// The progress dialog paints itself only between the items it removes (it
-// lets one message through after each), so it is blank while the first
-// component unregisters. It is taken again and again while it is up; the
-// last picture taken while it was still visible is the one kept, preferring
-// one taken once it had shown a file being removed.
+// A status line that names the item being removed or unregistered.
+bool ShowsAPath(const std::string& status) {
+  return (status.compare(0, 7, "Remove ") == 0 || status.compare(0, 9, "UnRegist ") == 0) &&
+         status.find('\\') != std::string::npos;
+}
+
+// The progress dialog is taken again and again while it is up. The picture
+// kept is the last one whose status line named an item both before and
+// after it was taken, so that it shows the text the log names: between the
+// phases the status line is empty. Only when no such moment was caught is
+// the last picture kept.
 Picture WatchProgress(HWND progress, HANDLE process, std::string& status, DWORD& shownMs) {
   Picture kept;
-  bool painted = false;
-  bool keptPainted = false;
+  bool keptShowsAPath = false;
   DWORD start = GetTickCount();
   while (IsWindow(progress) && IsWindowVisible(progress)) {
-    std::string text = TextOf(GetDlgItem(progress, IDC_STATUS));
-    if (text.compare(0, 7, "Remove ") == 0) painted = true;
+    std::string before = TextOf(GetDlgItem(progress, IDC_STATUS));
     Picture picture;
-    if ((painted || !keptPainted) && CapturePicture(progress, picture) && IsWindowVisible(progress)) {
-      kept = picture;
-      keptPainted = painted;
-      status = text;
+    if (CapturePicture(progress, picture) && IsWindowVisible(progress)) {
+      std::string after = TextOf(GetDlgItem(progress, IDC_STATUS));
+      bool showsAPath = before == after && ShowsAPath(after);
+      if (showsAPath || !keptShowsAPath) {
+        kept = picture;
+        keptShowsAPath = showsAPath;
+        status = after;
+      }
     }
     if (WaitForSingleObject(process, kPollMs) == WAIT_OBJECT_0) break;
   }
   shownMs = GetTickCount() - start;
   return kept;
+}
+
+// The text of another process's edit control, which keeps its text itself:
+// the system carries WM_GETTEXT across.
+std::string EditText(HWND edit) {
+  std::vector<char> text(65536, '\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 10000,
+                      &copied);
+  return std::string(text.data(), copied);
 }
 
 void Click(HWND dialog, int button) {
@@ -263,6 +281,26 @@ int main(int argc, char** argv) {
     printf("  finish dialog: \"%s\" / \"%s\" / \"%s\" -- pressing Finish\n", TextOf(GetDlgItem(finish, IDC_TITLE)).c_str(),
            TextOf(GetDlgItem(finish, IDC_RESULT)).c_str(), TextOf(GetDlgItem(finish, IDC_MESSAGE)).c_str());
     Shoot(finish, pictures, "finish");
+    // With anything left, the finish dialog offers the list of what stayed.
+    if (IsWindowVisible(GetDlgItem(finish, IDC_DETAILS))) {
+      printf("  finish dialog offers the list of what stayed -- pressing Details\n");
+      Click(finish, IDC_DETAILS);
+      if (HWND list = WaitForDialog(process.hProcess, process.dwProcessId, "Items that stayed", 30000)) {
+        Sleep(300);
+        std::string text = EditText(GetDlgItem(list, IDC_STAYED_LIST));
+        printf("  list of what stayed:\n");
+        size_t start = 0;
+        while (start < text.size()) {
+          size_t end = text.find("\r\n", start);
+          if (end == std::string::npos) end = text.size();
+          printf("    | %s\n", text.substr(start, end - start).c_str());
+          start = end + 2;
+        }
+        Shoot(list, pictures, "stayed");
+        Click(list, IDOK);
+        for (int i = 0; i < 500 && IsWindow(list); ++i) Sleep(20);
+      }
+    }
     Click(finish, IDOK);
     if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) result = 0;
   }

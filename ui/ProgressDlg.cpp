@@ -72,6 +72,7 @@ void CProgressDlg::LockCancel() {
 
 int CProgressDlg::DoUninstall() {
   LockCancel();
+  Begin(*m_pInfo, Win32RemovalSystem());
   CUninstallRun run(*m_pInfo, Win32RemovalSystem(), *this);
   run.Run();
   m_nFailed = run.GetFailedCount();

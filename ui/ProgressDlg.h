@@ -9,13 +9,14 @@
 #include "platform/CDialog.h"
 #include "platform/CProgressCtrl.h"
 #include "res/resource.h"
+#include "run/RunReport.h"
 #include "run/UninstallRun.h"
 #include "ui/BitmapStatic.h"
 
 // Private message that starts the driver.
 const UINT WM_START_UNINSTALL = 0x1DD1;
 
-class CProgressDlg : public CDialog, private CRunObserver {
+class CProgressDlg : public CDialog, private CRunReport {
  public:
   enum { IDD = IDD_PROGRESS };
 
@@ -37,6 +38,8 @@ class CProgressDlg : public CDialog, private CRunObserver {
   // after their removal failed (a file in use, a value that could not be
   // deleted); 0 after a clean run.
   int GetFailedCount() const { return m_nFailed; }
+  // What the run did with every recorded item, and what stayed.
+  const CRunReport& GetReport() const { return *this; }
 
   int m_nPos = 0;
   CUninstallInfo* m_pInfo = nullptr;

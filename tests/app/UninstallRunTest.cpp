@@ -170,6 +170,9 @@ struct UserSaw {
   bool cancelLockedWhileRunning = true;
   std::string finishCaption;
   std::vector<std::string> finishTexts;
+  // The finish dialog offered the list of what stayed, and what it said.
+  bool detailsOffered = false;
+  std::string stayedList;
   bool ended = false;
   // A pixel near the top-left corner of each picture strip.
   COLORREF topBarPixel = CLR_INVALID;
@@ -193,13 +196,18 @@ UserSaw DriveUninstall(const std::string& program, const std::string& appName, c
   if (!shots.empty()) SaveWindowImage(question, ScreenshotDir() + "\\" + shots + "-question.bmp");
   ClickButton(question, IDYES);
 
-  std::string finishCaption = "Setup " + appName;
   HWND finish = nullptr;
   bool shotProgress = false;
   WaitUntil(
       [&] {
         for (HWND dialog : TopLevelWindows(child.Id(), "#32770")) {
           std::string caption = WindowText(dialog);
+          // The finish dialog is the one with a result line; its caption
+          // names the application, when the name is known.
+          if (GetDlgItem(dialog, IDC_RESULT)) {
+            finish = dialog;
+            return true;
+          }
           if (caption == "Uninstall") {
             run.progressShown = true;
             if (IsWindowEnabled(GetDlgItem(dialog, IDCANCEL))) {
@@ -215,9 +223,6 @@ UserSaw DriveUninstall(const std::string& program, const std::string& appName, c
               Sleep(200);
               shotProgress = SaveWindowImage(dialog, ScreenshotDir() + "\\" + shots + "-progress.bmp");
             }
-          } else if (caption == finishCaption) {
-            finish = dialog;
-            return true;
           }
         }
         return false;
@@ -232,6 +237,21 @@ UserSaw DriveUninstall(const std::string& program, const std::string& appName, c
   run.finishCaption = WindowText(finish);
   run.leftBarPixel = ClientPixel(GetDlgItem(finish, IDC_LEFT_BAR), 3, 3);
   for (int id : {IDC_TITLE, IDC_RESULT, IDC_MESSAGE}) run.finishTexts.push_back(ControlText(finish, id));
+  run.detailsOffered = IsWindowVisible(GetDlgItem(finish, IDC_DETAILS)) != FALSE;
+  if (run.detailsOffered) {
+    ClickButton(finish, IDC_DETAILS);
+    if (HWND list = WaitForDialog(child.Id(), "Items that stayed", 10000)) {
+      // An edit control keeps its text itself: ask it, the system carries
+      // the message across.
+      std::vector<char> text(65536, '\0');
+      DWORD_PTR copied = 0;
+      SendMessageTimeoutA(GetDlgItem(list, IDC_STAYED_LIST), WM_GETTEXT, text.size(),
+                          reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 10000, &copied);
+      run.stayedList.assign(text.data(), copied);
+      ClickButton(list, IDOK);
+      WaitUntil([&] { return !IsWindow(list); }, 10000);
+    }
+  }
   ClickButton(finish, IDOK);
   run.ended = child.Wait(30000);
   return run;
@@ -299,6 +319,14 @@ TEST(UninstallRunTest, RemovesWhatTheRecordAllowsAndNothingElse) {
   EXPECT_EQ("Uninstall is successfully!", run.finishTexts[1]);
   EXPECT_EQ("Run Demo has been successfully uninstalled.", run.finishTexts[2]);
   EXPECT_TRUE(run.ended);
+  // What the rules kept is listed, each with its reason.
+  EXPECT_TRUE(run.detailsOffered);
+  for (const std::string& piece : std::vector<std::string>{inst.app + "\\config.ini", "Uninstall 1: the record keeps it installed", inst.app + "\\data\\user.dat",
+        "changed since the installation", "value \"Theme\" of HKEY_CURRENT_USER\\" + settings,
+        "no longer holds the installed data"}) {
+    EXPECT_NE(std::string::npos, run.stayedList.find(piece)) << piece << "\n" << run.stayedList;
+  }
+  EXPECT_EQ(std::string::npos, run.stayedList.find("readme.txt")) << run.stayedList;
 
   // Components: unregistered before their files went.
   std::string libraryLog = ReadFileBytes(PathDirOf(library) + "\\calls.log");
@@ -392,10 +420,14 @@ TEST(UninstallRunTest, AFileInUseStaysAndTheFinishDialogSaysSo) {
     run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
   }
   ASSERT_EQ(3u, run.finishTexts.size());
-  EXPECT_EQ("Uninstall is complete, but some items could not be removed.", run.finishTexts[1]);
-  EXPECT_EQ("Run Demo has been uninstalled, but 1 items could not be removed. They may be in use: remove them manually.",
-            run.finishTexts[2]);
+  EXPECT_EQ("Not everything could be removed.", run.finishTexts[1]);
+  EXPECT_EQ("Run Demo has been uninstalled, but 1 item could not be removed.", run.finishTexts[2]);
   EXPECT_EQ("Setup Run Demo", run.finishCaption);
+  // The list names the file and why it stayed, and only what stayed.
+  EXPECT_TRUE(run.detailsOffered);
+  EXPECT_NE(std::string::npos, run.stayedList.find(inst.app + "\\busy.txt")) << run.stayedList;
+  EXPECT_NE(std::string::npos, run.stayedList.find("in use by another program")) << run.stayedList;
+  EXPECT_EQ(std::string::npos, run.stayedList.find("one.txt")) << run.stayedList;
   EXPECT_TRUE(PathExists(inst.app + "\\busy.txt"));
   EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
   EXPECT_FALSE(PathExists(inst.app + "\\three.txt"));
@@ -415,6 +447,8 @@ TEST(UninstallRunTest, WithoutAnUninstallFolderNoCopyIsMade) {
   EXPECT_TRUE(PathExists(inst.uninst + "\\UnInstall.exe"));
 }
 
+// Nothing is removed, and the finish dialog says why instead of reporting
+// success; without the application's name it reads sensibly all the same.
 TEST(UninstallRunTest, AnUnreadableRecordFileStillEndsWithTheFinishDialog) {
   Installation inst;
   inst.File("one.txt");
@@ -428,9 +462,11 @@ TEST(UninstallRunTest, AnUnreadableRecordFileStillEndsWithTheFinishDialog) {
     run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "");
   }
   EXPECT_TRUE(run.questionShown);
-  EXPECT_EQ("Setup ", run.finishCaption);
+  EXPECT_EQ("Uninstall", run.finishCaption);
   ASSERT_EQ(3u, run.finishTexts.size());
-  EXPECT_EQ("Uninstall is successfully!", run.finishTexts[1]);
+  EXPECT_EQ("Uninstall failed.", run.finishTexts[1]);
+  EXPECT_EQ("The uninstall information could not be read, so nothing was removed.", run.finishTexts[2]);
+  EXPECT_FALSE(run.detailsOffered);
   EXPECT_TRUE(PathExists(inst.app + "\\one.txt"));
 }
 
@@ -470,6 +506,8 @@ TEST(UninstallRunTest, NothingOfAnUntouchedInstallationRemains) {
   RemoveDirectoryA((inst.app + "\\docs").c_str());
   UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
   ASSERT_TRUE(run.ended);
+  // Everything went: the dialog looks as it always did.
+  EXPECT_FALSE(run.detailsOffered);
   EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.app); }, 30000));
 }
 
@@ -660,8 +698,10 @@ TEST(UninstallRunTest, RegistryItemsAndShortcutsThatStayAreReported) {
 
   UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
   ASSERT_EQ(3u, run.finishTexts.size());
-  EXPECT_EQ("Uninstall is complete, but some items could not be removed.", run.finishTexts[1]);
+  EXPECT_EQ("Not everything could be removed.", run.finishTexts[1]);
   EXPECT_NE(std::string::npos, run.finishTexts[2].find("but 2 items could not be removed")) << run.finishTexts[2];
+  EXPECT_NE(std::string::npos, run.stayedList.find("no write access to its key")) << run.stayedList;
+  EXPECT_NE(std::string::npos, run.stayedList.find("read-only, or no rights")) << run.stayedList;
   EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, locked, "v"));
   EXPECT_TRUE(PathExists(inst.menu + "\\Pinned.lnk"));
 }

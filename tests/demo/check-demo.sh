@@ -31,6 +31,14 @@ grep -q '^All [0-9]* items ended as the rules foretold' "$work/demo.log" ||
 grep -q '^demo: the uninstall folder is gone$' "$work/demo.log" ||
   fail "the temporary copy did not delete the uninstall folder"
 
+# The progress picture shows the item its log line names, and the finish
+# dialog lists what stayed, the file the user changed among it, with why.
+grep -q '^  progress dialog: up for .*; last seen: "\(Remove\|UnRegist\) .*\\' "$work/demo.log" ||
+  fail "the progress picture was not taken while the status line named an item"
+list=$(sed -n '/^  list of what stayed:/,/^  [^ ]/p' "$work/demo.log")
+grep -qF 'C:\Program Files\Sample Notes\Notes.ini' <<<"$list" && grep -qF 'changed since the installation' <<<"$list" ||
+  fail "the finish dialog's list of what stayed does not name Notes.ini and why it stayed:"$'\n'"$list"
+
 # The items the rules keep, each with the reason the report must give, as
 # "subject<TAB>words of the reason". Every other item must have gone.
 forecast=$work/demo-work/forecast.txt
@@ -96,7 +104,7 @@ png_size() {
 }
 # The pictures are PNG files the size of a dialog (BMP is only the driver's
 # fallback where the system cannot encode PNG, which Wine can).
-for picture in question progress finish; do
+for picture in question progress finish stayed; do
   file=$work/pictures/$picture.png
   if ! size=$(png_size "$file"); then
     fail "no PNG picture of the $picture window (the folder holds: $(ls "$work/pictures" 2>/dev/null | tr "\n" " "))"
