@@ -1,7 +1,6 @@
 #include "app/Relocation.h"
 
 #include <sddl.h>
-#include <shellapi.h>
 
 #include "platform/ModulePath.h"
 #include "platform/UniqueHandle.h"
@@ -55,7 +54,11 @@ CString QuoteFolderArgument(CString folder) {
   return argument;
 }
 
-BOOL RelocateAndRemoveFolder(const CString& uninstallFolder) {
+CCleanupCopy::~CCleanupCopy() {
+  if (m_thread) ::TerminateProcess(m_process.Get(), 1);
+}
+
+BOOL CCleanupCopy::Prepare(const CString& uninstallFolder) {
   CString module = GetModulePath();
   if (module.IsEmpty()) return FALSE;
   char temp[MAX_PATH];
@@ -70,12 +73,29 @@ BOOL RelocateAndRemoveFolder(const CString& uninstallFolder) {
     ::RemoveDirectoryA(folder);
     return FALSE;
   }
+  CString commandLine;
+  commandLine.Format("\"%s\" %s", static_cast<LPCSTR>(copy), static_cast<LPCSTR>(QuoteFolderArgument(uninstallFolder)));
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!::CreateProcessA(copy, commandLine.GetBuffer(commandLine.GetLength()), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                        nullptr, folder, &startup, &started)) {
+    ::DeleteFileA(copy);
+    ::RemoveDirectoryA(folder);
+    return FALSE;
+  }
+  m_process.Reset(started.hProcess);
+  m_thread.Reset(started.hThread);
   // Pending deletions run in order: the copy, then its folder. Only an
   // administrator may schedule them; otherwise the two stay behind.
   ::MoveFileExA(copy, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
   ::MoveFileExA(folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  return TRUE;
+}
 
-  CString argument = QuoteFolderArgument(uninstallFolder);
-  HINSTANCE started = ::ShellExecuteA(nullptr, "Open", copy, argument, "", SW_SHOW);
-  return reinterpret_cast<INT_PTR>(started) > 32;
+BOOL CCleanupCopy::Start() {
+  if (!m_thread) return FALSE;
+  BOOL resumed = ::ResumeThread(m_thread.Get()) != static_cast<DWORD>(-1);
+  m_thread.Close();
+  return resumed;
 }

@@ -4,16 +4,37 @@
 #pragma once
 
 #include "platform/CString.h"
+#include "platform/UniqueHandle.h"
 
-// Copies the running program into a new folder of its own under the
-// temporary folder and starts the copy with the quoted uninstall folder as
-// its argument. The folder is created for this run only, and, when the
-// program runs elevated, writable only by administrators and the system, so
-// that no other program can put something of its own in the copy's place.
-// The copy and its folder are scheduled for deletion at the next restart
-// where the system allows it. Starts nothing when any step fails; TRUE when
-// the copy was started.
-BOOL RelocateAndRemoveFolder(const CString& uninstallFolder);
+// The copy of the running program that deletes the uninstall folder. It is
+// made in a new folder of its own under the temporary folder, created for
+// this run only and, when the program runs elevated, writable only by
+// administrators and the system, so that no other program can put something
+// of its own in the copy's place. The copy and its folder are scheduled for
+// deletion at the next restart where the system allows it.
+//
+// The copy is started suspended as soon as it is made: a copy that cannot
+// be made (a full disk, a temporary folder that cannot be written) or
+// started (a policy that blocks programs there) is known before the finish
+// dialog, which can then say so. Start lets it run once the first process
+// is about to end; a copy never started ends with the object.
+class CCleanupCopy {
+ public:
+  CCleanupCopy() = default;
+  ~CCleanupCopy();
+  CCleanupCopy(const CCleanupCopy&) = delete;
+  CCleanupCopy& operator=(const CCleanupCopy&) = delete;
+
+  // Makes the copy and starts it suspended with the quoted uninstall folder
+  // as its argument. FALSE when any step fails: nothing is left running.
+  BOOL Prepare(const CString& uninstallFolder);
+  // Lets the prepared copy run. FALSE when none is prepared.
+  BOOL Start();
+
+ private:
+  UniqueKernelHandle m_process;
+  UniqueKernelHandle m_thread;
+};
 
 // The command-line argument that names folder: the folder between double
 // quotes, without trailing backslashes (a backslash before the closing

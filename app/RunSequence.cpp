@@ -8,6 +8,8 @@
 #include "run/CleanupStage.h"
 #include "ui/FinishDlg.h"
 #include "ui/ProgressDlg.h"
+#include "ui/RunningDlg.h"
+#include "run/RunningPrograms.h"
 
 namespace {
 
@@ -19,6 +21,28 @@ CString ExistingFile(const CString& folder, LPCSTR name) {
 
 }  // namespace
 
+BOOL CUninstallApp::AskToCloseRunningPrograms() {
+  for (;;) {
+    std::vector<CRunningImage> running = FindRunningPrograms(m_info.m_setupInfo);
+    if (running.empty()) return TRUE;
+    CRunningDlg dialog;
+    dialog.m_strAppName = AppName();
+    dialog.m_programs = running;
+    INT_PTR answer = dialog.DoModal();
+    // Retry looks again; Ignore goes on, and what the programs hold goes at
+    // the next restart. A dialog that cannot be shown asks nothing.
+    if (answer == IDRETRY) continue;
+    return answer != IDCANCEL;
+  }
+}
+
+CString CUninstallApp::AppName() const {
+  // A record that could not be read may still have given its name to the
+  // question.
+  const CString& loaded = m_info.m_setupInfo.m_strAppName;
+  return loaded.IsEmpty() ? m_strAppName : loaded;
+}
+
 BOOL CUninstallApp::RunUninstall() {
   CProgressDlg progress;
   CFinishDlg finish;
@@ -27,33 +51,41 @@ BOOL CUninstallApp::RunUninstall() {
   m_strLeftBarPath = ExistingFile(m_strModuleDir, "LeftBar.bmp");
   m_info.m_strPath.Format("%s\\%s", static_cast<LPCSTR>(m_strModuleDir), kRecordFileName);
 
+  // Before anything is removed: the programs of the installation that are
+  // still running. The record is read now, once; the run uses what was read.
+  m_info.LoadSetupInfo();
+  if (m_info.m_bReadWhole && !AskToCloseRunningPrograms()) return FALSE;
+
   progress.m_pInfo = &m_info;
   progress.m_strTopBarPath = m_strTopBarPath;
   if (progress.DoModal() != IDOK) return FALSE;
+  const CRunReport& report = progress.GetReport();
 
-  // A record that could not be read may still have given its name to the
-  // question.
-  CString appName = m_info.m_setupInfo.m_strAppName;
-  if (appName.IsEmpty()) appName = m_strAppName;
+  // The copy deletes the record and the program; a record that could not
+  // be read whole must stay, so that the uninstall can be run again. The
+  // copy is only ever given this program's own folder. Where it cannot be
+  // made or started, the folder goes at the next restart instead.
+  CCleanupCopy copy;
+  BOOL folderAtRestart = FALSE;
+  CString folder =
+      m_info.m_bReadWhole ? ChooseCleanupFolder(m_info.GetUnInstallFolder(), m_strModuleDir) : CString();
+  if (!folder.IsEmpty() && !copy.Prepare(folder)) folderAtRestart = ScheduleUninstallFolder(folder, Win32RemovalSystem());
+
+  CString appName = AppName();
   if (!appName.IsEmpty()) {
     CString captionFormat;
     captionFormat.LoadString(IDS_SETUP_CAPTION);
     finish.m_strCaption.Format(captionFormat, static_cast<LPCSTR>(appName));
   }
   finish.m_strAppName = appName;
-  const CRunReport& report = progress.GetReport();
   finish.m_bRecordUnreadable = !m_info.m_bReadWhole;
   finish.m_nFailedItems = progress.GetFailedCount();
   finish.m_nRestartItems = report.AtRestartCount();
+  finish.m_bFolderAtRestart = folderAtRestart;
   finish.m_stayed = report.Stayed();
   finish.m_strLeftBarPath = m_strLeftBarPath;
   finish.DoModal();
 
-  // The copy deletes the record and the program; a record that could not
-  // be read whole must stay, so that the uninstall can be run again. The
-  // copy is only ever given this program's own folder.
-  CString folder =
-      m_info.m_bReadWhole ? ChooseCleanupFolder(m_info.GetUnInstallFolder(), m_strModuleDir) : CString();
-  if (!folder.IsEmpty()) RelocateAndRemoveFolder(folder);
+  copy.Start();
   return TRUE;
 }

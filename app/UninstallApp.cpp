@@ -5,6 +5,7 @@
 #include "platform/PathParts.h"
 #include "removal/FileRemoval.h"
 #include "res/resource.h"
+#include "removal/PathRules.h"
 #include "run/CleanupStage.h"
 
 namespace {
@@ -19,6 +20,22 @@ CString StageArgument(CWinApp& app) {
 }
 
 }  // namespace
+
+BOOL CUninstallApp::LockInstallation() {
+  // Named for the installation: its GUID, or where its record is. Every
+  // session sees the name, so a second user's uninstall finds it too.
+  char guid[256] = "";
+  ::GetPrivateProfileStringA("Comm", "GUID", "", guid, sizeof guid, m_strSetupFile);
+  CString id = guid[0] ? CString(guid) : CCheckedPath(m_strSetupFile).Path();
+  id.MakeUpper();
+  for (int i = 0; i < id.GetLength(); ++i) {
+    if (id[i] == '\\') id.SetAt(i, '/');
+  }
+  m_runLock.Reset(::CreateMutexA(nullptr, FALSE, "Global\\UnInstall-" + id));
+  // The mutex stays with this process until it ends: the uninstall, the
+  // finish dialog and the start of the copy.
+  return m_runLock && ::GetLastError() != ERROR_ALREADY_EXISTS;
+}
 
 CString GetModuleDir() { return PathDirPart(GetModulePath()); }
 
@@ -42,6 +59,13 @@ BOOL CUninstallApp::InitInstance() {
     char appName[200] = "";
     ::GetPrivateProfileStringA("Comm", "AppName", "", appName, sizeof appName, m_strSetupFile);
     m_strAppName = appName;
+    if (!LockInstallation()) {
+      CString format, text;
+      format.LoadString(m_strAppName.IsEmpty() ? IDS_ALREADY_RUNNING : IDS_APP_ALREADY_RUNNING);
+      text.Format(format, appName);
+      ::MessageBoxA(nullptr, text, appName, MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    }
     CString question, format;
     format.LoadString(IDS_CONFIRM_UNINSTALL);
     question.Format(format, appName);

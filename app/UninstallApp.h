@@ -7,6 +7,7 @@
 
 #include "run/UninstallInfo.h"
 #include "platform/CWinApp.h"
+#include "platform/UniqueHandle.h"
 
 class CUninstallApp : public CWinApp {
  public:
@@ -16,6 +17,14 @@ class CUninstallApp : public CWinApp {
   // The run sequence after a confirmed uninstall; TRUE when the progress
   // dialog ended with IDOK.
   BOOL RunUninstall();
+  // Names the installation's programs that are running, until none is or
+  // the user goes on; FALSE when the user cancels the uninstall.
+  BOOL AskToCloseRunningPrograms();
+  // The application's name: the loaded record's, or the question's.
+  CString AppName() const;
+  // Takes the installation's lock for this process; FALSE when another
+  // uninstall of the same installation holds it.
+  BOOL LockInstallation();
 
   CString m_strModuleDir;
   CString m_strSetupFile;
@@ -24,6 +33,9 @@ class CUninstallApp : public CWinApp {
   CString m_strLeftBarPath;
   // [Comm] AppName as the question read it.
   CString m_strAppName;
+
+ private:
+  UniqueKernelHandle m_runLock;
 };
 
 // The folder and the file name of the running executable.

@@ -187,6 +187,7 @@ BOOL BuildPlan(const CString& path, Plan& plan) {
   plan = Plan();
   plan.record = info.m_strPath;
   plan.appName = info.m_setupInfo.m_strAppName;
+  plan.running = FindRunningPrograms(info.m_setupInfo);
   CSystemModel model;
   CPlanObserver observer(plan, model);
   CUninstallRun run(info, model, observer);

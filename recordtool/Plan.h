@@ -14,6 +14,7 @@
 #include "removal/RemovalOutcome.h"
 #include "removal/RegistryRemoval.h"
 #include "removal/ShellObjectRemoval.h"
+#include "run/RunningPrograms.h"
 #include "run/UninstallRun.h"
 #include "unregister/ComponentRegistration.h"
 
@@ -132,6 +133,9 @@ struct CleanupPlan {
 struct Plan {
   CString record;
   CString appName;
+  // The installation's programs that are running now: the uninstaller asks
+  // for them to be closed; what they still hold goes at the next restart.
+  std::vector<CRunningImage> running;
   std::vector<ComponentStep> components;     // first to last
   std::vector<ComponentSkipped> componentsSkipped;
   std::vector<FileStep> files;               // first to last

@@ -114,6 +114,15 @@ std::string PlanText(const Plan& plan) {
   line("What an uninstall would do now, in its order, each folder and key as it would find it at its");
   line("turn. Nothing has been changed.");
 
+  if (!plan.running.empty()) {
+    line("");
+    line("Programs of the installation running now: " + Count(plan.running.size()));
+    line("   The uninstaller asks for them to be closed first. Left running, the files they hold are");
+    line("   scheduled for deletion when Windows next starts, and so are the folders only they keep.");
+    for (const CRunningImage& program : plan.running)
+      line("   process " + std::to_string(program.processId) + ": " + Str(program.path));
+  }
+
   line("");
   line("1. Components to unregister, first to last: " + Count(plan.components.size()));
   for (const ComponentStep& c : plan.components) {
@@ -304,6 +313,14 @@ std::string PlanJson(const Plan& plan) {
   json.BeginObject();
   json.String("record", plan.record);
   json.String("appName", plan.appName);
+  json.BeginArray("running");
+  for (const CRunningImage& program : plan.running) {
+    json.BeginObject();
+    json.Number("processId", program.processId);
+    json.String("path", program.path);
+    json.EndObject();
+  }
+  json.EndArray();
 
   json.BeginArray("components");
   for (const ComponentStep& c : plan.components) {

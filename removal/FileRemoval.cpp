@@ -24,10 +24,41 @@ RemovalResult DeleteFileWithRetry(const CString& path, CRemovalSystem& system) {
   return RemovalResult::Of(Outcome::Failed, error);
 }
 
+bool IsInUse(DWORD error, const CString& path, CRemovalSystem& system) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
+  // A running program's file refuses deletion with access denied, as a
+  // file without rights does.
+  return error == ERROR_ACCESS_DENIED && system.IsRunningImage(path);
+}
+
+RemovalResult DeleteFileOrSchedule(const CString& path, CRemovalSystem& system) {
+  RemovalResult result = DeleteFileWithRetry(path, system);
+  if (!result.IsFailure() || !IsInUse(result.error, path, system)) return result;
+  if (system.ScheduleRemoval(path) != ERROR_SUCCESS) return result;
+  return RemovalResult::Of(Outcome::AtRestart, result.error);
+}
+
+bool HoldsOnlyScheduled(const CString& folder, CRemovalSystem& system) {
+  bool any = false;
+  bool all = true;
+  system.ListFolder(folder, [&](const CString& name, DWORD) {
+    any = true;
+    all = system.IsScheduled(ChildPath(folder, name)) != FALSE;
+    return all;
+  });
+  return any && all;
+}
+
 RemovalResult RemoveCreatedFolder(const CString& path, CRemovalSystem& system) {
   // A missing folder lists nothing, so it counts as empty; the removal
   // then tells that it is not there.
-  if (!IsDirEmpty(path, system)) return RemovalResult::Of(Outcome::NotEmpty);
+  if (!IsDirEmpty(path, system)) {
+    // Windows carries out the deletions in order: the folder's contents
+    // first, then the folder, which is empty by then.
+    if (HoldsOnlyScheduled(path, system) && system.ScheduleRemoval(path) == ERROR_SUCCESS)
+      return RemovalResult::Of(Outcome::AtRestart);
+    return RemovalResult::Of(Outcome::NotEmpty);
+  }
   DWORD error = system.RemoveFolder(path);
   if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::Removed);
   if (system.Attributes(path) == INVALID_FILE_ATTRIBUTES) return RemovalResult::Of(Outcome::NotThere);
@@ -64,31 +95,54 @@ bool IsDirEmpty(CString dir, CRemovalSystem& system) {
   return empty;
 }
 
-BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system, CFolderSweepListener* listener) {
-  if (folder.IsEmpty()) return TRUE;
-  CutOneTrailingBackslash(folder);
+namespace {
+
+enum class SweepResult { Gone, AtRestart, Kept };
+
+SweepResult SweepFolder(const CString& folder, CRemovalSystem& system, CFolderSweepListener* listener) {
   bool keep = false;
+  bool pending = false;
   // The walk goes on after something is kept, so that every empty branch
   // goes even where a sibling keeps the parent.
   system.ListFolder(folder, [&](const CString& name, DWORD attributes) {
     CString child = ChildPath(folder, name);
     if (IsPlainFolder(attributes)) {
-      if (!RemoveEmptyFolders(child, system, listener)) keep = true;
+      SweepResult result = SweepFolder(child, system, listener);
+      keep |= result == SweepResult::Kept;
+      pending |= result == SweepResult::AtRestart;
+    } else if (system.IsScheduled(child)) {
+      pending = true;
     } else {
       keep = true;
       if (listener) listener->OnEntryKept(child, attributes);
     }
     return true;
   });
-  if (keep) return FALSE;
+  if (keep) return SweepResult::Kept;
+  if (pending) {
+    // It holds nothing but what goes at the next restart: it goes after.
+    if (system.IsScheduled(folder) || system.ScheduleRemoval(folder) == ERROR_SUCCESS) {
+      if (listener) listener->OnFolderScheduled(folder);
+      return SweepResult::AtRestart;
+    }
+    return SweepResult::Kept;
+  }
   if (system.RemoveFolder(folder) != ERROR_SUCCESS) {
     // Missing, or in use: a folder that is there stays, and so do those above.
     DWORD attributes = system.Attributes(folder);
     if (listener && attributes != INVALID_FILE_ATTRIBUTES) listener->OnEntryKept(folder, attributes);
-    return FALSE;
+    return SweepResult::Kept;
   }
   if (listener) listener->OnFolderRemoved(folder);
-  return TRUE;
+  return SweepResult::Gone;
+}
+
+}  // namespace
+
+BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system, CFolderSweepListener* listener) {
+  if (folder.IsEmpty()) return TRUE;
+  CutOneTrailingBackslash(folder);
+  return SweepFolder(folder, system, listener) == SweepResult::Gone;
 }
 
 BOOL SweepEmptyFolders(const CCheckedPath& folder, CRemovalSystem& system, CFolderSweepListener* listener) {

@@ -15,8 +15,23 @@
 // RemovedAfterReset, NotThere, or Failed with the second attempt's error.
 RemovalResult DeleteFileWithRetry(const CString& path, CRemovalSystem& system);
 
+// DeleteFileWithRetry, and where the file stays because it is in use (held
+// open by another program, or the file of a program that is running), its
+// deletion at the next restart instead: AtRestart with the error that kept
+// it, or Failed when the system refuses to schedule it.
+RemovalResult DeleteFileOrSchedule(const CString& path, CRemovalSystem& system);
+
+// The error of a deletion that failed because the file is in use now.
+bool IsInUse(DWORD error, const CString& path, CRemovalSystem& system);
+
+// folder holds something, and nothing but files and folders scheduled for
+// deletion at the next restart.
+bool HoldsOnlyScheduled(const CString& folder, CRemovalSystem& system);
+
 // Removes a folder the installation created, only when it is empty:
-// Removed, NotEmpty (it stays by rule), NotThere, or Failed.
+// Removed, NotEmpty (it stays by rule), NotThere, or Failed. A folder that
+// holds nothing but what goes at the next restart is scheduled to go after
+// it: AtRestart.
 RemovalResult RemoveCreatedFolder(const CString& path, CRemovalSystem& system);
 
 // Deletes dir with everything below it, depth first, as far as it can: a
@@ -38,12 +53,16 @@ class CFolderSweepListener {
   // A file, a link, or a folder that could not be removed: it stays, and
   // so does every folder above it.
   virtual void OnEntryKept(const CString& path, DWORD attributes) = 0;
+  // A folder that holds nothing but what goes at the next restart, scheduled
+  // to go after it.
+  virtual void OnFolderScheduled(const CString& /*folder*/) {}
 };
 
 // Removes folder when nothing but empty folders lies beneath it, and every
 // empty branch below it in any case. Never deletes a file; a junction or
-// directory link inside the tree counts as a file and is not followed. TRUE
-// when the folder is gone (or the path is empty).
+// directory link inside the tree counts as a file and is not followed. A
+// folder that holds nothing but what goes at the next restart is scheduled
+// to go after it. TRUE when the folder is gone (or the path is empty).
 BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system,
                         CFolderSweepListener* listener = nullptr);
 

@@ -358,6 +358,8 @@ PathVerdict CheckFolder(const CCheckedPath& folder, CString* which) {
   return PathVerdict::Usable;
 }
 
+bool IsPathInFolder(const CString& path, const CString& folder) { return IsSameOrAbove(folder, path); }
+
 bool IsSamePath(const CCheckedPath& a, const CCheckedPath& b) {
   if (!a.IsUsable() || !b.IsUsable()) return false;
   FileId idA, idB;

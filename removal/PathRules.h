@@ -79,6 +79,10 @@ bool IsSystemFolderOrAbove(const CCheckedPath& folder, CString* which = nullptr)
 // verdict, else VolumeRoot or SystemFolder, else Usable.
 PathVerdict CheckFolder(const CCheckedPath& folder, CString* which = nullptr);
 
+// path is folder or lies below it, compared as canonical text (without
+// regard to case, a backslash in a double-byte character no separator).
+bool IsPathInFolder(const CString& path, const CString& folder);
+
 // The two paths name the same file or folder: by identity on the volume
 // where both exist, else by their canonical text.
 bool IsSamePath(const CCheckedPath& a, const CCheckedPath& b);

@@ -26,6 +26,15 @@ class CRemovalSystem {
   virtual DWORD RemoveFile(const CString& path) = 0;
   // Removes an empty folder; fails for a folder that holds anything.
   virtual DWORD RemoveFolder(const CString& path) = 0;
+  // Schedules a file or an empty folder for deletion when Windows next
+  // starts (an administrator may); ERROR_SUCCESS or the system's error code.
+  // Windows never restarts for it.
+  virtual DWORD ScheduleRemoval(const CString& path) = 0;
+  // path is scheduled for deletion at the next restart, by this run or
+  // before it.
+  virtual BOOL IsScheduled(const CString& path) = 0;
+  // path is the file of a program that is running now.
+  virtual BOOL IsRunningImage(const CString& path) = 0;
   // Calls visit with the name and attributes of each entry of folder, "."
   // and ".." left out, until visit returns false. FALSE when folder cannot
   // be listed (it is missing, or not a folder).

@@ -1,8 +1,13 @@
 // The real machine behind the removal interface.
 #include <shlobj.h>
 
+#include <set>
+#include <vector>
+
 #include "platform/UniqueHandle.h"
+#include "removal/PathRules.h"
 #include "removal/RemovalSystem.h"
+#include "removal/RunningImages.h"
 #include "unregister/ComponentRegistration.h"
 
 namespace {
@@ -13,6 +18,45 @@ ShellNotifyFunction g_notify = ::SHChangeNotify;
 // where it is only read, so that a key the user may not change does not open
 // at all and its items stay.
 const REGSAM kReadWrite = KEY_READ | KEY_WRITE;
+
+// A path as the pending deletions and the running programs are compared:
+// canonical, in capitals.
+CString PathKey(const CString& path) {
+  CString key = CCheckedPath(path).Path();
+  key.MakeUpper();
+  return key;
+}
+
+// The deletions Windows carries out when it next starts: the sources of the
+// pending renames that have no target ("\??\C:\..." and an empty string).
+std::set<CString> ReadPendingDeletions() {
+  std::set<CString> pending;
+  UniqueRegKey key;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
+                      key.Put()) != ERROR_SUCCESS)
+    return pending;
+  DWORD type = 0, size = 0;
+  if (::RegQueryValueExA(key.Get(), "PendingFileRenameOperations", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      type != REG_MULTI_SZ)
+    return pending;
+  std::vector<char> data(static_cast<size_t>(size) + 2, '\0');
+  if (::RegQueryValueExA(key.Get(), "PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                         &size) != ERROR_SUCCESS)
+    return pending;
+  std::vector<CString> strings;
+  for (size_t at = 0; at < size;) {
+    CString text(&data[at]);
+    strings.push_back(text);
+    at += static_cast<size_t>(text.GetLength()) + 1;
+  }
+  for (size_t i = 0; i + 1 < strings.size(); i += 2) {
+    CString source = strings[i];
+    if (!strings[i + 1].IsEmpty() || source.IsEmpty()) continue;
+    if (source.Left(4) == "\\??\\") source = source.Mid(4);
+    pending.insert(PathKey(source));
+  }
+  return pending;
+}
 
 bool Open(HKEY root, const CString& path, REGSAM access, UniqueRegKey& key, LONG* result = nullptr) {
   LONG opened = root ? ::RegOpenKeyExA(root, path, 0, access, key.Put()) : ERROR_INVALID_HANDLE;
@@ -31,6 +75,22 @@ class CWin32RemovalSystem : public CRemovalSystem {
   DWORD RemoveFile(const CString& path) override { return ::DeleteFileA(path) ? ERROR_SUCCESS : ::GetLastError(); }
   DWORD RemoveFolder(const CString& path) override {
     return ::RemoveDirectoryA(path) ? ERROR_SUCCESS : ::GetLastError();
+  }
+
+  DWORD ScheduleRemoval(const CString& path) override {
+    if (!::MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return ::GetLastError();
+    Pending().insert(PathKey(path));
+    return ERROR_SUCCESS;
+  }
+
+  BOOL IsScheduled(const CString& path) override { return Pending().count(PathKey(path)) > 0; }
+
+  BOOL IsRunningImage(const CString& path) override {
+    CString key = PathKey(path);
+    for (const CRunningImage& image : RunningImages()) {
+      if (PathKey(image.path) == key) return TRUE;
+    }
+    return FALSE;
   }
 
   BOOL ListFolder(const CString& folder, const FolderVisitor& visit) override {
@@ -124,6 +184,15 @@ class CWin32RemovalSystem : public CRemovalSystem {
   void NotifyShell(LONG events, UINT flags, LPCSTR path) override { g_notify(events, flags, path, nullptr); }
 
  private:
+  // Read from the registry when first asked, then kept up to date here.
+  std::set<CString>& Pending() {
+    if (!m_pendingRead) {
+      m_pending = ReadPendingDeletions();
+      m_pendingRead = true;
+    }
+    return m_pending;
+  }
+
   // The key last opened for writing stays open: the registry items of an
   // installation come key by key, and opening a key costs as much as
   // deleting a value. Null when the key does not open.
@@ -144,6 +213,8 @@ class CWin32RemovalSystem : public CRemovalSystem {
   UniqueRegKey m_open;
   HKEY m_openRoot = nullptr;
   CString m_openPath;
+  std::set<CString> m_pending;
+  bool m_pendingRead = false;
 };
 
 }  // namespace

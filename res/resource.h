@@ -57,3 +57,13 @@
 #define IDC_COPY 1010
 #define IDB_TOP_BAR 131
 #define IDB_LEFT_BAR 137
+
+// Programs of the installation that are running, and a second uninstall of
+// the same installation
+#define IDD_RUNNING 114
+#define IDC_RUNNING_TEXT 1011
+#define IDC_RUNNING_LIST 1012
+#define IDS_PROGRAMS_RUNNING 36
+#define IDS_APP_PROGRAMS_RUNNING 37
+#define IDS_ALREADY_RUNNING 38
+#define IDS_APP_ALREADY_RUNNING 39

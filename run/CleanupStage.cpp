@@ -122,3 +122,24 @@ void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CClean
   RemoveEmptyCreatedFolders(info.m_setupInfo, system, listener);
   if (!descPath.IsEmpty()) SweepEmptyFolders(CCheckedPath(descPath), system, listener);
 }
+
+BOOL ScheduleUninstallFolder(const CString& folder, CRemovalSystem& system) {
+  CCheckedPath checked(folder);
+  if (!IsUninstallFolder(checked, system)) return FALSE;
+  const CString& full = checked.Path();
+  CUninstallInfo info;
+  info.m_strPath = InFolder(full, kRecordFileName);
+  info.LoadSetupInfo();
+
+  for (LPCSTR name : kUninstallerFiles) {
+    CString path = InFolder(full, name);
+    if (IsThere(system, path)) system.ScheduleRemoval(path);
+  }
+  // The sweeps schedule each folder that holds nothing but what goes at the
+  // next restart, after what it holds.
+  SweepEmptyFolders(checked, system, nullptr);
+  RemoveEmptyCreatedFolders(info.m_setupInfo, system, nullptr);
+  CString descPath = info.GetDescPath();
+  if (!descPath.IsEmpty()) SweepEmptyFolders(CCheckedPath(descPath), system, nullptr);
+  return system.IsScheduled(full);
+}

@@ -58,3 +58,11 @@ constexpr CleanupRetry kWaitForFirstProcess{40, 250};
 // folder before anything goes.
 void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CCleanupListener* listener,
                            CleanupRetry retry = kWaitForFirstProcess);
+
+// When the temporary copy cannot be made or started: the uninstaller's own
+// files and the uninstall folder are scheduled to go when Windows next
+// starts instead, and so are the folders of the installation that hold
+// nothing else by then (the created folders and the DescPath tree), after
+// them. Does nothing unless IsUninstallFolder holds. TRUE when the uninstall
+// folder is scheduled.
+BOOL ScheduleUninstallFolder(const CString& folder, CRemovalSystem& system);

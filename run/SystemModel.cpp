@@ -5,6 +5,7 @@
 #include "platform/PathParts.h"
 #include "platform/UniqueHandle.h"
 #include "removal/PathRules.h"
+#include "removal/RunningImages.h"
 
 namespace {
 
@@ -86,8 +87,10 @@ DWORD CSystemModel::RemoveFile(const CString& path) {
   DWORD attributes = Attributes(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return ERROR_FILE_NOT_FOUND;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
-  // A read-only file refuses deletion until its attributes are reset.
+  // A read-only file refuses deletion until its attributes are reset; a
+  // running program's file until the program ends.
   if (attributes & FILE_ATTRIBUTE_READONLY) return ERROR_ACCESS_DENIED;
+  if (IsRunningImage(path)) return ERROR_ACCESS_DENIED;
   Forget(path);
   return ERROR_SUCCESS;
 }
@@ -104,6 +107,27 @@ DWORD CSystemModel::RemoveFolder(const CString& path) {
   }
   Forget(path);
   return ERROR_SUCCESS;
+}
+
+const std::set<CString>& CSystemModel::Running() {
+  if (!m_runningRead) {
+    for (const CRunningImage& image : RunningImages()) m_running.insert(PathKey(image.path));
+    m_runningRead = true;
+  }
+  return m_running;
+}
+
+BOOL CSystemModel::IsRunningImage(const CString& path) { return Running().count(PathKey(path)) > 0; }
+
+DWORD CSystemModel::ScheduleRemoval(const CString& path) {
+  if (Attributes(path) == INVALID_FILE_ATTRIBUTES) return ERROR_FILE_NOT_FOUND;
+  m_scheduled.insert(PathKey(path));
+  return ERROR_SUCCESS;
+}
+
+BOOL CSystemModel::IsScheduled(const CString& path) {
+  // What this run would schedule, and what is scheduled on the machine.
+  return m_scheduled.count(PathKey(path)) > 0 || Win32RemovalSystem().IsScheduled(path);
 }
 
 BOOL CSystemModel::ListFolder(const CString& folder, const FolderVisitor& visit) {

@@ -4,12 +4,15 @@
 // machine is ever changed. Components run no code here, and the shell hears
 // nothing.
 //
+// A program that is running now holds its file: the model refuses to delete
+// it, as the system does, and the run schedules it for the next restart.
 // What the model cannot know: a file held open by another program (it is
 // deleted in the model), and what a component's own unregistration code
 // removes.
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "removal/RemovalSystem.h"
@@ -21,6 +24,9 @@ class CSystemModel : public CRemovalSystem {
   DWORD RemoveFile(const CString& path) override;
   DWORD RemoveFolder(const CString& path) override;
   BOOL ListFolder(const CString& folder, const FolderVisitor& visit) override;
+  DWORD ScheduleRemoval(const CString& path) override;
+  BOOL IsScheduled(const CString& path) override;
+  BOOL IsRunningImage(const CString& path) override;
 
   LONG OpenKeyForWrite(HKEY root, const CString& path) override;
   BOOL KeyExists(HKEY root, const CString& path) override;
@@ -58,7 +64,12 @@ class CSystemModel : public CRemovalSystem {
   void Forget(const CString& path);
   Key& LoadKey(HKEY root, const CString& path);
 
+  const std::set<CString>& Running();
+
   std::map<CString, DWORD> m_attributes;
+  std::set<CString> m_scheduled;
+  std::set<CString> m_running;
+  bool m_runningRead = false;
   std::map<CString, Folder> m_folders;
   std::map<CString, Key> m_keys;
 };

@@ -106,6 +106,7 @@ void CUninstallRun::UnregisterComponents() {
 
 void CUninstallRun::Count(const RemovalResult& result) {
   if (result.IsFailure()) ++m_nFailed;
+  if (result.outcome == Outcome::AtRestart) ++m_nAtRestart;
 }
 
 void CUninstallRun::RemoveFiles() {
@@ -114,7 +115,8 @@ void CUninstallRun::RemoveFiles() {
     RemovalResult result;
     if (entry.path.IsUsable()) {
       m_observer.OnItem(RunPhase::Files, entry.path.Path());
-      result = DeleteFileWithRetry(entry.path.Path(), m_system);
+      // A file in use goes when Windows next starts.
+      result = DeleteFileOrSchedule(entry.path.Path(), m_system);
     }
     Count(result);
     m_observer.OnFileDone(entry, result);

@@ -110,6 +110,9 @@ class CUninstallRun {
   // entry that could not be deleted); 0 after a clean run. Whatever a rule
   // keeps is no failure.
   int GetFailedCount() const { return m_nFailed; }
+  // Items in use now that are scheduled to go when Windows next starts: no
+  // failures, but the uninstall is complete only after a restart.
+  int GetAtRestartCount() const { return m_nAtRestart; }
 
  private:
   void Count(const RemovalResult& result);
@@ -125,4 +128,5 @@ class CUninstallRun {
   std::vector<CRunItem> m_regItems;
   std::vector<CRunItem> m_shellObjs;
   int m_nFailed = 0;
+  int m_nAtRestart = 0;
 };

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "removal/ModifyTime.h"
+#include "WholeRun.h"
 #include "res/resource.h"
 
 #include <sddl.h>
@@ -15,247 +15,7 @@
 namespace {
 
 using namespace testing_support;
-
-const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string PathDirOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
-
-std::string ScreenshotDir() {
-  std::string dir = BinDir() + "\\..\\screenshots";
-  CreateDirectoryA(dir.c_str(), nullptr);
-  return dir;
-}
-
-// The pending file operations for the next restart, as one text.
-std::string PendingRenames() {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
-                    &key) != ERROR_SUCCESS)
-    return std::string();
-  std::string text(65536, '\0');
-  DWORD size = static_cast<DWORD>(text.size());
-  if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(&text[0]),
-                       &size) != ERROR_SUCCESS)
-    size = 0;
-  RegCloseKey(key);
-  text.resize(size);
-  for (char& c : text)
-    if (c == '\0') c = '|';
-  return text;
-}
-
-void Touch(const std::string& path, int secondsLater) {
-  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  FILETIME time;
-  GetFileTime(file, nullptr, nullptr, &time);
-  ULARGE_INTEGER value{{time.dwLowDateTime, time.dwHighDateTime}};
-  value.QuadPart += static_cast<ULONGLONG>(secondsLater) * 10000000ULL;
-  time.dwLowDateTime = value.LowPart;
-  time.dwHighDateTime = value.HighPart;
-  SetFileTime(file, nullptr, nullptr, &time);
-  CloseHandle(file);
-}
-
-// A prepared installation of "Run Demo": files, folders, registry items,
-// a program group with shortcuts, an Uninstall entry and the uninstall
-// folder with the program and its record file.
-class Installation {
- public:
-  // The uninstall folder inside the application's folder, as the README
-  // asks, or the application's folder itself, as many installers do.
-  enum UninstallFolder { kInsideApp, kAppItself };
-
-  explicit Installation(UninstallFolder where = kInsideApp)
-      : app(root / "App"),
-        uninst(where == kInsideApp ? app + "\\Uninst" : app),
-        menu(root / "Menu\\Run Demo"),
-        desc(root / "Desc"),
-        guid("UninstallTest-Run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount())),
-        uninstInRecord(uninst),
-        descInRecord(desc) {
-    MakeDirs(uninst);
-    MakeDirs(app + "\\data\\cache");
-    MakeDirs(app + "\\docs");
-    MakeDirs(menu);
-    MakeDirs(desc + "\\empty\\branch");
-    MakeDirs(desc + "\\kept");
-    WriteFileBytes(desc + "\\kept\\user.txt", "u");
-    CopyFileTo(BinDir() + "\\UnInstall.exe", uninst + "\\UnInstall.exe");
-  }
-
-  // Adds a [CopyFile] item for a new file with the given extra lines.
-  void File(const std::string& name, const std::string& extra = "", bool recordDate = false) {
-    std::string path = app + "\\" + name;
-    WriteFileBytes(path, "content of " + name);
-    int n = ++m_files;
-    m_copy += "Item" + std::to_string(n) + "=" + path + "\r\n";
-    std::string lines = extra;
-    CTime written;
-    CString date;
-    if (recordDate && GetFileModifyTime(path.c_str(), written) && FormatModifyDate(written, date))
-      lines += "_ModifyDate=" + date.Str() + "\r\n";
-    m_copy += Numbered(lines, n);
-  }
-  // Installs a copy of a component fixture and records it with its kind.
-  std::string Component(const std::string& fixture, const std::string& relative, int regType) {
-    std::string path = app + "\\" + relative;
-    MakeDirs(PathDirOf(path));
-    CopyFileTo(BinDir() + "\\" + fixture, path);
-    int n = ++m_files;
-    m_copy += "Item" + std::to_string(n) + "=" + path + "\r\n";
-    m_copy += Numbered("_RegType=" + std::to_string(regType) + "\r\n", n);
-    return path;
-  }
-  // A server that never ends keeps the progress dialog up for its
-  // two-second time-out, long enough to be seen.
-  void SlowComponent() {
-    std::string server = Component("regserver.exe", "slow\\server.exe", 1);
-    WriteFileBytes(PathDirOf(server) + "\\exitcode.txt", "hang");
-  }
-  void Dir(const std::string& path) { m_dirs += "Item" + std::to_string(++m_dirCount) + "=" + path + "\r\n"; }
-  void Reg(const std::string& main, const std::string& extra = "") {
-    int n = ++m_regs;
-    m_reg += "Item" + std::to_string(n) + "=" + main + "\r\n";
-    m_reg += Numbered(extra, n);
-  }
-  void Shell(const std::string& main) { m_shell += "Item" + std::to_string(++m_shells) + "=" + main + "\r\n"; }
-
-  void WriteRecord(bool withUninstallFolder = true) {
-    std::string text = "[CopyFile]\r\n" + m_copy + "Count=" + std::to_string(m_files) + "\r\n";
-    text += "[CreateDir]\r\n" + m_dirs + "Count=" + std::to_string(m_dirCount) + "\r\n";
-    text += "[RegItem]\r\n" + m_reg + "Count=" + std::to_string(m_regs) + "\r\n";
-    text += "[ShellObj]\r\n" + m_shell + "Count=" + std::to_string(m_shells) + "\r\n";
-    text += "[Comm]\r\n";
-    if (withUninstallFolder) text += "UnInstallFolder=" + uninstInRecord + "\r\n";
-    text += "AppName=Run Demo\r\nGUID=" + guid + "\r\nDescPath=" + descInRecord +
-            "\r\nCompent=\r\nFileGroup=\r\nSetupType=0\r\n";
-    WriteFileBytes(uninst + "\\Setup.qxf", text);
-  }
-  // A [CopyFile] item as the record names it, for a path of any form.
-  void RecordFile(const std::string& path, const std::string& extra = "") {
-    int n = ++m_files;
-    m_copy += "Item" + std::to_string(n) + "=" + path + "\r\n" + Numbered(extra, n);
-  }
-
-  ScratchDir root{"run"};
-  std::string app, uninst, menu, desc, guid;
-  // What the record's [Comm] names, the real folders unless a case says
-  // otherwise.
-  std::string uninstInRecord, descInRecord;
-
- private:
-  // "_Key=value" lines become "Item<n>_Key=value".
-  static std::string Numbered(const std::string& lines, int n) {
-    std::string out;
-    size_t start = 0;
-    while (start < lines.size()) {
-      size_t end = lines.find('\n', start);
-      end = end == std::string::npos ? lines.size() : end + 1;
-      out += "Item" + std::to_string(n) + lines.substr(start, end - start);
-      start = end;
-    }
-    return out;
-  }
-
-  std::string m_copy, m_dirs, m_reg, m_shell;
-  int m_files = 0, m_dirCount = 0, m_regs = 0, m_shells = 0;
-};
-
-// What the user saw.
-struct UserSaw {
-  bool questionShown = false;
-  bool progressShown = false;
-  bool cancelLockedWhileRunning = true;
-  std::string finishCaption;
-  std::vector<std::string> finishTexts;
-  // The finish dialog offered the list of what stayed, and what it said.
-  bool detailsOffered = false;
-  std::string stayedList;
-  bool ended = false;
-  // A pixel near the top-left corner of each picture strip.
-  COLORREF topBarPixel = CLR_INVALID;
-  COLORREF leftBarPixel = CLR_INVALID;
-};
-
-// Answers Yes, watches the progress dialog, reads and closes the finish
-// dialog. shots names the screenshots (empty: none).
-// currentDir is where the program starts (empty: its own folder).
-UserSaw DriveUninstall(const std::string& program, const std::string& appName, const std::string& shots = "",
-                       const std::string& currentDir = "") {
-  UserSaw run;
-  ChildProcess child;
-  if (!child.Start(Quoted(program), currentDir.empty() ? PathDirOf(program) : currentDir)) return run;
-  HWND question = WaitForDialog(child.Id(), appName.c_str(), 30000);
-  run.questionShown = question != nullptr;
-  if (!question) {
-    child.Kill();
-    return run;
-  }
-  if (!shots.empty()) SaveWindowImage(question, ScreenshotDir() + "\\" + shots + "-question.bmp");
-  ClickButton(question, IDYES);
-
-  HWND finish = nullptr;
-  bool shotProgress = false;
-  WaitUntil(
-      [&] {
-        for (HWND dialog : TopLevelWindows(child.Id(), "#32770")) {
-          std::string caption = WindowText(dialog);
-          // The finish dialog is the one with a result line; its caption
-          // names the application, when the name is known.
-          if (GetDlgItem(dialog, IDC_RESULT)) {
-            finish = dialog;
-            return true;
-          }
-          if (caption == "Uninstall") {
-            run.progressShown = true;
-            if (IsWindowEnabled(GetDlgItem(dialog, IDCANCEL))) {
-              // Enabled only until the driver starts, a moment after the dialog appears.
-              Sleep(300);
-              if (IsWindow(dialog) && IsWindowEnabled(GetDlgItem(dialog, IDCANCEL))) run.cancelLockedWhileRunning = false;
-            }
-            if (run.topBarPixel == CLR_INVALID) {
-              Sleep(200);
-              run.topBarPixel = ClientPixel(GetDlgItem(dialog, IDC_TOP_BAR), 3, 3);
-            }
-            if (!shots.empty() && !shotProgress) {
-              Sleep(200);
-              shotProgress = SaveWindowImage(dialog, ScreenshotDir() + "\\" + shots + "-progress.bmp");
-            }
-          }
-        }
-        return false;
-      },
-      120000);
-  if (!finish) {
-    child.Kill();
-    return run;
-  }
-  Sleep(300);
-  if (!shots.empty()) SaveWindowImage(finish, ScreenshotDir() + "\\" + shots + "-finish.bmp");
-  run.finishCaption = WindowText(finish);
-  run.leftBarPixel = ClientPixel(GetDlgItem(finish, IDC_LEFT_BAR), 3, 3);
-  for (int id : {IDC_TITLE, IDC_RESULT, IDC_MESSAGE}) run.finishTexts.push_back(ControlText(finish, id));
-  run.detailsOffered = IsWindowVisible(GetDlgItem(finish, IDC_DETAILS)) != FALSE;
-  if (run.detailsOffered) {
-    ClickButton(finish, IDC_DETAILS);
-    if (HWND list = WaitForDialog(child.Id(), "Items that stayed", 10000)) {
-      // An edit control keeps its text itself: ask it, the system carries
-      // the message across.
-      std::vector<char> text(65536, '\0');
-      DWORD_PTR copied = 0;
-      SendMessageTimeoutA(GetDlgItem(list, IDC_STAYED_LIST), WM_GETTEXT, text.size(),
-                          reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 10000, &copied);
-      run.stayedList.assign(text.data(), copied);
-      ClickButton(list, IDOK);
-      WaitUntil([&] { return !IsWindow(list); }, 10000);
-    }
-  }
-  ClickButton(finish, IDOK);
-  run.ended = child.Wait(30000);
-  return run;
-}
+using namespace whole_run;
 
 TEST(UninstallRunTest, RemovesWhatTheRecordAllowsAndNothingElse) {
   Installation inst;
@@ -407,28 +167,27 @@ TEST(UninstallRunTest, EachPictureIsShownWhenItIsThere) {
   }
 }
 
-TEST(UninstallRunTest, AFileInUseStaysAndTheFinishDialogSaysSo) {
+// A file that cannot be deleted at all (here a folder stands where the
+// record names a file) stays, counted, and the finish dialog says so.
+TEST(UninstallRunTest, AFileThatCannotGoStaysAndTheFinishDialogSaysSo) {
   Installation inst;
   inst.File("one.txt");
-  inst.File("busy.txt");
+  inst.RecordFile(inst.app + "\\stuck.dat");
+  MakeDirs(inst.app + "\\stuck.dat");
   inst.File("three.txt");
   inst.WriteRecord();
-  UserSaw run;
-  {
-    HeldFile busy(inst.app + "\\busy.txt");
-    ASSERT_TRUE(busy.Holding());
-    run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
-  }
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
   ASSERT_EQ(3u, run.finishTexts.size());
   EXPECT_EQ("Not everything could be removed.", run.finishTexts[1]);
   EXPECT_EQ("Run Demo has been uninstalled, but 1 item could not be removed.", run.finishTexts[2]);
   EXPECT_EQ("Setup Run Demo", run.finishCaption);
-  // The list names the file and why it stayed, and only what stayed.
+  // The list names the item and why it stayed, and only what stayed.
   EXPECT_TRUE(run.detailsOffered);
-  EXPECT_NE(std::string::npos, run.stayedList.find(inst.app + "\\busy.txt")) << run.stayedList;
-  EXPECT_NE(std::string::npos, run.stayedList.find("in use by another program")) << run.stayedList;
+  EXPECT_NE(std::string::npos, run.stayedList.find("Could not be removed:")) << run.stayedList;
+  EXPECT_NE(std::string::npos, run.stayedList.find(inst.app + "\\stuck.dat")) << run.stayedList;
+  EXPECT_NE(std::string::npos, run.stayedList.find("access denied")) << run.stayedList;
   EXPECT_EQ(std::string::npos, run.stayedList.find("one.txt")) << run.stayedList;
-  EXPECT_TRUE(PathExists(inst.app + "\\busy.txt"));
+  EXPECT_TRUE(IsDirectory(inst.app + "\\stuck.dat"));
   EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
   EXPECT_FALSE(PathExists(inst.app + "\\three.txt"));
 }
@@ -642,7 +401,7 @@ TEST(UninstallRunTest, TheRecordCannotReachPastItsInstallation) {
     UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
     ASSERT_TRUE(run.ended);
     ASSERT_EQ(3u, run.finishTexts.size());
-    EXPECT_EQ("Uninstall is successfully!", run.finishTexts[1]);
+    EXPECT_EQ("Uninstall is successfully!", run.finishTexts[1]) << run.finishTexts[2] << "\n" << run.stayedList;
     EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
     switch (c) {
       case kDevicePrefixedDescPath:

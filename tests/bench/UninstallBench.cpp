@@ -166,6 +166,9 @@ class CNullSystem : public CRemovalSystem {
   DWORD RemoveFile(const CString&) override { return ERROR_SUCCESS; }
   DWORD RemoveFolder(const CString&) override { return ERROR_SUCCESS; }
   BOOL ListFolder(const CString&, const FolderVisitor&) override { return TRUE; }
+  DWORD ScheduleRemoval(const CString&) override { return ERROR_SUCCESS; }
+  BOOL IsScheduled(const CString&) override { return FALSE; }
+  BOOL IsRunningImage(const CString&) override { return FALSE; }
   LONG OpenKeyForWrite(HKEY, const CString&) override { return ERROR_SUCCESS; }
   BOOL KeyExists(HKEY, const CString&) override { return TRUE; }
   BOOL IsKeyEmpty(HKEY, const CString&, bool) override { return TRUE; }

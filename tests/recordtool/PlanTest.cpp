@@ -389,6 +389,39 @@ TEST(PlanPathTest, ShowsRefusedSpellingsWithTheirReasons) {
   }
 }
 
+// A program of the installation that runs now is named, and its file is
+// shown as going at the next restart, as the run would schedule it.
+TEST(PlanPathTest, NamesTheInstallationsRunningProgramsAndWhatGoesAtRestart) {
+  ScratchDir dir("planrunning");
+  MakeDirs(dir / "App");
+  std::string program = dir / "App\\tool.exe";
+  CopyFileTo(BinDir() + "\\holdfile.exe", program);
+  ChildProcess running;
+  ASSERT_TRUE(running.Start("\"" + program + "\" \"" + (dir / "held.txt") + "\" \"" + (dir / "ready") + "\""));
+  ASSERT_TRUE(WaitUntil([&] { return PathExists(dir / "ready"); }, 20000));
+  std::string record = dir / "Setup.qxf";
+  WriteFileBytes(record, "[CopyFile]\r\nItem1=" + program + "\r\n[CreateDir]\r\nItem1=" + (dir / "App") +
+                             "\r\n[Comm]\r\nAppName=Running\r\n");
+  Plan plan;
+  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
+  ASSERT_EQ(1u, plan.running.size());
+  EXPECT_EQ(running.Id(), plan.running[0].processId);
+  EXPECT_EQ(0, plan.running[0].path.CompareNoCase(program.c_str()));
+  ASSERT_EQ(1u, plan.files.size());
+  EXPECT_EQ(Outcome::AtRestart, plan.files[0].result.outcome);
+  ASSERT_EQ(1u, plan.dirs.size());
+  EXPECT_EQ(Outcome::AtRestart, plan.dirs[0].result.outcome);
+
+  ToolRun run = RunTool({"plan", record});
+  for (const std::string& piece : std::vector<std::string>{
+           "Programs of the installation running now: 1", "process " + std::to_string(running.Id()) + ": " + program,
+           program + "  [in use now: it is deleted when Windows next starts]"}) {
+    EXPECT_NE(std::string::npos, run.out.find(piece)) << piece << "\n" << run.out;
+  }
+  running.Kill();
+  EXPECT_TRUE(PathExists(program));
+}
+
 TEST_F(PlanTest, UnreadableRecordGivesNoPlan) {
   ToolRun run = RunTool({"plan", m_inst.dir / "none.qxf"});
   EXPECT_EQ(2, run.exitCode);

@@ -50,12 +50,14 @@ class RunOrderTest : public ::testing::Test {
     CUninstallRun run(m_info, Win32RemovalSystem(), m_recorder);
     run.Run();
     m_failed = run.GetFailedCount();
+    m_atRestart = run.GetAtRestartCount();
   }
 
   ScratchDir m_dir{"order"};
   CUninstallInfo m_info;
   CRecorder m_recorder;
   int m_failed = -1;
+  int m_atRestart = -1;
 };
 
 TEST_F(RunOrderTest, PhasesInOrderWithOneStepPerItem) {
@@ -136,21 +138,28 @@ TEST_F(RunOrderTest, EmptyListsRunOnlyTheTwoFinalSteps) {
   EXPECT_EQ(expected, m_recorder.events);
 }
 
-TEST_F(RunOrderTest, AFileThatCannotGoIsAFailureAndAMissingOneIsNot) {
+// A file that cannot go is a failure; a file in use goes at the next
+// restart, counted apart; a missing one is neither.
+TEST_F(RunOrderTest, FailedHeldAndMissingFilesAreToldApart) {
   std::string held = m_dir / "held.txt";
   std::string gone = m_dir / "gone.txt";
+  std::string stuck = m_dir / "stuck.txt";
   WriteFileBytes(held, "h");
   WriteFileBytes(gone, "g");
+  MakeDirs(stuck);
   HANDLE file = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  Run("[CopyFile]\r\nItem1=" + held + "\r\nItem2=" + gone + "\r\nItem3=" + (m_dir / "never-there.txt") + "\r\n");
+  Run("[CopyFile]\r\nItem1=" + held + "\r\nItem2=" + gone + "\r\nItem3=" + (m_dir / "never-there.txt") +
+      "\r\nItem4=" + stuck + "\r\n");
   CloseHandle(file);
   EXPECT_TRUE(PathExists(held));
   EXPECT_FALSE(PathExists(gone));
   EXPECT_EQ(1, m_failed);
-  ASSERT_EQ(3u, m_recorder.files.size());
-  EXPECT_EQ(RemovalResult::Of(Outcome::Failed, ERROR_SHARING_VIOLATION), m_recorder.files[0].second);
+  EXPECT_EQ(1, m_atRestart);
+  ASSERT_EQ(4u, m_recorder.files.size());
+  EXPECT_EQ(RemovalResult::Of(Outcome::AtRestart, ERROR_SHARING_VIOLATION), m_recorder.files[0].second);
   EXPECT_EQ(RemovalResult::Of(Outcome::Removed), m_recorder.files[1].second);
   EXPECT_EQ(RemovalResult::Of(Outcome::NotThere), m_recorder.files[2].second);
+  EXPECT_EQ(RemovalResult::Of(Outcome::Failed, ERROR_ACCESS_DENIED), m_recorder.files[3].second);
 }
 
 // Items the rules said should go and that stayed are failures wherever

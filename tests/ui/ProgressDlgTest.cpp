@@ -214,15 +214,21 @@ TEST_F(ProgressDlgTest, CancelIsRefusedOnceTheDriverRuns) {
   for (const std::string& path : paths) EXPECT_FALSE(PathExists(path));
 }
 
-TEST_F(ProgressDlgTest, CountsSelectedFilesThatCouldNotBeRemoved) {
+// A file in use goes at the next restart; one that cannot go at all (here
+// a folder where the record names a file) is a failure.
+TEST_F(ProgressDlgTest, CountsFilesThatCouldNotBeRemovedAndThoseThatGoAtRestart) {
   std::string held = m_dir / "held.txt";
+  std::string folder = m_dir / "folder.txt";
   WriteFileBytes(held, "h");
+  MakeDirs(folder);
   HANDLE file = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ProbedProgressDlg dialog;
-  EXPECT_EQ(IDOK, Run(dialog, FileItems({held})));
+  EXPECT_EQ(IDOK, Run(dialog, FileItems({held, folder})));
   CloseHandle(file);
   EXPECT_TRUE(PathExists(held));
+  EXPECT_TRUE(IsDirectory(folder));
   EXPECT_EQ(1, dialog.GetFailedCount());
+  EXPECT_EQ(1, dialog.GetReport().AtRestartCount());
 }
 
 TEST_F(ProgressDlgTest, ShowsTheTopPictureWhenThereIsOne) {

@@ -1,0 +1,14 @@
+// The installation's programs that are running now. Removed while they run,
+// their files could only go at the next restart, and the programs would fail
+// under their users: the uninstall asks for them to be closed first.
+#pragma once
+
+#include <vector>
+
+#include "recordfile/SetupInfo.h"
+#include "removal/RunningImages.h"
+
+// The processes whose file is one of the record's [CopyFile] files or lies
+// in one of its [CreateDir] folders (as far as the run acts on them), this
+// process left out.
+std::vector<CRunningImage> FindRunningPrograms(const CSetupInfo& record);

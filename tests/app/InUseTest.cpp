@@ -1,0 +1,258 @@
+// Whole uninstalls while the installation is in use: a file another program
+// holds open, a program of the installation still running, a copy that
+// cannot start, a second uninstall of the same installation. Nothing stays
+// for good that the rules let go, and nothing else is touched.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "WholeRun.h"
+#include "res/resource.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace whole_run;
+
+bool IsPending(const std::string& path) {
+  std::string pending = PendingRenames();
+  std::string upper = pending, wanted = path;
+  for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  for (char& c : wanted) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return upper.find(wanted + "|") != std::string::npos;
+}
+
+// A program of the installation, running: the hold-file fixture installed
+// as the application's own program, holding a file outside the
+// installation until it is killed.
+class RunningProgram {
+ public:
+  RunningProgram(Installation& inst, const std::string& name) : m_path(inst.app + "\\" + name) {
+    CopyFileTo(BinDir() + "\\holdfile.exe", m_path);
+    inst.RecordFile(m_path);
+    m_child.Start(Quoted(m_path) + " " + Quoted(m_scratch / "held.txt") + " " + Quoted(m_scratch / "ready"));
+    WaitUntil([&] { return PathExists(m_scratch / "ready"); }, 20000);
+  }
+  bool Running() { return !m_child.Wait(0); }
+  void Close() {
+    m_child.Kill();
+    m_child.Wait(10000);
+  }
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
+  ScratchDir m_scratch{"prog"};
+  ChildProcess m_child;
+};
+
+// A file another program holds open goes at the next restart, and so does
+// the folder that holds nothing else; the dialog says that a restart
+// completes the uninstall, and its list gives each the reason.
+TEST(InUseTest, AHeldFileAndItsFolderGoAtTheNextRestart) {
+  Installation inst;
+  MakeDirs(inst.app + "\\cache");
+  inst.File("one.txt");
+  inst.File("cache\\held.dat");
+  inst.Dir(inst.app + "\\cache");
+  inst.WriteRecord();
+  UserSaw run;
+  {
+    HeldFile held(inst.app + "\\cache\\held.dat");
+    ASSERT_TRUE(held.Holding());
+    run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
+  }
+  ASSERT_TRUE(run.ended);
+  ASSERT_EQ(3u, run.finishTexts.size());
+  EXPECT_EQ("A restart completes the uninstall.", run.finishTexts[1]);
+  EXPECT_NE(std::string::npos, run.finishTexts[2].find("2 items will be removed when you restart")) << run.finishTexts[2];
+  EXPECT_NE(std::string::npos, run.stayedList.find(inst.app + "\\cache\\held.dat")) << run.stayedList;
+  EXPECT_NE(std::string::npos, run.stayedList.find("it is deleted when Windows next starts")) << run.stayedList;
+  EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
+  EXPECT_TRUE(PathExists(inst.app + "\\cache\\held.dat"));
+  EXPECT_TRUE(IsPending(inst.app + "\\cache\\held.dat"));
+  EXPECT_TRUE(IsPending(inst.app + "\\cache"));
+  // The desktop of the user and the rest of the machine are not scheduled.
+  EXPECT_FALSE(IsPending(inst.app));
+}
+
+// The programs of the installation that run are named before anything is
+// removed: closed and retried, the uninstall goes on as usual.
+TEST(InUseTest, ARunningProgramClosedAtRetry) {
+  Installation inst;
+  inst.File("one.txt");
+  RunningProgram program(inst, "notes.exe");
+  ASSERT_TRUE(program.Running());
+  inst.WriteRecord();
+  DriveOptions options;
+  std::string named;
+  options.onRunningPrograms = [&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, IDC_RUNNING_LIST);
+    if (SendMessageA(list, LB_GETCOUNT, 0, 0) == 1) {
+      // Wine carries a list box's text across processes as Unicode only.
+      wchar_t text[1024] = L"";
+      SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+      char ansi[2048] = "";
+      WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi, nullptr, nullptr);
+      named = ansi;
+    }
+    // The file is still there while the dialog waits.
+    EXPECT_TRUE(PathExists(inst.app + "\\one.txt"));
+    if (program.Running()) {
+      program.Close();
+      return IDRETRY;
+    }
+    return IDCANCEL;
+  };
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo", options);
+  EXPECT_EQ(1, run.runningDialogs);
+  EXPECT_NE(std::string::npos, named.find(program.Path())) << named;
+  ASSERT_TRUE(run.ended);
+  ASSERT_EQ(3u, run.finishTexts.size());
+  EXPECT_EQ("Uninstall is successfully!", run.finishTexts[1]);
+  EXPECT_FALSE(PathExists(program.Path()));
+  EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
+  EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.uninst); }, 30000));
+}
+
+// Ignored, the program's file goes at the next restart.
+TEST(InUseTest, ARunningProgramIgnored) {
+  Installation inst;
+  inst.File("one.txt");
+  RunningProgram program(inst, "notes.exe");
+  inst.WriteRecord();
+  DriveOptions options;
+  options.onRunningPrograms = [](HWND) { return IDIGNORE; };
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo", options);
+  EXPECT_EQ(1, run.runningDialogs);
+  ASSERT_TRUE(run.ended);
+  ASSERT_EQ(3u, run.finishTexts.size());
+  EXPECT_EQ("A restart completes the uninstall.", run.finishTexts[1]);
+  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(PathExists(program.Path()));
+  EXPECT_TRUE(IsPending(program.Path()));
+  EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
+  program.Close();
+}
+
+// Cancel ends the uninstall with nothing removed and no finish dialog.
+TEST(InUseTest, CancelRemovesNothing) {
+  Installation inst;
+  inst.File("one.txt");
+  inst.Dir(inst.app + "\\docs");
+  RunningProgram program(inst, "notes.exe");
+  inst.WriteRecord();
+  DriveOptions options;
+  options.onRunningPrograms = [](HWND) { return IDCANCEL; };
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo", options);
+  EXPECT_EQ(1, run.runningDialogs);
+  EXPECT_TRUE(run.ended);
+  EXPECT_FALSE(run.progressShown);
+  EXPECT_TRUE(run.finishTexts.empty());
+  for (const std::string& path : {inst.app + "\\one.txt", program.Path(), inst.app + "\\docs",
+                                  inst.uninst + "\\UnInstall.exe", inst.uninst + "\\Setup.qxf"})
+    EXPECT_TRUE(PathExists(path)) << path;
+  EXPECT_FALSE(IsPending(program.Path()));
+  program.Close();
+}
+
+// A temporary folder the copy cannot be written to: the uninstall folder
+// goes at the next restart instead, and the finish dialog says so.
+TEST(InUseTest, ACopyThatCannotBeMadeLeavesTheFolderToTheNextRestart) {
+  Installation inst;
+  inst.File("one.txt");
+  inst.WriteRecord();
+  // A file where the temporary folder should be: nothing can go below it.
+  std::string blocked = inst.root / "not-a-folder";
+  WriteFileBytes(blocked, "x");
+  DriveOptions options;
+  options.environment = {"TMP=" + blocked, "TEMP=" + blocked};
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo", options);
+  ASSERT_TRUE(run.ended);
+  ASSERT_EQ(3u, run.finishTexts.size());
+  EXPECT_EQ("A restart completes the uninstall.", run.finishTexts[1]);
+  EXPECT_NE(std::string::npos, run.finishTexts[2].find("The uninstall folder will be removed when you restart"))
+      << run.finishTexts[2];
+  EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
+  Sleep(1500);
+  EXPECT_TRUE(PathExists(inst.uninst + "\\UnInstall.exe"));
+  for (const char* own : {"UnInstall.exe", "Setup.qxf"}) EXPECT_TRUE(IsPending(inst.uninst + "\\" + own)) << own;
+  EXPECT_TRUE(IsPending(inst.uninst));
+}
+
+// A second uninstall of the same installation, started while the first is
+// at its question, says so and ends; the first goes on undisturbed.
+TEST(InUseTest, OneUninstallOfAnInstallationAtATime) {
+  Installation inst;
+  inst.File("one.txt");
+  inst.WriteRecord();
+  ChildProcess first, second;
+  ASSERT_TRUE(first.Start(Quoted(inst.uninst + "\\UnInstall.exe"), inst.uninst));
+  HWND question = WaitForDialog(first.Id(), "Run Demo", 30000);
+  ASSERT_NE(nullptr, question);
+  ASSERT_TRUE(second.Start(Quoted(inst.uninst + "\\UnInstall.exe"), inst.uninst));
+  HWND busy = WaitForDialog(second.Id(), "Run Demo", 30000);
+  ASSERT_NE(nullptr, busy);
+  EXPECT_EQ("An uninstall of Run Demo is already running.", ControlText(busy, 0xFFFF));
+  ClickButton(busy, IDOK);
+  EXPECT_TRUE(second.Wait(30000));
+  EXPECT_TRUE(IsWindow(question));
+  ClickButton(question, IDNO);
+  EXPECT_TRUE(first.Wait(30000));
+  EXPECT_TRUE(PathExists(inst.app + "\\one.txt"));
+}
+
+// The two halves of a restart, run by restart-test.sh around a restart of
+// the prefix's Wine server, which carries out the pending deletions as
+// Windows does when it starts.
+const char kRestartRoot[] = "C:\\UninstallRestartTest";
+
+TEST(RestartPhase, DISABLED_Before) {
+  RemoveTree(kRestartRoot);
+  Installation inst;
+  inst.app = std::string(kRestartRoot) + "\\App";
+  inst.uninst = inst.app + "\\Uninst";
+  inst.uninstInRecord = inst.uninst;
+  MakeDirs(inst.uninst);
+  MakeDirs(inst.app + "\\bin");
+  MakeDirs(inst.app + "\\docs");
+  CopyFileTo(BinDir() + "\\UnInstall.exe", inst.uninst + "\\UnInstall.exe");
+  inst.File("bin\\held.dll");
+  inst.File("docs\\held.txt");
+  inst.File("readme.txt");
+  WriteFileBytes(inst.app + "\\docs\\mine.txt", "the user's own");
+  inst.Dir(inst.app);
+  inst.Dir(inst.app + "\\bin");
+  inst.Dir(inst.app + "\\docs");
+  inst.WriteRecord();
+  UserSaw run;
+  {
+    HeldFile dll(inst.app + "\\bin\\held.dll");
+    HeldFile txt(inst.app + "\\docs\\held.txt");
+    ASSERT_TRUE(dll.Holding() && txt.Holding());
+    run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
+  }
+  ASSERT_TRUE(run.ended);
+  ASSERT_EQ(3u, run.finishTexts.size());
+  EXPECT_EQ("A restart completes the uninstall.", run.finishTexts[1]);
+  EXPECT_FALSE(PathExists(inst.app + "\\readme.txt"));
+  for (const char* held : {"bin\\held.dll", "docs\\held.txt"}) {
+    EXPECT_TRUE(PathExists(inst.app + "\\" + held)) << held;
+    EXPECT_TRUE(IsPending(inst.app + "\\" + held)) << held;
+  }
+  // A folder that holds nothing else goes after its file; one that holds
+  // the user's own file is not scheduled.
+  EXPECT_TRUE(IsPending(inst.app + "\\bin"));
+  EXPECT_FALSE(IsPending(inst.app + "\\docs"));
+  EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.uninst); }, 30000));
+}
+
+TEST(RestartPhase, DISABLED_After) {
+  const std::string app = std::string(kRestartRoot) + "\\App";
+  EXPECT_FALSE(PathExists(app + "\\bin\\held.dll"));
+  EXPECT_FALSE(PathExists(app + "\\bin"));
+  EXPECT_FALSE(PathExists(app + "\\docs\\held.txt"));
+  EXPECT_TRUE(PathExists(app + "\\docs\\mine.txt"));
+  RemoveTree(kRestartRoot);
+}
+
+}  // namespace

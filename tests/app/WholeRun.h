@@ -1,0 +1,206 @@
+// Whole uninstalls for the tests: a prepared installation of "Run Demo"
+// with the real UnInstall.exe in its uninstall folder, and a user who drives
+// the program's windows and reports what they showed.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "removal/ModifyTime.h"
+#include "res/resource.h"
+
+namespace whole_run {
+
+using namespace testing_support;
+
+
+constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+inline std::string PathDirOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
+
+inline std::string ScreenshotDir() {
+  std::string dir = BinDir() + "\\..\\screenshots";
+  CreateDirectoryA(dir.c_str(), nullptr);
+  return dir;
+}
+
+// The pending file operations for the next restart, as one text.
+inline std::string PendingRenames() {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
+                    &key) != ERROR_SUCCESS)
+    return std::string();
+  std::string text(65536, '\0');
+  DWORD size = static_cast<DWORD>(text.size());
+  if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(&text[0]),
+                       &size) != ERROR_SUCCESS)
+    size = 0;
+  RegCloseKey(key);
+  text.resize(size);
+  for (char& c : text)
+    if (c == '\0') c = '|';
+  return text;
+}
+
+inline void Touch(const std::string& path, int secondsLater) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  FILETIME time;
+  GetFileTime(file, nullptr, nullptr, &time);
+  ULARGE_INTEGER value{{time.dwLowDateTime, time.dwHighDateTime}};
+  value.QuadPart += static_cast<ULONGLONG>(secondsLater) * 10000000ULL;
+  time.dwLowDateTime = value.LowPart;
+  time.dwHighDateTime = value.HighPart;
+  SetFileTime(file, nullptr, nullptr, &time);
+  CloseHandle(file);
+}
+
+// A prepared installation of "Run Demo": files, folders, registry items,
+// a program group with shortcuts, an Uninstall entry and the uninstall
+// folder with the program and its record file.
+class Installation {
+ public:
+  // The uninstall folder inside the application's folder, as the README
+  // asks, or the application's folder itself, as many installers do.
+  enum UninstallFolder { kInsideApp, kAppItself };
+
+  explicit Installation(UninstallFolder where = kInsideApp)
+      : app(root / "App"),
+        uninst(where == kInsideApp ? app + "\\Uninst" : app),
+        menu(root / "Menu\\Run Demo"),
+        desc(root / "Desc"),
+        guid("UninstallTest-Run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount())),
+        uninstInRecord(uninst),
+        descInRecord(desc) {
+    MakeDirs(uninst);
+    MakeDirs(app + "\\data\\cache");
+    MakeDirs(app + "\\docs");
+    MakeDirs(menu);
+    MakeDirs(desc + "\\empty\\branch");
+    MakeDirs(desc + "\\kept");
+    WriteFileBytes(desc + "\\kept\\user.txt", "u");
+    CopyFileTo(BinDir() + "\\UnInstall.exe", uninst + "\\UnInstall.exe");
+  }
+
+  // Adds a [CopyFile] item for a new file with the given extra lines.
+  void File(const std::string& name, const std::string& extra = "", bool recordDate = false) {
+    std::string path = app + "\\" + name;
+    WriteFileBytes(path, "content of " + name);
+    int n = ++m_files;
+    m_copy += "Item" + std::to_string(n) + "=" + path + "\r\n";
+    std::string lines = extra;
+    CTime written;
+    CString date;
+    if (recordDate && GetFileModifyTime(path.c_str(), written) && FormatModifyDate(written, date))
+      lines += "_ModifyDate=" + date.Str() + "\r\n";
+    m_copy += Numbered(lines, n);
+  }
+  // Installs a copy of a component fixture and records it with its kind.
+  std::string Component(const std::string& fixture, const std::string& relative, int regType) {
+    std::string path = app + "\\" + relative;
+    MakeDirs(PathDirOf(path));
+    CopyFileTo(BinDir() + "\\" + fixture, path);
+    int n = ++m_files;
+    m_copy += "Item" + std::to_string(n) + "=" + path + "\r\n";
+    m_copy += Numbered("_RegType=" + std::to_string(regType) + "\r\n", n);
+    return path;
+  }
+  // A server that never ends keeps the progress dialog up for its
+  // two-second time-out, long enough to be seen.
+  void SlowComponent() {
+    std::string server = Component("regserver.exe", "slow\\server.exe", 1);
+    WriteFileBytes(PathDirOf(server) + "\\exitcode.txt", "hang");
+  }
+  void Dir(const std::string& path) { m_dirs += "Item" + std::to_string(++m_dirCount) + "=" + path + "\r\n"; }
+  void Reg(const std::string& main, const std::string& extra = "") {
+    int n = ++m_regs;
+    m_reg += "Item" + std::to_string(n) + "=" + main + "\r\n";
+    m_reg += Numbered(extra, n);
+  }
+  void Shell(const std::string& main) { m_shell += "Item" + std::to_string(++m_shells) + "=" + main + "\r\n"; }
+
+  void WriteRecord(bool withUninstallFolder = true) {
+    std::string text = "[CopyFile]\r\n" + m_copy + "Count=" + std::to_string(m_files) + "\r\n";
+    text += "[CreateDir]\r\n" + m_dirs + "Count=" + std::to_string(m_dirCount) + "\r\n";
+    text += "[RegItem]\r\n" + m_reg + "Count=" + std::to_string(m_regs) + "\r\n";
+    text += "[ShellObj]\r\n" + m_shell + "Count=" + std::to_string(m_shells) + "\r\n";
+    text += "[Comm]\r\n";
+    if (withUninstallFolder) text += "UnInstallFolder=" + uninstInRecord + "\r\n";
+    text += "AppName=Run Demo\r\nGUID=" + guid + "\r\nDescPath=" + descInRecord +
+            "\r\nCompent=\r\nFileGroup=\r\nSetupType=0\r\n";
+    WriteFileBytes(uninst + "\\Setup.qxf", text);
+  }
+  // A [CopyFile] item as the record names it, for a path of any form.
+  void RecordFile(const std::string& path, const std::string& extra = "") {
+    int n = ++m_files;
+    m_copy += "Item" + std::to_string(n) + "=" + path + "\r\n" + Numbered(extra, n);
+  }
+
+  ScratchDir root{"run"};
+  std::string app, uninst, menu, desc, guid;
+  // What the record's [Comm] names, the real folders unless a case says
+  // otherwise.
+  std::string uninstInRecord, descInRecord;
+
+ private:
+  // "_Key=value" lines become "Item<n>_Key=value".
+  static std::string Numbered(const std::string& lines, int n) {
+    std::string out;
+    size_t start = 0;
+    while (start < lines.size()) {
+      size_t end = lines.find('\n', start);
+      end = end == std::string::npos ? lines.size() : end + 1;
+      out += "Item" + std::to_string(n) + lines.substr(start, end - start);
+      start = end;
+    }
+    return out;
+  }
+
+  std::string m_copy, m_dirs, m_reg, m_shell;
+  int m_files = 0, m_dirCount = 0, m_regs = 0, m_shells = 0;
+};
+
+// What the user saw.
+struct UserSaw {
+  bool questionShown = false;
+  bool progressShown = false;
+  bool cancelLockedWhileRunning = true;
+  std::string finishCaption;
+  std::vector<std::string> finishTexts;
+  // The finish dialog offered the list of what stayed, and what it said.
+  bool detailsOffered = false;
+  std::string stayedList;
+  bool ended = false;
+  // How often the dialog naming running programs was shown.
+  int runningDialogs = 0;
+  // The process ended, and how.
+  DWORD exitCode = STILL_ACTIVE;
+  // A pixel near the top-left corner of each picture strip.
+  COLORREF topBarPixel = CLR_INVALID;
+  COLORREF leftBarPixel = CLR_INVALID;
+};
+
+// How the user goes about it.
+struct DriveOptions {
+  std::string shots;       // names the screenshots (empty: none)
+  std::string currentDir;  // where the program starts (empty: its own folder)
+  // Environment variables the program starts with, "NAME=value", on top of
+  // the test's own.
+  std::vector<std::string> environment;
+  // Answers the dialog that names the installation's running programs:
+  // the button to press (IDRETRY, IDIGNORE, IDCANCEL).
+  std::function<int(HWND)> onRunningPrograms;
+};
+
+// Answers Yes, watches the progress dialog, reads the finish dialog and its
+// list of what stayed, and presses Finish.
+UserSaw DriveUninstall(const std::string& program, const std::string& appName, const DriveOptions& options);
+UserSaw DriveUninstall(const std::string& program, const std::string& appName, const std::string& shots = "",
+                       const std::string& currentDir = "");
+
+}  // namespace whole_run
