@@ -3,6 +3,7 @@
 // uninstall folder.
 #include "app/Relocation.h"
 #include "app/UninstallApp.h"
+#include "app/UninstallResult.h"
 #include "removal/FileRemoval.h"
 #include "res/resource.h"
 #include "run/CleanupStage.h"
@@ -44,22 +45,42 @@ CString CUninstallApp::AppName() const {
 }
 
 BOOL CUninstallApp::RunUninstall() {
-  CProgressDlg progress;
-  CFinishDlg finish;
-
+  const BOOL silent = m_switches.m_bSilent;
   m_strTopBarPath = ExistingFile(m_strModuleDir, "TopBar.bmp");
   m_strLeftBarPath = ExistingFile(m_strModuleDir, "LeftBar.bmp");
   m_info.m_strPath.Format("%s\\%s", static_cast<LPCSTR>(m_strModuleDir), kRecordFileName);
 
   // Before anything is removed: the programs of the installation that are
   // still running. The record is read now, once; the run uses what was read.
+  // A silent run asks nothing: what the programs hold goes at the next
+  // restart.
   m_info.LoadSetupInfo();
-  if (m_info.m_bReadWhole && !AskToCloseRunningPrograms()) return FALSE;
+  if (m_info.m_bReadWhole && !silent && !AskToCloseRunningPrograms()) {
+    EndWithNothingRemoved(kExitCancelled, "the user cancelled while programs of the installation were running");
+    return FALSE;
+  }
 
-  progress.m_pInfo = &m_info;
-  progress.m_strTopBarPath = m_strTopBarPath;
-  if (progress.DoModal() != IDOK) return FALSE;
-  const CRunReport& report = progress.GetReport();
+  // The same run either way: under the progress dialog, or silently.
+  CRunReport report;
+  int failed = 0, atRestart = 0;
+  if (silent) {
+    report.Begin(m_info, Win32RemovalSystem());
+    CUninstallRun run(m_info, Win32RemovalSystem(), report);
+    run.Run();
+    failed = run.GetFailedCount();
+    atRestart = run.GetAtRestartCount();
+  } else {
+    CProgressDlg progress;
+    progress.m_pInfo = &m_info;
+    progress.m_strTopBarPath = m_strTopBarPath;
+    if (progress.DoModal() != IDOK) {
+      EndWithNothingRemoved(kExitCancelled, "the user cancelled before the uninstall began");
+      return FALSE;
+    }
+    report = progress.GetReport();
+    failed = progress.GetFailedCount();
+    atRestart = report.AtRestartCount();
+  }
 
   // The copy deletes the record and the program; a record that could not
   // be read whole must stay, so that the uninstall can be run again. The
@@ -67,25 +88,44 @@ BOOL CUninstallApp::RunUninstall() {
   // made or started, the folder goes at the next restart instead.
   CCleanupCopy copy;
   BOOL folderAtRestart = FALSE;
-  CString folder =
-      m_info.m_bReadWhole ? ChooseCleanupFolder(m_info.GetUnInstallFolder(), m_strModuleDir) : CString();
-  if (!folder.IsEmpty() && !copy.Prepare(folder)) folderAtRestart = ScheduleUninstallFolder(folder, Win32RemovalSystem());
-
-  CString appName = AppName();
-  if (!appName.IsEmpty()) {
-    CString captionFormat;
-    captionFormat.LoadString(IDS_SETUP_CAPTION);
-    finish.m_strCaption.Format(captionFormat, static_cast<LPCSTR>(appName));
+  CString recorded = m_info.GetUnInstallFolder();
+  CString folder = m_info.m_bReadWhole ? ChooseCleanupFolder(recorded, m_strModuleDir) : CString();
+  CString note;
+  if (!m_info.m_bReadWhole) {
+    note = "nothing was removed: the record file could not be read whole";
+  } else if (folder.IsEmpty()) {
+    note = recorded.IsEmpty() ? "no uninstall folder is recorded: the uninstaller's own files stay"
+                              : "the recorded uninstall folder " + recorded +
+                                    " is not the uninstaller's own folder: it is left alone, and so is this one";
+  } else if (copy.Prepare(folder)) {
+    note = "the uninstall folder " + folder + ": the temporary copy deletes it once the uninstaller has ended";
+  } else {
+    folderAtRestart = ScheduleUninstallFolder(folder, Win32RemovalSystem());
+    note = "the uninstall folder " + folder +
+           (folderAtRestart ? ": the copy that would delete it cannot start, so it goes at the next restart"
+                            : ": the copy that would delete it cannot start, and it cannot be scheduled: it stays");
   }
-  finish.m_strAppName = appName;
-  finish.m_bRecordUnreadable = !m_info.m_bReadWhole;
-  finish.m_nFailedItems = progress.GetFailedCount();
-  finish.m_nRestartItems = report.AtRestartCount();
-  finish.m_bFolderAtRestart = folderAtRestart;
-  finish.m_stayed = report.Stayed();
-  finish.m_strLeftBarPath = m_strLeftBarPath;
-  finish.DoModal();
+  m_nExitCode = RunExitCode(m_info.m_bReadWhole, failed, atRestart, folderAtRestart);
 
+  if (!silent) {
+    CFinishDlg finish;
+    CString appName = AppName();
+    if (!appName.IsEmpty()) {
+      CString captionFormat;
+      captionFormat.LoadString(IDS_SETUP_CAPTION);
+      finish.m_strCaption.Format(captionFormat, static_cast<LPCSTR>(appName));
+    }
+    finish.m_strAppName = appName;
+    finish.m_bRecordUnreadable = !m_info.m_bReadWhole;
+    finish.m_nFailedItems = failed;
+    finish.m_nRestartItems = atRestart;
+    finish.m_bFolderAtRestart = folderAtRestart;
+    finish.m_stayed = report.Stayed();
+    finish.m_strLeftBarPath = m_strLeftBarPath;
+    finish.DoModal();
+  }
+
+  WriteLog(&report, note);
   copy.Start();
   return TRUE;
 }

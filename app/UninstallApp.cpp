@@ -5,6 +5,8 @@
 #include "platform/PathParts.h"
 #include "removal/FileRemoval.h"
 #include "res/resource.h"
+#include "app/UninstallLog.h"
+#include "app/UninstallResult.h"
 #include "removal/PathRules.h"
 #include "run/CleanupStage.h"
 
@@ -50,28 +52,8 @@ BOOL CUninstallApp::InitInstance() {
   CString name = GetModuleName();
 
   if (name.CompareNoCase("UnInstall.exe") == 0) {
-    // The file system ignores case: "Setup.Qxf" and "Setup.qxf" are one file.
-    m_strSetupFile.Format("%s\\%s", static_cast<LPCSTR>(m_strModuleDir), kRecordFileName);
-    if (!FileExists(m_strSetupFile)) {
-      AfxMessageBox(IDS_NO_UNINSTALL_INFO, MB_OK);
-      return FALSE;
-    }
-    char appName[200] = "";
-    ::GetPrivateProfileStringA("Comm", "AppName", "", appName, sizeof appName, m_strSetupFile);
-    m_strAppName = appName;
-    if (!LockInstallation()) {
-      CString format, text;
-      format.LoadString(m_strAppName.IsEmpty() ? IDS_ALREADY_RUNNING : IDS_APP_ALREADY_RUNNING);
-      text.Format(format, appName);
-      ::MessageBoxA(nullptr, text, appName, MB_OK | MB_ICONEXCLAMATION);
-      return FALSE;
-    }
-    CString question, format;
-    format.LoadString(IDS_CONFIRM_UNINSTALL);
-    question.Format(format, appName);
-    if (::MessageBoxA(nullptr, question, appName, MB_ICONQUESTION | MB_YESNO) == IDYES) {
-      RunUninstall();
-    }
+    m_switches = ParseUninstallSwitches(__argc - 1, __argv + 1);
+    UninstallStage();
   } else if (name.CompareNoCase("strQXTemp.exe") == 0) {
     // A folder that is a process's current directory cannot be removed,
     // and this copy inherited the first process's, which is often the
@@ -80,4 +62,55 @@ BOOL CUninstallApp::InitInstance() {
     RemoveUninstallFolder(argument, Win32RemovalSystem(), nullptr);
   }
   return FALSE;
+}
+
+void CUninstallApp::UninstallStage() {
+  const BOOL silent = m_switches.m_bSilent;
+  // The file system ignores case: "Setup.Qxf" and "Setup.qxf" are one file.
+  m_strSetupFile.Format("%s\\%s", static_cast<LPCSTR>(m_strModuleDir), kRecordFileName);
+  if (!FileExists(m_strSetupFile)) {
+    if (!silent) AfxMessageBox(IDS_NO_UNINSTALL_INFO, MB_OK);
+    EndWithNothingRemoved(kExitNothingRemoved, "there is no record file Setup.qxf beside the uninstaller");
+    return;
+  }
+  char appName[200] = "";
+  ::GetPrivateProfileStringA("Comm", "AppName", "", appName, sizeof appName, m_strSetupFile);
+  m_strAppName = appName;
+  if (!LockInstallation()) {
+    if (!silent) {
+      CString format, text;
+      format.LoadString(m_strAppName.IsEmpty() ? IDS_ALREADY_RUNNING : IDS_APP_ALREADY_RUNNING);
+      text.Format(format, appName);
+      ::MessageBoxA(nullptr, text, appName, MB_OK | MB_ICONEXCLAMATION);
+    }
+    EndWithNothingRemoved(kExitNothingRemoved, "another uninstall of this installation is running");
+    return;
+  }
+  if (!silent) {
+    CString question, format;
+    format.LoadString(IDS_CONFIRM_UNINSTALL);
+    question.Format(format, appName);
+    if (::MessageBoxA(nullptr, question, appName, MB_ICONQUESTION | MB_YESNO) != IDYES) {
+      EndWithNothingRemoved(kExitCancelled, "the user answered No");
+      return;
+    }
+  }
+  RunUninstall();
+}
+
+void CUninstallApp::EndWithNothingRemoved(int exitCode, LPCSTR reason) {
+  m_nExitCode = exitCode;
+  WriteLog(nullptr, CString("nothing was removed: ") + reason);
+}
+
+void CUninstallApp::WriteLog(const CRunReport* report, const CString& note) {
+  if (!m_switches.m_bLog) return;
+  CUninstallLog log;
+  log.m_strAppName = AppName();
+  log.m_strRecord = m_strSetupFile;
+  log.m_nExitCode = m_nExitCode;
+  log.m_strNote = note;
+  if (!log.Write(m_switches.m_strLogPath, report) &&
+      (m_nExitCode == kExitDone || m_nExitCode == kExitRestartNeeded))
+    m_nExitCode = kExitLogFailed;
 }

@@ -5,15 +5,19 @@
 // line. All work happens in InitInstance, which always returns FALSE.
 #pragma once
 
-#include "run/UninstallInfo.h"
+#include "app/Switches.h"
 #include "platform/CWinApp.h"
 #include "platform/UniqueHandle.h"
+#include "run/RunReport.h"
+#include "run/UninstallInfo.h"
 
 class CUninstallApp : public CWinApp {
  public:
   CUninstallApp() = default;
 
   BOOL InitInstance() override;
+  // The exit code a deployment tool reads (UninstallResult.h).
+  int ExitInstance() override { return m_nExitCode; }
   // The run sequence after a confirmed uninstall; TRUE when the progress
   // dialog ended with IDOK.
   BOOL RunUninstall();
@@ -33,8 +37,19 @@ class CUninstallApp : public CWinApp {
   CString m_strLeftBarPath;
   // [Comm] AppName as the question read it.
   CString m_strAppName;
+  // The switches of the command line: /S, /LOG=<file>.
+  CUninstallSwitches m_switches;
+  int m_nExitCode = 0;
 
  private:
+  // The uninstall stage, from the record's check to the end of the run.
+  void UninstallStage();
+  // Ends the stage without removing anything: exitCode, and the log says why.
+  void EndWithNothingRemoved(int exitCode, LPCSTR reason);
+  // Writes the log when one was asked for; an exit code that reports
+  // success then says whether it could be written.
+  void WriteLog(const CRunReport* report, const CString& note);
+
   UniqueKernelHandle m_runLock;
 };
 

@@ -231,7 +231,51 @@ void Click(HWND dialog, int button) {
 
 }  // namespace
 
+// Visible top-level windows of a process, counted by EnumWindows.
+struct WindowCount {
+  DWORD processId;
+  int seen;
+};
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM context) {
+  auto* count = reinterpret_cast<WindowCount*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == count->processId && IsWindowVisible(window)) ++count->seen;
+  return TRUE;
+}
+
+// Runs the uninstaller as a deployment tool does, unattended, and reports
+// its exit code whole (a shell sees only its low byte under Wine).
+int RunSilently(const std::string& program, const std::string& log) {
+  std::string folder = program.substr(0, program.rfind('\\'));
+  std::string commandLine = "\"" + program + "\" /S \"/LOG=" + log + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &process)) {
+    printf("DemoDriver: cannot start %s (error %lu)\n", program.c_str(), GetLastError());
+    return 1;
+  }
+  CloseHandle(process.hThread);
+  DWORD exitCode = STILL_ACTIVE;
+  WindowCount windows{process.dwProcessId, 0};
+  // No window may appear at any time.
+  while (WaitForSingleObject(process.hProcess, kPollMs) == WAIT_TIMEOUT)
+    EnumWindows(&CountWindow, reinterpret_cast<LPARAM>(&windows));
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hProcess);
+  printf("  %s /S ended with exit code %lu; windows shown: %d\n"
+         "  (0: everything the rules let go is gone; 3010: a restart completes it; 1: some items the rules let\n"
+         "  go stayed; 2: nothing was removed)\n",
+         program.c_str(), exitCode, windows.seen);
+  fflush(stdout);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--silent") return RunSilently(argv[2], argv[3]);
   if (argc != 4) {
     printf("usage: DemoDriver <UnInstall.exe> <application name> <picture folder>\n");
     return 2;

@@ -357,6 +357,8 @@ bool CSampleInstaller::WriteUninstallEntry() {
       {"InstallLocation", m_appFolder},
       {"DisplayIcon", Join(m_appFolder, sample::kServerProgram) + ",0"},
       {"UninstallString", "\"" + Join(m_uninstallFolder, "UnInstall.exe") + "\""},
+      // What deployment tools start to remove the application unattended.
+      {"QuietUninstallString", "\"" + Join(m_uninstallFolder, "UnInstall.exe") + "\" /S"},
   };
   bool ok = true;
   for (const auto& text : texts) {

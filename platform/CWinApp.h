@@ -15,6 +15,8 @@ class CWinApp {
   CWinApp& operator=(const CWinApp&) = delete;
 
   virtual BOOL InitInstance() { return FALSE; }
+  // The process's exit code, asked once InitInstance has returned.
+  virtual int ExitInstance() { return 0; }
 
   // Parses the process's command line (the run-time library's argument
   // list) into info.
@@ -44,5 +46,6 @@ int AfxMessageBox(LPCSTR text, UINT type = MB_OK);
 int AfxMessageBox(UINT textId, UINT type = MB_OK);
 
 // Runs the application object: restricts where DLLs are loaded from, calls
-// InitInstance and returns the process's exit code. WinMain calls it.
+// InitInstance and returns the process's exit code, ExitInstance's.
+// WinMain calls it.
 int AfxWinMain();

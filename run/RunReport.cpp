@@ -195,7 +195,7 @@ void CRunReport::OnUninstallKeyDone(const CString& guid, const RemovalResult& re
 
 void CRunReport::OnDescFolder(const CString& folder, PathVerdict verdict, const CString& systemFolder) {
   if (verdict == PathVerdict::Empty) return;
-  CReportLine line{"Comm", 0, "DescPath " + folder, CString(), false, StayKind::KeptByRule};
+  CReportLine line{"Comm", 0, "DescPath " + folder, CString(), false, StayKind::KeptByRule, true};
   if (verdict == PathVerdict::Usable)
     line.what = "its empty folders are removed, itself too when nothing is left";
   else

@@ -19,6 +19,7 @@ struct CReportLine {
   CString what;         // what was done and why
   bool stayed;          // the item is still there
   StayKind kind;        // when it stayed: by rule, failed, or at the next restart
+  bool note = false;    // a step on the whole that removes no item of its own: it only says what it does
 };
 
 class CRunReport : public CRunObserver {

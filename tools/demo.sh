@@ -11,6 +11,9 @@
 #
 # Options:
 #   --auto             let the driver answer even when a display is there
+#   --silent           uninstall as a deployment tool would: the Uninstall entry's
+#                      QuietUninstallString (UnInstall.exe /S) with /LOG=<file>;
+#                      no window, then its exit code and its log
 #   --no-build         use the existing build: no package set-up, no build
 #   --arch ARCH        i686 or x86_64 (default: what Wine runs on this machine)
 #   --build-dir DIR    with --no-build: the build to run (default build/ARCH)
@@ -61,10 +64,11 @@ demo_wait_until_gone() {
 }
 
 demo_main() {
-  local auto=0 build=1 arch="" dir="" prefix="" shots=""
+  local auto=0 silent=0 build=1 arch="" dir="" prefix="" shots=""
   while [ $# -gt 0 ]; do
     case "$1" in
       --auto) auto=1 ;;
+      --silent) silent=1 ;;
       --no-build) build=0 ;;
       --arch) arch=$2; shift ;;
       --build-dir) dir=$2; shift ;;
@@ -136,7 +140,20 @@ demo_main() {
   echo
 
   local uninstaller="$demo_uninstall_folder\\UnInstall.exe"
-  if [ $person = 1 ]; then
+  if [ $silent = 1 ]; then
+    # What a deployment tool starts: the quiet command the installer wrote.
+    local quiet log
+    quiet=$(demo_wine reg.exe query \
+      'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\{8D3F5A27-4C1E-4B9A-9F62-3E7A1C5D2B40}' \
+      /v QuietUninstallString 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+    log=$(demo_windows_path "$work/uninstall.log")
+    echo "demo: the Uninstall entry's QuietUninstallString: $quiet"
+    echo "demo: starting it as a deployment tool would, with /LOG=$log; no window appears"
+    # The shell sees only the low byte of an exit code; the driver reads it whole.
+    demo_wine "$bin/DemoDriver.exe" --silent "$uninstaller" "$log" || true
+    echo "demo: its log, $log:"
+    sed 's/\r$//; s/^/  | /' "$work/uninstall.log" 2>/dev/null || echo "  (no log)"
+  elif [ $person = 1 ]; then
     echo "demo: starting $uninstaller"
     echo "      Answer Yes to the question, watch the progress, then press Finish."
     (cd "$(demo_unix_path "$demo_uninstall_folder")" && demo_wine "$uninstaller")
@@ -162,7 +179,7 @@ demo_main() {
   local status=0
   demo_wine "$bin/DemoReport.exe" after "$(demo_windows_path "$work/forecast.txt")" || status=$?
 
-  if [ $person = 0 ]; then
+  if [ $person = 0 ] && [ $silent = 0 ]; then
     echo
     echo "demo: pictures of the three windows:"
     ls -1 "$shots"/* 2>/dev/null | sed 's/^/  /' || echo "  (none)"
