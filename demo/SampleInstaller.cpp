@@ -51,13 +51,14 @@ std::string HelpPage(int number) {
 
 }  // namespace
 
-CSampleInstaller::CSampleInstaller(std::string sourceDir) : m_sourceDir(std::move(sourceDir)) {}
+CSampleInstaller::CSampleInstaller(std::string sourceDir, bool view64)
+    : m_sourceDir(std::move(sourceDir)), m_view(view64 ? KEY_WOW64_64KEY : 0) {}
 
 bool CSampleInstaller::Install() {
   if (!FindFolders()) return false;
   HKEY existing;
   std::string entry = Join(kUninstallKey, sample::kUninstallGuid);
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, entry.c_str(), 0, KEY_READ, &existing) == ERROR_SUCCESS) {
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, entry.c_str(), 0, KEY_READ | m_view, &existing) == ERROR_SUCCESS) {
     RegCloseKey(existing);
     printf("SampleSetup: %s is installed already; uninstall it first.\n", sample::kAppName);
     return false;
@@ -246,7 +247,7 @@ bool CSampleInstaller::MakeKey(HKEY root, const char* rootName, const std::strin
   std::string path = Join(parent, name);
   HKEY key;
   DWORD disposition = 0;
-  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition) != ERROR_SUCCESS) {
+  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE | View(root), nullptr, &key, &disposition) != ERROR_SUCCESS) {
     return Fail("create the registry key", path);
   }
   RegCloseKey(key);
@@ -263,7 +264,7 @@ bool CSampleInstaller::MakeKey(HKEY root, const char* rootName, const std::strin
 bool CSampleInstaller::SetString(HKEY root, const char* rootName, const std::string& path, const char* name,
                                  const std::string& value, const char* uninstall) {
   HKEY key;
-  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE | View(root), nullptr, &key, nullptr) != ERROR_SUCCESS) {
     return Fail("open the registry key", path);
   }
   LONG result = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -278,7 +279,7 @@ bool CSampleInstaller::SetString(HKEY root, const char* rootName, const std::str
 bool CSampleInstaller::SetNumber(HKEY root, const char* rootName, const std::string& path, const char* name,
                                  DWORD value, const char* uninstall) {
   HKEY key;
-  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE | View(root), nullptr, &key, nullptr) != ERROR_SUCCESS) {
     return Fail("open the registry key", path);
   }
   LONG result = RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
@@ -346,7 +347,7 @@ bool CSampleInstaller::MakeShortcut(const std::string& link, const std::string& 
 bool CSampleInstaller::WriteUninstallEntry() {
   std::string path = Join(kUninstallKey, sample::kUninstallGuid);
   HKEY key;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE | m_view, nullptr, &key, nullptr) !=
       ERROR_SUCCESS) {
     return Fail("create the registry key", path);
   }
@@ -386,6 +387,7 @@ bool CSampleInstaller::SaveRecord() {
   m_record.m_strCompent = "";
   m_record.m_strFileGroup = "Program,Help,Shared";
   m_record.m_nSetupType = 0;
+  if (m_view) m_record.m_strPlatform = "x64";
   std::string path = Join(m_uninstallFolder, kRecordFileName);
   if (!m_record.Save(path.c_str())) return Fail("write the record file", path);
   Step("wrote record", path);

@@ -19,8 +19,10 @@
 
 class CSampleInstaller {
  public:
-  // sourceDir holds UnInstall.exe and the two components to install.
-  explicit CSampleInstaller(std::string sourceDir);
+  // sourceDir holds UnInstall.exe and the two components to install. A
+  // 64-bit installation (view64) writes its machine-wide keys and its
+  // Uninstall entry in the 64-bit registry view and says so in its record.
+  explicit CSampleInstaller(std::string sourceDir, bool view64 = false);
 
   // Performs the whole installation and writes the record file, printing
   // each step. false at the first step that fails.
@@ -39,6 +41,9 @@ class CSampleInstaller {
     const char* fileGroup;
     int regType;
   };
+
+  // The view the machine-wide keys are written in.
+  REGSAM View(HKEY root) const { return root == HKEY_LOCAL_MACHINE ? m_view : 0; }
 
   bool FindFolders();
   bool InstallFiles();
@@ -65,6 +70,7 @@ class CSampleInstaller {
   bool SaveRecord();
 
   std::string m_sourceDir;
+  REGSAM m_view = 0;
   std::string m_appFolder;
   std::string m_sharedFolder;
   std::string m_uninstallFolder;

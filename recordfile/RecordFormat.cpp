@@ -14,13 +14,14 @@ const CItemSectionFormat kItemSections[kItemSectionCount] = {
 };
 
 const CCommKeyFormat kCommKeys[kCommKeyCount] = {
-    {"UnInstallFolder", &CSetupInfo::m_strUnInstallFolder, nullptr},
-    {"AppName", &CSetupInfo::m_strAppName, nullptr},
-    {"GUID", &CSetupInfo::m_strGUID, nullptr},
-    {"DescPath", &CSetupInfo::m_strDescPath, nullptr},
-    {"Compent", &CSetupInfo::m_strCompent, nullptr},
-    {"FileGroup", &CSetupInfo::m_strFileGroup, nullptr},
-    {"SetupType", nullptr, &CSetupInfo::m_nSetupType},
+    {"UnInstallFolder", &CSetupInfo::m_strUnInstallFolder, nullptr, false},
+    {"AppName", &CSetupInfo::m_strAppName, nullptr, false},
+    {"GUID", &CSetupInfo::m_strGUID, nullptr, false},
+    {"DescPath", &CSetupInfo::m_strDescPath, nullptr, false},
+    {"Compent", &CSetupInfo::m_strCompent, nullptr, false},
+    {"FileGroup", &CSetupInfo::m_strFileGroup, nullptr, false},
+    {"SetupType", nullptr, &CSetupInfo::m_nSetupType, false},
+    {"Platform", &CSetupInfo::m_strPlatform, nullptr, true},
 };
 
 const CItemSectionFormat* FindItemSection(const CString& name) {

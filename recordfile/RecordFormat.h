@@ -35,15 +35,18 @@ constexpr char kCommSection[] = "Comm";
 constexpr char kCountKey[] = "Count";
 
 // One key of [Comm] and the document member it sets: a text, or for
-// SetupType a number read as atoi reads it.
+// SetupType a number read as atoi reads it. An optional key is written only
+// when it has a value, so that records without it stay as they were.
 struct CCommKeyFormat {
   LPCSTR key;
   CString CSetupInfo::*text;
   int CSetupInfo::*number;
+  bool optional;
 };
 
-// The seven keys in the order the writer writes them.
-constexpr int kCommKeyCount = 7;
+// The keys in the order the writer writes them: the seven every record has,
+// then Platform, which a record of a 64-bit installation adds.
+constexpr int kCommKeyCount = 8;
 extern const CCommKeyFormat kCommKeys[kCommKeyCount];
 
 // The [Comm] key of that exact name; NULL for any other.

@@ -80,4 +80,8 @@ class CSetupInfo {
   CString m_strCompent;
   CString m_strFileGroup;
   int m_nSetupType = 0;
+  // [Comm] Platform: "x64" when the installation wrote its registry items in
+  // the 64-bit view and its system files to the native system folder;
+  // empty (the key absent) for an installation like any other.
+  CString m_strPlatform;
 };

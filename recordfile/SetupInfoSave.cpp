@@ -260,6 +260,7 @@ BOOL WriteRecord(const CSetupInfo& info, HANDLE file) {
   writer.AddLine("Compent", info.m_strCompent);
   writer.AddLine("FileGroup", info.m_strFileGroup);
   writer.AddLine("SetupType", info.m_nSetupType);
+  if (!info.m_strPlatform.IsEmpty()) writer.AddLine("Platform", info.m_strPlatform);
   return writer.WriteRest();
 }
 

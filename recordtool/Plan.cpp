@@ -79,6 +79,10 @@ class CPlanObserver : public CRunObserver {
     }
   }
 
+  void OnSharedReleased(const CRunItem& entry, const CSharedCount& shared, const RemovalResult& result) override {
+    m_plan.shared.push_back({entry.number, entry.path.Path(), shared, result});
+  }
+
   void OnComponentDone(const CRunItem& entry, UINT kind) override {
     const CString& path = entry.path.Path();
     ComponentStep step{entry.number, path, kind, ChooseRegistrationRoute(kind), ComponentFileKind::None, TRUE};
@@ -223,6 +227,7 @@ BOOL BuildPlan(const CString& path, Plan& plan) {
 const char* ReasonCode(RemovalReason reason) {
   switch (reason) {
     case RemovalReason::PathRefused: return "PathRefused";
+    case RemovalReason::SharedFileKeeps: return "SharedFileKeeps";
     case RemovalReason::NoUninstallFlag: return "NoUninstallFlag";
     case RemovalReason::FlagRemoves: return "FlagRemoves";
     case RemovalReason::FlagKeeps: return "FlagKeeps";

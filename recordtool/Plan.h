@@ -34,6 +34,15 @@ struct ComponentSkipped {
   CString path;  // as recorded
 };
 
+// A shared file's count of users in SharedDLLs, lowered before anything is
+// removed.
+struct SharedStep {
+  int item;  // number of the [CopyFile] item
+  CString path;
+  CSharedCount shared;
+  RemovalResult result;  // Removed: none left, the value goes; NotEmpty: others remain
+};
+
 struct FileStep {
   int item;
   CString path;
@@ -136,6 +145,7 @@ struct Plan {
   // The installation's programs that are running now: the uninstaller asks
   // for them to be closed; what they still hold goes at the next restart.
   std::vector<CRunningImage> running;
+  std::vector<SharedStep> shared;            // record order
   std::vector<ComponentStep> components;     // first to last
   std::vector<ComponentSkipped> componentsSkipped;
   std::vector<FileStep> files;               // first to last

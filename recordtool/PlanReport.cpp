@@ -2,6 +2,7 @@
 
 #include "recordtool/JsonWriter.h"
 #include "recordtool/TextQuote.h"
+#include "removal/InstallationView.h"
 #include "run/OutcomeText.h"
 
 namespace {
@@ -31,6 +32,10 @@ std::string ComponentOperation(const ComponentStep& c) {
   }
   switch (c.fileKind) {
     case ComponentFileKind::Library:
+      if (IsNativeViewInUse() && Is64BitImage(c.path))
+        return kind + "a 64-bit library of a 64-bit installation: the system's own regsvr32 runs " +
+               Str(NativeLibraryCommandLine(NativeSystemFolder(), c.path, false)) + ", waited for up to " +
+               std::to_string(kNativeLibraryTimeoutMs) + " ms";
       return kind + "a library: its " + RegistrationEntryName(false) + " is called";
     case ComponentFileKind::Server:
       return kind + "a server: runs " + Str(ServerCommandLine(c.path, false)) + ", waited for up to " +
@@ -121,6 +126,19 @@ std::string PlanText(const Plan& plan) {
     line("   scheduled for deletion when Windows next starts, and so are the folders only they keep.");
     for (const CRunningImage& program : plan.running)
       line("   process " + std::to_string(program.processId) + ": " + Str(program.path));
+  }
+
+  if (!plan.shared.empty()) {
+    line("");
+    line("Shared files, counted in SharedDLLs: " + Count(plan.shared.size()));
+    line("   Each count of users goes down by this installation's one first. A file whose count stays");
+    line("   above 0 stays with its registration; at 0 its value goes, and it is unregistered and removed");
+    line("   by its rule.");
+    for (const SharedStep& s : plan.shared) {
+      std::string count = std::to_string(s.shared.count) + " -> " + std::to_string(CountAfterRelease(s.shared.count));
+      line("   CopyFile item " + std::to_string(s.item) + ": " + Str(s.path) + "  [count " + count +
+           (s.result.IsFailure() ? ": " + DescribeError(s.result.error) : std::string()) + "]");
+    }
   }
 
   line("");
@@ -322,6 +340,18 @@ std::string PlanJson(const Plan& plan) {
   }
   json.EndArray();
 
+  json.BeginArray("shared");
+  for (const SharedStep& s : plan.shared) {
+    json.BeginObject();
+    json.Number("item", s.item);
+    json.String("path", s.path);
+    json.String("valueName", s.shared.valueName);
+    json.Number("count", s.shared.count);
+    json.Number("countAfter", CountAfterRelease(s.shared.count));
+    json.String("outcome", OutcomeName(s.result.outcome));
+    json.EndObject();
+  }
+  json.EndArray();
   json.BeginArray("components");
   for (const ComponentStep& c : plan.components) {
     json.BeginObject();

@@ -17,6 +17,7 @@
 #include "recordtool/LineMap.h"
 #include "recordtool/RecordFormatter.h"
 #include "recordtool/TextQuote.h"
+#include "removal/InstallationView.h"
 #include "removal/ModifyTime.h"
 #include "removal/PathRules.h"
 #include "removal/RemovalDecision.h"
@@ -490,6 +491,24 @@ class CChecker : public CRecordLoadObserver {
     }
     CheckCommFolder("DescPath", m_info.m_strDescPath);
     CheckCommFolder("UnInstallFolder", m_info.m_strUnInstallFolder);
+    CheckPlatform();
+  }
+
+  // [Comm] Platform asks for the 64-bit registry view and system folder.
+  void CheckPlatform() {
+    const CString& platform = m_info.m_strPlatform;
+    if (m_commKeyLines.find("Platform") == m_commKeyLines.end()) return;
+    int line = CommLine("Platform");
+    if (platform.CompareNoCase(kPlatform64) != 0) {
+      Add(line, FindingKind::PlatformIgnored,
+          "Platform " + Quoted(platform) + " is not " + kPlatform64 + ": the uninstaller looks for the installation's "
+          "keys and system files where a 32-bit installer puts them. Write " + kPlatform64 + " for a 64-bit "
+          "installation, or leave the line out");
+    } else if (!Is64BitWindows()) {
+      Add(line, FindingKind::PlatformIgnored,
+          "Platform " + Quoted(platform) + " changes nothing on this 32-bit Windows, which has one registry view and "
+          "one system folder");
+    }
   }
 
   // The verdict on a path in words, naming the system folder concerned.
@@ -631,7 +650,7 @@ class CChecker : public CRecordLoadObserver {
   void CheckCommAtEnd() {
     int commLine = m_commHeaders.empty() ? 0 : m_commHeaders.front();
     for (const CCommKeyFormat& comm : kCommKeys) {
-      if (m_commKeyLines.count(comm.key)) continue;
+      if (comm.optional || m_commKeyLines.count(comm.key)) continue;
       Add(commLine, FindingKind::CommKeyMissing,
           std::string(m_commHeaders.empty() ? "the file has no [Comm] section, so no " : "[Comm] has no ") +
               comm.key + " line: " + MissingCommEffect(comm.key));
@@ -731,6 +750,7 @@ const char* FindingKindName(FindingKind kind) {
     case FindingKind::DescPathNotSwept: return "DescPathNotSwept";
     case FindingKind::UninstallFolderRefused: return "UninstallFolderRefused";
     case FindingKind::UninstallFolderElsewhere: return "UninstallFolderElsewhere";
+    case FindingKind::PlatformIgnored: return "PlatformIgnored";
   }
   return "?";
 }

@@ -42,6 +42,7 @@ enum class FindingKind {
   DescPathNotSwept,         // a [Comm] DescPath the sweep of empty folders refuses
   UninstallFolderRefused,   // a [Comm] UnInstallFolder the clean-up refuses
   UninstallFolderElsewhere, // a [Comm] UnInstallFolder that is another folder than the record's own
+  PlatformIgnored,          // a [Comm] Platform that changes nothing: not x64, or 32-bit Windows
 };
 
 struct Finding {

@@ -5,6 +5,7 @@
 #include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
 #include "recordtool/TextQuote.h"
+#include "removal/InstallationView.h"
 #include "removal/ModifyTime.h"
 #include "removal/RegistryKey.h"
 #include "removal/RegistryRemoval.h"
@@ -155,6 +156,8 @@ FormatResult StampRecordFile(const CString& in, const CString& out, StampReport&
   }
   // The save would refuse such a record after the work; refuse it first.
   if (!FindUnwritable(document, report.unwritable)) return FormatResult::CannotCarry;
+  // The installation's keys and files where the uninstall will look for them.
+  UseViewOf(document);
   CStamper stamper(report);
   stamper.StampList(document.m_lstCopyFile, &CStamper::StampFile);
   stamper.StampList(document.m_lstRegItem, &CStamper::StampValue);

@@ -2,8 +2,10 @@
 
 #include "platform/CrtScan.h"
 #include "platform/UniqueHandle.h"
+#include "removal/InstallationView.h"
 
 BOOL GetFileModifyTime(CString path, CTime& time) {
+  CNativeFileAccess native(path);
   UniqueFileHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return FALSE;

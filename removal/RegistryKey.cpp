@@ -3,9 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "removal/InstallationView.h"
+
 BOOL CRegistryKey::Open(HKEY parent, LPCSTR subKey) {
   HKEY key = nullptr;
-  if (::RegOpenKeyExA(parent, subKey, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return FALSE;
+  if (::RegOpenKeyExA(parent, subKey, 0, KEY_READ | KEY_WRITE | RegistryViewFlag(), &key) != ERROR_SUCCESS)
+    return FALSE;
   m_hKey.Reset(key);
   return TRUE;
 }

@@ -40,6 +40,10 @@ enum class RemovalReason {
   // at the end deletes.
   PathRefused,  // leave
 
+  // Settled by the file's count of users in SharedDLLs: other
+  // installations still use it, so it stays with its registration.
+  SharedFileKeeps,  // leave
+
   // Settled by the flags alone.
   NoUninstallFlag,   // remove: no "Uninstall" recorded
   FlagRemoves,       // remove: flag 2; 0; 4 with "UpdateType" absent or 1
@@ -69,6 +73,8 @@ struct RemovalDecision {
   RemovalReason reason = RemovalReason::NoUninstallFlag;
   // PathRefused: why the path is not acted on.
   PathVerdict pathVerdict = PathVerdict::Usable;
+  // SharedFileKeeps: the file's count of users before this uninstall.
+  DWORD sharedCount = 0;
 
   // The rule as recorded.
   BOOL hasUninstall = FALSE;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/CString.h"
 
@@ -52,6 +53,15 @@ class CRemovalSystem {
   // reading) and holds neither a subkey nor a value.
   virtual BOOL IsKeyEmpty(HKEY root, const CString& path, bool forWrite) = 0;
   virtual BOOL ValueExists(HKEY root, const CString& path, const CString& name) = 0;
+  // The names of the key's values; FALSE when it cannot be read.
+  virtual BOOL ListValueNames(HKEY root, const CString& path, std::vector<CString>& names) = 0;
+  // Reads a 32-bit number value; ERROR_SUCCESS and value, or the error
+  // (ERROR_FILE_NOT_FOUND: no such key or value; ERROR_DATATYPE_MISMATCH:
+  // the value is no REG_DWORD).
+  virtual LONG QueryNumber(HKEY root, const CString& path, const CString& name, DWORD& value) = 0;
+  // Writes a REG_DWORD value into the key path, opened with read and write
+  // access.
+  virtual LONG SetNumber(HKEY root, const CString& path, const CString& name, DWORD value) = 0;
   // The key has at least one subkey (a key that cannot be read: no).
   virtual BOOL HasSubkeys(HKEY root, const CString& path) = 0;
   // Deletes the value name of the key path, opened with read and write

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/UniqueHandle.h"
+#include "removal/InstallationView.h"
 #include "removal/PathRules.h"
 #include "removal/RemovalSystem.h"
 #include "removal/RunningImages.h"
@@ -58,8 +59,9 @@ std::set<CString> ReadPendingDeletions() {
   return pending;
 }
 
+// Every key is opened in the installation's view (InstallationView.h).
 bool Open(HKEY root, const CString& path, REGSAM access, UniqueRegKey& key, LONG* result = nullptr) {
-  LONG opened = root ? ::RegOpenKeyExA(root, path, 0, access, key.Put()) : ERROR_INVALID_HANDLE;
+  LONG opened = root ? ::RegOpenKeyExA(root, path, 0, access | RegistryViewFlag(), key.Put()) : ERROR_INVALID_HANDLE;
   if (result) *result = opened;
   return opened == ERROR_SUCCESS;
 }
@@ -68,16 +70,28 @@ class CWin32RemovalSystem : public CRemovalSystem {
  public:
   ~CWin32RemovalSystem() override = default;
 
-  DWORD Attributes(const CString& path) override { return ::GetFileAttributesA(path); }
+  // A file of the installation in the system folder is reached where the
+  // installation put it (InstallationView.h).
+  DWORD Attributes(const CString& path) override {
+    CNativeFileAccess native(path);
+    return ::GetFileAttributesA(path);
+  }
   DWORD ResetAttributes(const CString& path) override {
+    CNativeFileAccess native(path);
     return ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) ? ERROR_SUCCESS : ::GetLastError();
   }
-  DWORD RemoveFile(const CString& path) override { return ::DeleteFileA(path) ? ERROR_SUCCESS : ::GetLastError(); }
+  DWORD RemoveFile(const CString& path) override {
+    CNativeFileAccess native(path);
+    return ::DeleteFileA(path) ? ERROR_SUCCESS : ::GetLastError();
+  }
   DWORD RemoveFolder(const CString& path) override {
+    CNativeFileAccess native(path);
     return ::RemoveDirectoryA(path) ? ERROR_SUCCESS : ::GetLastError();
   }
 
   DWORD ScheduleRemoval(const CString& path) override {
+    // Written as the native system will read it when Windows starts.
+    CNativeFileAccess native(path);
     if (!::MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return ::GetLastError();
     Pending().insert(PathKey(path));
     return ERROR_SUCCESS;
@@ -96,7 +110,11 @@ class CWin32RemovalSystem : public CRemovalSystem {
   BOOL ListFolder(const CString& folder, const FolderVisitor& visit) override {
     CString pattern = folder + "\\*.*";
     WIN32_FIND_DATAA data;
-    UniqueFindHandle find(::FindFirstFileA(pattern, &data));
+    UniqueFindHandle find;
+    {
+      CNativeFileAccess native(folder);
+      find.Reset(::FindFirstFileA(pattern, &data));
+    }
     if (!find) return FALSE;
     do {
       const char* name = data.cFileName;
@@ -144,6 +162,38 @@ class CWin32RemovalSystem : public CRemovalSystem {
     return ::RegQueryValueExA(key.Get(), name, nullptr, nullptr, nullptr, nullptr) != ERROR_FILE_NOT_FOUND;
   }
 
+  BOOL ListValueNames(HKEY root, const CString& path, std::vector<CString>& names) override {
+    UniqueRegKey key;
+    if (!Open(root, path, KEY_QUERY_VALUE, key)) return FALSE;
+    // Names of values are at most 16,383 characters.
+    std::vector<char> name(16384);
+    for (DWORD i = 0;; ++i) {
+      DWORD length = static_cast<DWORD>(name.size());
+      if (::RegEnumValueA(key.Get(), i, name.data(), &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      names.push_back(CString(name.data(), static_cast<int>(length)));
+    }
+    return TRUE;
+  }
+
+  LONG QueryNumber(HKEY root, const CString& path, const CString& name, DWORD& value) override {
+    UniqueRegKey key;
+    LONG result = ERROR_SUCCESS;
+    if (!Open(root, path, KEY_QUERY_VALUE, key, &result)) return result;
+    DWORD type = 0, number = 0, size = sizeof number;
+    result = ::RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&number), &size);
+    if (result != ERROR_SUCCESS) return result;
+    if (type != REG_DWORD || size != sizeof number) return ERROR_DATATYPE_MISMATCH;
+    value = number;
+    return ERROR_SUCCESS;
+  }
+
+  LONG SetNumber(HKEY root, const CString& path, const CString& name, DWORD value) override {
+    LONG result = ERROR_SUCCESS;
+    HKEY key = OpenForWrite(root, path, &result);
+    if (!key) return result;
+    return ::RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  }
+
   BOOL HasSubkeys(HKEY root, const CString& path) override {
     UniqueRegKey key;
     if (!Open(root, path, KEY_READ, key)) return FALSE;
@@ -162,7 +212,9 @@ class CWin32RemovalSystem : public CRemovalSystem {
     LONG result = ERROR_SUCCESS;
     HKEY key = OpenForWrite(root, path, &result);
     if (!key) return result;
-    result = ::RegDeleteKeyA(key, name);
+    // A key of the 64-bit view is deleted in that view.
+    REGSAM view = RegistryViewFlag();
+    result = view ? ::RegDeleteKeyExA(key, name, view, 0) : ::RegDeleteKeyA(key, name);
     // The key kept open may be the one just deleted, or lie below it.
     if (result == ERROR_SUCCESS) m_open.Close();
     return result;
@@ -171,10 +223,17 @@ class CWin32RemovalSystem : public CRemovalSystem {
   void UnregisterComponent(const CString& path, UINT kind) override {
     switch (ChooseRegistrationRoute(kind)) {
       case RegistrationRoute::ByFileType:
-        RegisterComponent(path, false);
+        // A 64-bit installation's library may be one this process cannot
+        // load: the system's own regsvr32 runs it.
+        if (IsNativeViewInUse() && ChooseComponentFileKind(path) == ComponentFileKind::Library &&
+            Is64BitImage(path)) {
+          RegisterNativeLibrary(NativeSystemFolder(), path, false);
+        } else {
+          RegisterComponent(NativePath(path), false);
+        }
         break;
       case RegistrationRoute::Service:
-        RegisterServiceComponent(path, false);
+        RegisterServiceComponent(NativePath(path), false);
         break;
       case RegistrationRoute::None:
         break;

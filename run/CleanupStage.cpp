@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "recordfile/RecordNames.h"
+#include "removal/InstallationView.h"
 #include "removal/PathRules.h"
 #include "removal/RemovalLists.h"
 #include "run/UninstallInfo.h"
@@ -113,6 +114,7 @@ void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CClean
   CUninstallInfo info;
   info.m_strPath = InFolder(full, kRecordFileName);
   info.LoadSetupInfo();
+  UseViewOf(info.m_setupInfo);
   CString descPath = info.GetDescPath();
 
   DeleteUninstallerFiles(full, system, listener, retry);
@@ -130,6 +132,7 @@ BOOL ScheduleUninstallFolder(const CString& folder, CRemovalSystem& system) {
   CUninstallInfo info;
   info.m_strPath = InFolder(full, kRecordFileName);
   info.LoadSetupInfo();
+  UseViewOf(info.m_setupInfo);
 
   for (LPCSTR name : kUninstallerFiles) {
     CString path = InFolder(full, name);

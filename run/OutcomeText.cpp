@@ -129,6 +129,10 @@ std::string DescribeDecision(const RemovalDecision& d, bool file) {
       if (d.pathVerdict == PathVerdict::UninstallerFile)
         return std::string("its FileName ") + DescribeVerdict(d.pathVerdict) + ": the run leaves it to that";
       return std::string("its FileName ") + DescribeVerdict(d.pathVerdict) + ", so the run leaves it alone";
+    case RemovalReason::SharedFileKeeps:
+      return "shared with other programs: SharedDLLs counts " + std::to_string(d.sharedCount) +
+             " installations that use it; this one lets go, and the file and its registration stay for the " +
+             std::to_string(d.sharedCount - 1) + " left";
     case RemovalReason::NoUninstallFlag:
       return "no Uninstall flag is recorded";
     case RemovalReason::FlagRemoves:

@@ -48,6 +48,7 @@ void CRunReport::Begin(const CUninstallInfo& info, CRemovalSystem& system) {
   m_lines.clear();
   m_whole.clear();
   m_unregistered.clear();
+  m_shared.clear();
 }
 
 CReportLine& CRunReport::Line(const char* section, int number) {
@@ -131,6 +132,18 @@ void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict wh
   }
 }
 
+void CRunReport::OnSharedReleased(const CRunItem& entry, const CSharedCount& shared, const RemovalResult& result) {
+  CString text;
+  if (result.IsFailure())
+    text.Format("its count of users in SharedDLLs (%lu) could not be lowered (%s)", shared.count,
+                DescribeError(result.error).c_str());
+  else if (result.outcome == Outcome::Removed)
+    text.Format("its count of users in SharedDLLs (%lu) is gone: this was the last", shared.count);
+  else
+    text.Format("its count of users in SharedDLLs goes from %lu to %lu", shared.count, CountAfterRelease(shared.count));
+  m_shared[entry.number] = text;
+}
+
 void CRunReport::OnComponentDone(const CRunItem& entry, UINT kind) {
   CString text;
   text.Format("unregistered (RegType %u)", kind);
@@ -210,6 +223,8 @@ std::vector<CReportLine> CRunReport::Lines() const {
     if (entry.first.first == 0) {
       auto unregistered = m_unregistered.find(entry.first.second);
       if (unregistered != m_unregistered.end()) line.what = unregistered->second + "; " + line.what;
+      auto shared = m_shared.find(entry.first.second);
+      if (shared != m_shared.end()) line.what = shared->second + "; " + line.what;
     }
     lines.push_back(line);
   }

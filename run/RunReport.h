@@ -45,6 +45,7 @@ class CRunReport : public CRunObserver {
   void OnShellObjDone(const CRunItem& entry, const RemovalResult& result) override;
   void OnUninstallKeyDone(const CString& guid, const RemovalResult& result) override;
   void OnDescFolder(const CString& folder, PathVerdict verdict, const CString& systemFolder) override;
+  void OnSharedReleased(const CRunItem& entry, const CSharedCount& shared, const RemovalResult& result) override;
 
  private:
   CReportLine& Line(const char* section, int number);
@@ -56,4 +57,5 @@ class CRunReport : public CRunObserver {
   std::map<std::pair<int, int>, CReportLine> m_lines;
   std::vector<CReportLine> m_whole;
   std::map<int, CString> m_unregistered;  // [CopyFile] item -> what its unregistration ran
+  std::map<int, CString> m_shared;        // [CopyFile] item -> what became of its count of users
 };

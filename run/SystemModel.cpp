@@ -4,6 +4,7 @@
 
 #include "platform/PathParts.h"
 #include "platform/UniqueHandle.h"
+#include "removal/InstallationView.h"
 #include "removal/PathRules.h"
 #include "removal/RunningImages.h"
 
@@ -53,7 +54,11 @@ DWORD CSystemModel::Attributes(const CString& path) {
   CString key = PathKey(path);
   auto found = m_attributes.find(key);
   if (found != m_attributes.end()) return found->second;
-  DWORD attributes = ::GetFileAttributesA(path);
+  DWORD attributes;
+  {
+    CNativeFileAccess native(path);
+    attributes = ::GetFileAttributesA(path);
+  }
   m_attributes[key] = attributes;
   return attributes;
 }
@@ -150,11 +155,12 @@ CSystemModel::Key& CSystemModel::LoadKey(HKEY root, const CString& path) {
   Key& key = m_keys[id];
   if (!root) return key;
   UniqueRegKey handle;
-  LONG result = ::RegOpenKeyExA(root, path, 0, KEY_READ, handle.Put());
+  LONG result = ::RegOpenKeyExA(root, path, 0, KEY_READ | RegistryViewFlag(), handle.Put());
   key.exists = result != ERROR_FILE_NOT_FOUND;
   key.readable = result == ERROR_SUCCESS;
   UniqueRegKey writable;
-  key.writable = ::RegOpenKeyExA(root, path, 0, KEY_READ | KEY_WRITE, writable.Put()) == ERROR_SUCCESS;
+  key.writable =
+      ::RegOpenKeyExA(root, path, 0, KEY_READ | KEY_WRITE | RegistryViewFlag(), writable.Put()) == ERROR_SUCCESS;
   if (!key.readable) return key;
   // Names of keys and values are at most 16,383 characters.
   char name[16384];
@@ -191,6 +197,33 @@ BOOL CSystemModel::ValueExists(HKEY root, const CString& path, const CString& na
   if (!key.exists) return FALSE;
   // A key that cannot be read may hold it: the machine cannot tell either.
   return !key.readable || key.values.count(Upper(name)) > 0;
+}
+
+BOOL CSystemModel::ListValueNames(HKEY root, const CString& path, std::vector<CString>& names) {
+  const Key& key = LoadKey(root, path);
+  if (!key.readable) return FALSE;
+  for (const auto& value : key.values) names.push_back(value.second);
+  return TRUE;
+}
+
+LONG CSystemModel::QueryNumber(HKEY root, const CString& path, const CString& name, DWORD& value) {
+  Key& key = LoadKey(root, path);
+  if (!key.exists || !key.values.count(Upper(name))) return ERROR_FILE_NOT_FOUND;
+  auto written = key.numbers.find(Upper(name));
+  if (written != key.numbers.end()) {
+    value = written->second;
+    return ERROR_SUCCESS;
+  }
+  return Win32RemovalSystem().QueryNumber(root, path, name, value);
+}
+
+LONG CSystemModel::SetNumber(HKEY root, const CString& path, const CString& name, DWORD value) {
+  LONG opened = OpenKeyForWrite(root, path);
+  if (opened != ERROR_SUCCESS) return opened;
+  Key& key = LoadKey(root, path);
+  key.values[Upper(name)] = name;
+  key.numbers[Upper(name)] = value;
+  return ERROR_SUCCESS;
 }
 
 BOOL CSystemModel::HasSubkeys(HKEY root, const CString& path) {

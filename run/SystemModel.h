@@ -32,6 +32,9 @@ class CSystemModel : public CRemovalSystem {
   BOOL KeyExists(HKEY root, const CString& path) override;
   BOOL IsKeyEmpty(HKEY root, const CString& path, bool forWrite) override;
   BOOL ValueExists(HKEY root, const CString& path, const CString& name) override;
+  BOOL ListValueNames(HKEY root, const CString& path, std::vector<CString>& names) override;
+  LONG QueryNumber(HKEY root, const CString& path, const CString& name, DWORD& value) override;
+  LONG SetNumber(HKEY root, const CString& path, const CString& name, DWORD value) override;
   BOOL HasSubkeys(HKEY root, const CString& path) override;
   LONG RemoveValue(HKEY root, const CString& path, const CString& name) override;
   LONG RemoveKey(HKEY root, const CString& path, const CString& name) override;
@@ -55,6 +58,9 @@ class CSystemModel : public CRemovalSystem {
     bool writable = false;
     // Upper-case name -> name.
     std::map<CString, CString> values;
+    // Numbers the model wrote, by upper-case name; the rest are read from
+    // the machine.
+    std::map<CString, DWORD> numbers;
     std::map<CString, CString> subkeys;
   };
 

@@ -1,6 +1,7 @@
 #include "run/UninstallRun.h"
 
 #include "recordfile/RecordNames.h"
+#include "removal/InstallationView.h"
 #include "removal/RemovalLists.h"
 #include "run/CleanupStage.h"
 
@@ -23,6 +24,7 @@ CUninstallRun::CUninstallRun(CUninstallInfo& info, CRemovalSystem& system, CRunO
 void CUninstallRun::Run() {
   BuildLists();
   m_observer.OnListsReady(GetTotal());
+  ReleaseSharedFiles();
   if (!m_components.empty()) UnregisterComponents();
   if (!m_files.empty()) RemoveFiles();
   if (!m_dirs.empty()) RemoveDirectories();
@@ -46,20 +48,34 @@ void CUninstallRun::BuildLists() {
   m_info.LoadSetupInfo();
   if (!m_info.m_bReadWhole) return;
   const CSetupInfo& doc = m_info.m_setupInfo;
+  // Keys and system files where the installation wrote them.
+  UseViewOf(doc);
   const CCheckedPath ownFolder(PathDirPart(m_info.m_strPath));
+  CSharedCounts sharedCounts(m_system);
   // Every list is built before anything is removed, so that every rule
   // sees the installation as it was. Each path is checked once, here.
   ForEachItem(doc.m_lstCopyFile, [&](CRunItem entry) {
     entry.path = CheckItemPath(entry.item, item_key::kFileName);
     if (IsUninstallerFile(entry.path, ownFolder)) entry.path.Refuse(PathVerdict::UninstallerFile);
+    // A file other installations still use stays with its registration.
+    CSharedCount shared;
+    const CString* recorded = entry.item->FindValue(item_key::kFileName);
+    bool sharedCounted = recorded && sharedCounts.Find(entry.path, *recorded, shared);
+    if (sharedCounted) m_shared.push_back({entry, shared});
+    bool othersUseIt = sharedCounted && CountAfterRelease(shared.count) > 0;
     UINT kind = 0;
-    if (GetComponentKind(entry.item, kind)) {
+    if (GetComponentKind(entry.item, kind) && !othersUseIt) {
       if (entry.path.IsUsable())
         m_components.push_back(entry);
       else
         m_observer.OnSkipped(RunPhase::Components, entry, entry.path.Verdict());
     }
     RemovalDecision decision = DecideFileRemoval(entry.item, entry.path);
+    if (othersUseIt) {
+      decision.remove = FALSE;
+      decision.reason = RemovalReason::SharedFileKeeps;
+      decision.sharedCount = shared.count;
+    }
     if (decision.remove) m_files.push_back(entry);
     m_observer.OnFileDecided(entry, decision);
   });
@@ -85,6 +101,14 @@ void CUninstallRun::BuildLists() {
       m_observer.OnSkipped(RunPhase::ShellObjs, entry,
                            entry.path.IsUsable() ? PathVerdict::Empty : entry.path.Verdict());
   });
+}
+
+void CUninstallRun::ReleaseSharedFiles() {
+  for (const auto& shared : m_shared) {
+    RemovalResult result = ReleaseSharedFile(shared.second, m_system);
+    Count(result);
+    m_observer.OnSharedReleased(shared.first, shared.second, result);
+  }
 }
 
 void CUninstallRun::UnregisterComponents() {

@@ -21,6 +21,7 @@
 #include "removal/RemovalDecision.h"
 #include "removal/RemovalOutcome.h"
 #include "removal/RemovalSystem.h"
+#include "removal/SharedFiles.h"
 #include "removal/ShellObjectRemoval.h"
 #include "run/UninstallInfo.h"
 
@@ -72,6 +73,10 @@ class CRunObserver : public CFolderSweepListener {
   virtual void OnRegItemDone(const CRunItem&, const CString& /*entry*/, const RemovalResult&) {}
   virtual void OnShellObjDone(const CRunItem&, const RemovalResult&) {}
   virtual void OnUninstallKeyDone(const CString& /*guid*/, const RemovalResult&) {}
+  // A shared file's count of users in SharedDLLs, lowered by this
+  // installation's use before anything is removed: Removed when none is
+  // left (the file then goes by its rule), NotEmpty when others remain.
+  virtual void OnSharedReleased(const CRunItem&, const CSharedCount&, const RemovalResult&) {}
   // The DescPath sweep: the folder as recorded (empty: none) and the guard's
   // verdict (anything but Usable: the sweep does not run), with the system
   // folder concerned; then the sweep's own events.
@@ -92,6 +97,9 @@ class CUninstallRun {
 
   // Loads the record (once per process) and builds the five lists.
   void BuildLists();
+  // Lowers the counts of the shared files: before the phases, and without
+  // a step of progress of its own.
+  void ReleaseSharedFiles();
   // The phases; each walks its whole list, one step per item.
   void UnregisterComponents();
   void RemoveFiles();
@@ -127,6 +135,7 @@ class CUninstallRun {
   std::vector<CRunItem> m_dirs;
   std::vector<CRunItem> m_regItems;
   std::vector<CRunItem> m_shellObjs;
+  std::vector<std::pair<CRunItem, CSharedCount>> m_shared;
   int m_nFailed = 0;
   int m_nAtRestart = 0;
 };

@@ -54,6 +54,10 @@ BOOL RegisterComponent(LPCSTR path, bool bRegister) {
   return RunInComponentFolder(path, [&] { return RegisterByFileType(path, bRegister); });
 }
 
+BOOL RegisterNativeLibrary(LPCSTR nativeSystem, LPCSTR path, bool bRegister) {
+  return RunInComponentFolder(path, [&] { return RunNativeLibraryRegistration(nativeSystem, path, bRegister); });
+}
+
 BOOL RegisterServiceComponent(LPCSTR path, bool bRegister) {
   return RunInComponentFolder(
       path, [&] { return RunServiceRegistration(path, bRegister, kServiceTimeoutMs); });

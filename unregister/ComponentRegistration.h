@@ -60,3 +60,19 @@ BOOL RunServerRegistration(LPCSTR path, bool bRegister, DWORD timeoutMs);
 
 // As RunServerRegistration, with the switches " -Service" and " -unregserver".
 BOOL RunServiceRegistration(LPCSTR path, bool bRegister, DWORD timeoutMs);
+
+// A library this process cannot load (built for a 64-bit processor, where
+// this program is a 32-bit one) is registered by the system's own
+// regsvr32, from nativeSystem (the native system folder): the command line
+// it runs, silently, and how long it is waited for.
+CString NativeLibraryCommandLine(LPCSTR nativeSystem, LPCSTR path, bool bRegister);
+constexpr DWORD kNativeLibraryTimeoutMs = 5000;
+
+// Makes the library's folder current for the length of the call, then
+// RunNativeLibraryRegistration.
+BOOL RegisterNativeLibrary(LPCSTR nativeSystem, LPCSTR path, bool bRegister);
+
+// Runs NativeLibraryCommandLine and waits up to kNativeLibraryTimeoutMs; TRUE
+// when regsvr32 ended with 0, which it gives only when the entry point
+// succeeded. A regsvr32 still running at the time-out is terminated.
+BOOL RunNativeLibraryRegistration(LPCSTR nativeSystem, LPCSTR path, bool bRegister);

@@ -16,7 +16,10 @@ CString CommandLineWithSwitch(LPCSTR path, LPCSTR switchText) {
   return CString("\"") + path + "\"" + switchText;
 }
 
-BOOL RunWithSwitch(const CString& command, DWORD timeoutMs) {
+// Runs command and waits up to timeoutMs; succeeded tells from the exit
+// code whether the registration succeeded.
+template <typename Succeeded>
+BOOL RunAndJudge(const CString& command, DWORD timeoutMs, Succeeded succeeded) {
   std::string commandLine = command.Str();
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -34,13 +37,17 @@ BOOL RunWithSwitch(const CString& command, DWORD timeoutMs) {
   if (::WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0) {
     DWORD exitCode = 0;
     ::GetExitCodeProcess(process.Get(), &exitCode);
-    result = static_cast<LONG>(exitCode) >= 0 ? TRUE : FALSE;
+    result = succeeded(exitCode) ? TRUE : FALSE;
   } else if (::TerminateProcess(process.Get(), 0)) {
     ::WaitForSingleObject(process.Get(), kTerminationWaitMs);
   }
   thread.Close();
   process.Close();
   return result;
+}
+
+BOOL RunWithSwitch(const CString& command, DWORD timeoutMs) {
+  return RunAndJudge(command, timeoutMs, [](DWORD exitCode) { return static_cast<LONG>(exitCode) >= 0; });
 }
 
 }  // namespace
@@ -59,4 +66,15 @@ BOOL RunServerRegistration(LPCSTR path, bool bRegister, DWORD timeoutMs) {
 
 BOOL RunServiceRegistration(LPCSTR path, bool bRegister, DWORD timeoutMs) {
   return RunWithSwitch(ServiceCommandLine(path, bRegister), timeoutMs);
+}
+
+CString NativeLibraryCommandLine(LPCSTR nativeSystem, LPCSTR path, bool bRegister) {
+  return CString("\"") + nativeSystem + "\\regsvr32.exe\" /s " + (bRegister ? "" : "/u ") + "\"" + path + "\"";
+}
+
+BOOL RunNativeLibraryRegistration(LPCSTR nativeSystem, LPCSTR path, bool bRegister) {
+  // regsvr32 ends with 0 only when the entry point succeeded; its other
+  // codes are failures, unlike a server's.
+  return RunAndJudge(NativeLibraryCommandLine(nativeSystem, path, bRegister), kNativeLibraryTimeoutMs,
+                     [](DWORD exitCode) { return exitCode == 0; });
 }

@@ -173,6 +173,9 @@ class CNullSystem : public CRemovalSystem {
   BOOL KeyExists(HKEY, const CString&) override { return TRUE; }
   BOOL IsKeyEmpty(HKEY, const CString&, bool) override { return TRUE; }
   BOOL ValueExists(HKEY, const CString&, const CString&) override { return FALSE; }
+  BOOL ListValueNames(HKEY, const CString&, std::vector<CString>&) override { return FALSE; }
+  LONG QueryNumber(HKEY, const CString&, const CString&, DWORD&) override { return ERROR_FILE_NOT_FOUND; }
+  LONG SetNumber(HKEY, const CString&, const CString&, DWORD) override { return ERROR_SUCCESS; }
   BOOL HasSubkeys(HKEY, const CString&) override { return FALSE; }
   LONG RemoveValue(HKEY, const CString&, const CString&) override { return ERROR_SUCCESS; }
   LONG RemoveKey(HKEY, const CString&, const CString&) override { return ERROR_SUCCESS; }

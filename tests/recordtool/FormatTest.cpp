@@ -86,6 +86,27 @@ TEST(FormatTest, CarriesKeyFlagsAndEmptyNames) {
   EXPECT_EQ(LoadDump(in), LoadDump(out));
 }
 
+// [Comm] Platform of a 64-bit installation is read, kept by format and
+// stamp, and reported by check only where it changes nothing.
+TEST(FormatTest, KeepsThePlatformOfA64BitInstallation) {
+  ScratchDir dir;
+  std::string in = dir / "in.qxf";
+  std::string out = dir / "out.qxf";
+  WriteFileBytes(in, "[CopyFile]\r\nItem1=C:\\Apps\\Demo\\demo.exe\r\n" + kComm + "Platform=x64\r\n");
+  auto run = RunTool({"format", in, out});
+  EXPECT_EQ(0, run.exitCode) << run.out << run.err;
+  std::string formatted = ReadFileBytes(out);
+  EXPECT_NE(std::string::npos, formatted.find("SetupType=0\r\nPlatform=x64\r\n")) << formatted;
+  EXPECT_EQ(0, RunTool({"check", out}).exitCode);
+  EXPECT_EQ(0, RunTool({"stamp", out}).exitCode);
+  EXPECT_NE(std::string::npos, ReadFileBytes(out).find("Platform=x64\r\n"));
+
+  WriteFileBytes(in, "[CopyFile]\r\nItem1=C:\\Apps\\Demo\\demo.exe\r\n" + kComm + "Platform=arm\r\n");
+  auto check = RunTool({"check", in});
+  EXPECT_EQ(1, check.exitCode);
+  EXPECT_NE(std::string::npos, check.out.find("Platform \"arm\" is not x64")) << check.out;
+}
+
 // A record that holds what the record file cannot carry is not written at
 // all; format names every such value, and check reports each of them too.
 TEST(FormatTest, RefusesWhatTheRecordFileCannotCarryAsCheckSays) {

@@ -111,6 +111,7 @@ TEST(PlanAgreesWithUninstallTest, TheUninstallRemovesWhatThePlanSaysAndNothingEl
   const std::string log = inst.File("calls.log");
   EXPECT_NE(std::string::npos, ReadFileBytes(log).find("call=DllUnregisterServer"));
   filesAfter.erase(log);
+  filesAfter.erase(inst.File("hosts.log"));
 
   EXPECT_EQ(Minus(filesBefore, filesGoing), filesAfter);
   EXPECT_EQ(Minus(valuesBefore, valuesGoing), valuesAfter);

@@ -422,6 +422,39 @@ TEST(PlanPathTest, NamesTheInstallationsRunningProgramsAndWhatGoesAtRestart) {
   EXPECT_TRUE(PathExists(program));
 }
 
+// A file that other installations still use is shown as staying with its
+// registration, its count of users going down by one; the machine keeps its
+// count as it is.
+TEST(PlanPathTest, ASharedFileStaysWhileOthersUseIt) {
+  ScratchDir dir("planshared");
+  std::string file = dir / "shared.dll";
+  CopyFileTo(BinDir() + "\\regcomponent.dll", file);
+  const char kShared[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+  RegSetDword(HKEY_LOCAL_MACHINE, kShared, file, 2);
+  std::string record = dir / "Setup.qxf";
+  WriteFileBytes(record, "[CopyFile]\r\nItem1=" + file + "\r\nItem1_RegType=1\r\n[Comm]\r\nAppName=Shared\r\n");
+  Plan plan;
+  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
+  ASSERT_EQ(1u, plan.shared.size());
+  EXPECT_EQ(2u, plan.shared[0].shared.count);
+  EXPECT_TRUE(plan.components.empty());
+  ASSERT_EQ(1u, plan.filesKept.size());
+  EXPECT_EQ(RemovalReason::SharedFileKeeps, plan.filesKept[0].decision.reason);
+  ToolRun run = RunTool({"plan", record});
+  for (const std::string& piece : std::vector<std::string>{
+           "Shared files, counted in SharedDLLs: 1", file + "  [count 2 -> 1]",
+           "stays: shared with other programs: SharedDLLs counts 2 installations that use it"}) {
+    EXPECT_NE(std::string::npos, run.out.find(piece)) << piece << "\n" << run.out;
+  }
+  HKEY key;
+  DWORD count = 0, size = sizeof count;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kShared, 0, KEY_ALL_ACCESS, &key));
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, file.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size));
+  EXPECT_EQ(2u, count);
+  RegDeleteValueA(key, file.c_str());
+  RegCloseKey(key);
+}
+
 TEST_F(PlanTest, UnreadableRecordGivesNoPlan) {
   ToolRun run = RunTool({"plan", m_inst.dir / "none.qxf"});
   EXPECT_EQ(2, run.exitCode);
