@@ -64,7 +64,7 @@ BOOL CUninstallApp::RunUninstall() {
   CRunReport report;
   int failed = 0, atRestart = 0;
   if (silent) {
-    report.Begin(m_info, Win32RemovalSystem());
+    report.Begin(m_info, Win32RemovalSystem(), m_switches.m_bLog != FALSE);
     CUninstallRun run(m_info, Win32RemovalSystem(), report);
     run.Run();
     failed = run.GetFailedCount();
@@ -73,6 +73,7 @@ BOOL CUninstallApp::RunUninstall() {
     CProgressDlg progress;
     progress.m_pInfo = &m_info;
     progress.m_strTopBarPath = m_strTopBarPath;
+    progress.m_bReportEveryItem = m_switches.m_bLog != FALSE;
     if (progress.DoModal() != IDOK) {
       EndWithNothingRemoved(kExitCancelled, "the user cancelled before the uninstall began");
       return FALSE;

@@ -42,9 +42,10 @@ StayKind KindOf(const RemovalResult& result) {
 
 }  // namespace
 
-void CRunReport::Begin(const CUninstallInfo& info, CRemovalSystem& system) {
+void CRunReport::Begin(const CUninstallInfo& info, CRemovalSystem& system, bool everyItem) {
   m_pInfo = &info;
   m_pSystem = &system;
+  m_bEveryItem = everyItem;
   m_lines.clear();
   m_whole.clear();
   m_unregistered.clear();
@@ -58,6 +59,12 @@ CReportLine& CRunReport::Line(const char* section, int number) {
   return line;
 }
 
+void CRunReport::Settle(const char* section, int number) {
+  if (m_bEveryItem) return;
+  auto line = m_lines.find({SectionIndex(section), number});
+  if (line != m_lines.end() && !line->second.stayed) m_lines.erase(line);
+}
+
 void CRunReport::Done(CReportLine& line, ItemKind kind, const RemovalResult& result) {
   line.what = DescribeOutcome(kind, result).c_str();
   line.stayed = !result.IsGone() && result.outcome != Outcome::PassedOver;
@@ -65,6 +72,8 @@ void CRunReport::Done(CReportLine& line, ItemKind kind, const RemovalResult& res
 }
 
 void CRunReport::OnFileDecided(const CRunItem& entry, const RemovalDecision& decision) {
+  // A file the run deletes has its line once it is done, where it stays.
+  if (decision.remove && !m_bEveryItem) return;
   CReportLine& line = Line(kSections[0], entry.number);
   const CString* recorded = entry.item->FindValue(item_key::kFileName);
   line.item = recorded ? *recorded : CString("(no FileName)");
@@ -81,6 +90,7 @@ void CRunReport::OnFileDecided(const CRunItem& entry, const RemovalDecision& dec
     line.stayed = entry.path.IsUsable() && m_pSystem &&
                   m_pSystem->Attributes(entry.path.Path()) != INVALID_FILE_ATTRIBUTES;
   }
+  Settle(kSections[0], entry.number);
 }
 
 void CRunReport::OnRegItemDecided(const CRunItem& entry, const RemovalDecision& decision, bool listed) {
@@ -99,6 +109,7 @@ void CRunReport::OnRegItemDecided(const CRunItem& entry, const RemovalDecision& 
   line.stayed = root && m_pSystem &&
                 (fields.IsKey() ? m_pSystem->KeyExists(root, fields.path + "\\" + fields.name) != FALSE
                                 : m_pSystem->ValueExists(root, fields.path, fields.name) != FALSE);
+  Settle(kSections[2], entry.number);
 }
 
 void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict why) {
@@ -106,6 +117,7 @@ void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict wh
   if (why == PathVerdict::SystemFolder) IsSystemFolderOrAbove(entry.path, &systemFolder);
   switch (phase) {
     case RunPhase::Components:
+      if (!m_bEveryItem) return;
       m_unregistered[entry.number] =
           ("not unregistered: " + DescribePathVerdict(why, "FileName", ValueOf(entry.item, item_key::kFileName),
                                                       systemFolder))
@@ -117,6 +129,7 @@ void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict wh
       line.what = DescribePathVerdict(why, "DirName", line.item, systemFolder).c_str();
       line.stayed = why != PathVerdict::Empty;
       line.kind = StayKind::KeptByRule;
+      Settle(kSections[1], entry.number);
       return;
     }
     case RunPhase::ShellObjs: {
@@ -125,6 +138,7 @@ void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict wh
       line.what = DescribePathVerdict(why, "Path", line.item, systemFolder).c_str();
       line.stayed = why != PathVerdict::Empty;
       line.kind = StayKind::KeptByRule;
+      Settle(kSections[3], entry.number);
       return;
     }
     default:
@@ -133,6 +147,7 @@ void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict wh
 }
 
 void CRunReport::OnSharedReleased(const CRunItem& entry, const CSharedCount& shared, const RemovalResult& result) {
+  if (!m_bEveryItem) return;
   CString text;
   if (result.IsFailure())
     text.Format("its count of users in SharedDLLs (%lu) could not be lowered (%s)", shared.count,
@@ -145,23 +160,29 @@ void CRunReport::OnSharedReleased(const CRunItem& entry, const CSharedCount& sha
 }
 
 void CRunReport::OnComponentDone(const CRunItem& entry, UINT kind) {
+  if (!m_bEveryItem) return;
   CString text;
   text.Format("unregistered (RegType %u)", kind);
   m_unregistered[entry.number] = text;
 }
 
 void CRunReport::OnFileDone(const CRunItem& entry, const RemovalResult& result) {
+  if (!m_bEveryItem && (result.IsGone() || result.outcome == Outcome::PassedOver)) return;
   CReportLine& line = Line(kSections[0], entry.number);
+  line.item = entry.path.Path();
   CString because = line.what;
   Done(line, ItemKind::File, result);
-  if (!line.stayed) line.what = line.what + " (" + because + ")";
+  if (!line.stayed && !because.IsEmpty()) line.what = line.what + " (" + because + ")";
 }
 
 void CRunReport::OnDirDone(const CRunItem& entry, const RemovalResult& result) {
   CReportLine& line = Line(kSections[1], entry.number);
   line.item = entry.path.Path();
   Done(line, ItemKind::Directory, result);
-  if (result.outcome != Outcome::NotEmpty || !m_pInfo) return;
+  if (result.outcome != Outcome::NotEmpty || !m_pInfo) {
+    Settle(kSections[1], entry.number);
+    return;
+  }
   // A folder that holds nothing but the uninstall folder goes with it: the
   // clean-up at the end removes the created folders that are empty by then.
   CCheckedPath own(PathDirPart(m_pInfo->m_strPath));
@@ -175,6 +196,7 @@ void CRunReport::OnDirDone(const CRunItem& entry, const RemovalResult& result) {
     line.stayed = false;
     line.what = "it holds only the uninstall folder: the clean-up at the end removes both";
   }
+  Settle(kSections[1], entry.number);
 }
 
 void CRunReport::OnRegItemDone(const CRunItem& entry, const CString&, const RemovalResult& result) {
@@ -182,6 +204,7 @@ void CRunReport::OnRegItemDone(const CRunItem& entry, const CString&, const Remo
   RegFieldsOf fields(entry.item);
   line.item = fields.Text();
   Done(line, fields.IsKey() ? ItemKind::Key : ItemKind::Value, result);
+  Settle(kSections[2], entry.number);
 }
 
 void CRunReport::OnShellObjDone(const CRunItem& entry, const RemovalResult& result) {
@@ -194,9 +217,11 @@ void CRunReport::OnShellObjDone(const CRunItem& entry, const RemovalResult& resu
     line.what = "type \"" + type + "\" is neither Group nor Shortcut: nothing is removed";
     line.stayed = false;
     line.kind = StayKind::KeptByRule;
+    Settle(kSections[3], entry.number);
     return;
   }
   Done(line, kind == ShellObjectKind::Group ? ItemKind::Group : ItemKind::Shortcut, result);
+  Settle(kSections[3], entry.number);
 }
 
 void CRunReport::OnUninstallKeyDone(const CString& guid, const RemovalResult& result) {

@@ -25,8 +25,10 @@ struct CReportLine {
 class CRunReport : public CRunObserver {
  public:
   // Before the run: the installation and the system the run acts on, which
-  // tells whether a kept item is there at all.
-  void Begin(const CUninstallInfo& info, CRemovalSystem& system);
+  // tells whether a kept item is there at all. everyItem keeps a line for
+  // every item, for a log; without it only the items that stay are kept, so
+  // that a large installation costs nothing for what simply goes.
+  void Begin(const CUninstallInfo& info, CRemovalSystem& system, bool everyItem);
 
   // The lines in the record's order, then the steps on the whole.
   std::vector<CReportLine> Lines() const;
@@ -50,9 +52,12 @@ class CRunReport : public CRunObserver {
  private:
   CReportLine& Line(const char* section, int number);
   void Done(CReportLine& line, ItemKind kind, const RemovalResult& result);
+  // Forgets the line when only what stays is kept and it went.
+  void Settle(const char* section, int number);
 
   const CUninstallInfo* m_pInfo = nullptr;
   CRemovalSystem* m_pSystem = nullptr;
+  bool m_bEveryItem = true;
   // By section order and item number.
   std::map<std::pair<int, int>, CReportLine> m_lines;
   std::vector<CReportLine> m_whole;

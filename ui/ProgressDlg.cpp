@@ -72,7 +72,7 @@ void CProgressDlg::LockCancel() {
 
 int CProgressDlg::DoUninstall() {
   LockCancel();
-  Begin(*m_pInfo, Win32RemovalSystem());
+  Begin(*m_pInfo, Win32RemovalSystem(), m_bReportEveryItem);
   CUninstallRun run(*m_pInfo, Win32RemovalSystem(), *this);
   run.Run();
   m_nFailed = run.GetFailedCount();

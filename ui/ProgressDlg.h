@@ -38,8 +38,10 @@ class CProgressDlg : public CDialog, private CRunReport {
   // after their removal failed (a file in use, a value that could not be
   // deleted); 0 after a clean run.
   int GetFailedCount() const { return m_nFailed; }
-  // What the run did with every recorded item, and what stayed.
+  // What the run did with the recorded items: with m_bReportEveryItem, a
+  // line for each (for a log); otherwise only those that stayed.
   const CRunReport& GetReport() const { return *this; }
+  bool m_bReportEveryItem = false;
 
   int m_nPos = 0;
   CUninstallInfo* m_pInfo = nullptr;
