@@ -103,8 +103,28 @@ struct Installation {
       text += "Item" + std::to_string(i + 1) + "=Value,HKEY_CURRENT_USER," + key + "," + values[i] + "\r\n";
     text += std::string("[Comm]\r\nAppName=") + kCaption + "\r\nUnInstallFolder=" + root + "\\Uninstall\r\nDescPath=" +
             root + "\r\n";
-    WriteFileBytes(root + "\\Uninstall\\Setup.qxf", text);
+    const std::string record = root + "\\Uninstall\\Setup.qxf";
+    WriteFileBytes(record, text);
+    MakeOld(record);
     CopyFileTo(BinDir() + "\\UnInstall.exe", root + "\\Uninstall\\UnInstall.exe");
+  }
+
+  // An installed record was written long before the uninstall. Wine's
+  // profile reader parses a file anew on every call while its last change
+  // is less than about two seconds old: a record just written would cost
+  // the program parses that it never meets.
+  static void MakeOld(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{};
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart -= 24ULL * 3600 * 10000000;  // a day, in units of 100 ns
+    FILETIME dayBefore{time.LowPart, time.HighPart};
+    SetFileTime(file, nullptr, nullptr, &dayBefore);
+    CloseHandle(file);
   }
 
   size_t Items() const { return files.size() + dirs.size() + values.size(); }
@@ -340,9 +360,6 @@ void MeasureTheRunsOwnWork(const std::string& base) {
   Installation inst(base, kPayloads[0], 99, false);
   inst.WriteRecord();
   const std::string record = inst.root + "\\Uninstall\\Setup.qxf";
-  // Wine's profile reader parses a file anew on every call while its last
-  // change is less than about two seconds old; an installed record is older.
-  Sleep(2500);
   std::printf("the run's own work on the %s payload's record (%zu items), with a machine that removes at once:\n",
               kPayloads[0].name, inst.Items());
   CStepMeter meter(inst.Items());
