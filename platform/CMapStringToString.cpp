@@ -39,23 +39,23 @@ bool CMapStringToString::OwnsKey(const CString* key) const {
   return before(key, m_pNames->names) || !before(key, m_pNames->names + m_pNames->count);
 }
 
-const CMapStringToString::CSlot* CMapStringToString::FindSlot(LPCSTR key, size_t length) const {
-  for (const CSlot& slot : m_entries) {
-    if (SameText(*slot.key, key, length)) return &slot;
+int CMapStringToString::IndexOf(LPCSTR key, size_t length) const {
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (SameText(*m_entries[i].key, key, length)) return static_cast<int>(i);
   }
-  return nullptr;
+  return -1;
 }
 
 BOOL CMapStringToString::Lookup(LPCSTR key, CString& value) const {
-  const CSlot* slot = FindSlot(key, std::strlen(key));
-  if (!slot) return FALSE;
-  value = slot->value;
+  const int index = IndexOf(key, std::strlen(key));
+  if (index < 0) return FALSE;
+  value = m_entries[static_cast<size_t>(index)].value;
   return TRUE;
 }
 
 const CString* CMapStringToString::Find(LPCSTR key) const {
-  const CSlot* slot = FindSlot(key, std::strlen(key));
-  return slot ? &slot->value : nullptr;
+  const int index = IndexOf(key, std::strlen(key));
+  return index < 0 ? nullptr : &m_entries[static_cast<size_t>(index)].value;
 }
 
 const CString* CMapStringToString::KeepKey(LPCSTR key, size_t length) const {
@@ -69,14 +69,14 @@ const CString* CMapStringToString::KeepKey(LPCSTR key, size_t length) const {
 
 void CMapStringToString::SetAt(LPCSTR key, LPCSTR value) {
   const size_t length = std::strlen(key);
-  if (const CSlot* slot = FindSlot(key, length)) {
-    const_cast<CSlot*>(slot)->value = value;
+  const int index = IndexOf(key, length);
+  if (index >= 0) {
+    m_entries[static_cast<size_t>(index)].value = value;
     return;
   }
   // Grown a little at a time: most maps stop at a few entries, and room
-  // for more would stay unused for the life of the map.
-  // The new entry is made first: value may lie in the block that growing
-  // replaces.
+  // for more would stay unused for the life of the map. The new entry is
+  // made first: value may lie in the block that growing replaces.
   CSlot added{KeepKey(key, length), CString(value)};
   const size_t count = m_entries.size();
   if (count == m_entries.capacity()) m_entries.reserve(count < 4 ? count + 1 : count + count / 2);

@@ -54,7 +54,8 @@ class CMapStringToString {
     CString value;
   };
 
-  const CSlot* FindSlot(LPCSTR key, size_t length) const;
+  // The entry of key, key being length bytes long; -1 when there is none.
+  int IndexOf(LPCSTR key, size_t length) const;
   // The name in m_pNames equal to key, or a new copy owned by the map.
   const CString* KeepKey(LPCSTR key, size_t length) const;
   bool OwnsKey(const CString* key) const;
