@@ -1,10 +1,13 @@
 // An ordered list that owns its objects, in the framework's list interface
 // (head-to-tail walk with a POSITION) and with constant-time access by
-// index. Objects are only ever appended; RemoveAll deletes them.
+// index. Objects are only ever appended; RemoveAll deletes them. The
+// pointers sit in blocks of fixed size: a long list (a record of many
+// thousand items) never holds room it does not use, nor copies itself
+// while it grows.
 #pragma once
 
+#include <deque>
 #include <memory>
-#include <vector>
 
 #include "platform/Afx.h"
 
@@ -31,6 +34,7 @@ class COwningList {
   void RemoveAll() {
     for (auto& item : m_items) item.reset();
     m_items.clear();
+    m_items.shrink_to_fit();
   }
 
   // Head-to-tail walk: POSITION pos = list.GetHeadPosition();
@@ -46,5 +50,5 @@ class COwningList {
   static POSITION ToPosition(size_t index) { return reinterpret_cast<POSITION>(index + 1); }
   static size_t FromPosition(POSITION pos) { return reinterpret_cast<size_t>(pos) - 1; }
 
-  std::vector<std::unique_ptr<T>> m_items;
+  std::deque<std::unique_ptr<T>> m_items;
 };

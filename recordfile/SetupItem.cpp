@@ -1,6 +1,20 @@
 #include "recordfile/SetupItem.h"
 
-#include <cstring>
+#include "recordfile/RecordNames.h"
+
+namespace {
+
+const CMapKeyNames* ItemKeyNames() {
+  using namespace item_key;
+  static const CString names[] = {kFileName, kRegType, kUninstall, kFileGroup, kModifyDate, kUpdateType, kDirName,
+                                  kType,     kRoot,    kPath,      kName,      kDataType,   kData};
+  static const CMapKeyNames keyNames{names, static_cast<int>(sizeof names / sizeof names[0])};
+  return &keyNames;
+}
+
+}  // namespace
+
+CSetupItem::CSetupItem() : m_mapValues(ItemKeyNames()) {}
 
 BOOL CSetupItem::GetValue(CString key, CString& value) const {
   value.Empty();
@@ -8,11 +22,3 @@ BOOL CSetupItem::GetValue(CString key, CString& value) const {
 }
 
 void CSetupItem::SetValue(const CString& key, const CString& value) { m_mapValues.SetAt(key, value); }
-
-const CString* CSetupItem::FindValue(LPCSTR key) const {
-  const size_t length = std::strlen(key);
-  for (const auto& entry : m_mapValues.Entries()) {
-    if (entry.first.Str().size() == length && std::memcmp(entry.first, key, length) == 0) return &entry.second;
-  }
-  return nullptr;
-}

@@ -7,13 +7,14 @@
 
 class CSetupItem : public CObject {
  public:
-  CSetupItem() = default;
+  // The keys the record file names (RecordNames.h) are shared by all items.
+  CSetupItem();
   ~CSetupItem() override = default;
 
   // Empties value, then fills it when key is present. TRUE when present.
   BOOL GetValue(CString key, CString& value) const;
   // The stored value of key, not copied; NULL when key is absent.
-  const CString* FindValue(LPCSTR key) const;
+  const CString* FindValue(LPCSTR key) const { return m_mapValues.Find(key); }
   // Adds key or replaces its value.
   void SetValue(const CString& key, const CString& value);
 

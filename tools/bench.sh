@@ -1,15 +1,104 @@
 #!/bin/bash
 # Builds and runs the benchmarks under Wine and prints their figures.
+#
+#   bash tools/bench.sh [--setup SETUP]... [BENCH [ARGUMENTS...]]
+#
+# The shipped program is the 32-bit build. Where the machine runs 32-bit
+# code, it is measured as users meet it: in a 64-bit prefix (as on 64-bit
+# Windows, under WoW64), setup i686-win64, and in a 32-bit prefix, setup
+# i686-win32; and the 64-bit build beside it, setup x86_64. Where the
+# machine runs no 32-bit code, only the x86_64 setup can be measured, and
+# the script says so. --setup picks setups (repeat it for several); BENCH
+# (bench_uninstall, bench_recordfile) runs one benchmark with its arguments.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
+setups=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --setup) setups+=("$2"); shift 2 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) break ;;
+  esac
+done
+only_bench=${1:-}
+[ $# -eq 0 ] || shift
+bench_arguments=("$@")
+
 bash "$uninstall_root/tools/setup.sh"
-arch=$(uninstall_runnable_arch)
-uninstall_build "$arch"
-build=$uninstall_root/build/$arch
-trap '"$build/wine-exec.sh" --stop >/dev/null 2>&1 || true; uninstall_stop_display' EXIT
+
+# 32-bit code runs here or it does not; the probe answers for both prefixes.
+runs_32bit=no
+[ "$(uninstall_runnable_arch)" = i686 ] && runs_32bit=yes
+if [ ${#setups[@]} -eq 0 ]; then
+  if [ $runs_32bit = yes ]; then
+    setups=(i686-win64 i686-win32 x86_64)
+  else
+    uninstall_say "the shipped i686 build cannot be measured here: Wine runs no 32-bit programs on this" \
+                  "machine (see the README); measuring the x86_64 build of the same sources instead"
+    setups=(x86_64)
+  fi
+fi
+for setup in "${setups[@]}"; do
+  case "$setup" in
+    x86_64) ;;
+    i686-win64|i686-win32)
+      if [ $runs_32bit = no ]; then
+        uninstall_say "$setup cannot be measured here: Wine runs no 32-bit programs on this machine"
+        exit 1
+      fi ;;
+    *) echo "bench: unknown setup '$setup' (i686-win64, i686-win32, x86_64)" >&2; exit 2 ;;
+  esac
+done
+
+# The prefix for the i686 build under 64-bit Wine: made by the 64-bit
+# loader, then run by the 32-bit one, which takes 32-bit programs there.
+win64_prefix=$uninstall_root/build/i686/wineprefix-win64
+
+# bench_in SETUP PROGRAM [ARGUMENTS...]: runs a program of the setup's build
+# in the setup's prefix.
+bench_in() {
+  local setup=$1
+  shift
+  case "$setup" in
+    x86_64) "$uninstall_root/build/x86_64/wine-exec.sh" "$@" ;;
+    i686-win32) "$uninstall_root/build/i686/wine-exec.sh" "$@" ;;
+    i686-win64)
+      (
+        uninstall_wine_environment x86_64 "$win64_prefix"
+        [ -f "$WINEPREFIX/system.reg" ] || uninstall_init_prefix
+        export WINELOADER=/usr/lib/wine/wine
+        exec "$WINELOADER" "$@"
+      ) ;;
+  esac
+}
+
+bench_stop_all() {
+  local setup
+  for setup in "${setups[@]}"; do
+    case "$setup" in
+      x86_64) "$uninstall_root/build/x86_64/wine-exec.sh" --stop ;;
+      i686-win32) "$uninstall_root/build/i686/wine-exec.sh" --stop ;;
+      i686-win64) WINEPREFIX=$win64_prefix /usr/lib/wine/wineserver64 -k ;;
+    esac
+  done >/dev/null 2>&1 || true
+}
+
+built=""
+for setup in "${setups[@]}"; do
+  arch=${setup%%-*}
+  [[ " $built " == *" $arch "* ]] && continue
+  uninstall_build "$arch" bench_uninstall bench_recordfile
+  built="$built $arch"
+done
+trap 'bench_stop_all; uninstall_stop_display' EXIT
 uninstall_start_display
-for bench in "$build"/bin/bench_*.exe; do
-  echo "== $(basename "$bench" .exe) ($arch)"
-  "$build/wine-exec.sh" "$bench"
+for setup in "${setups[@]}"; do
+  build=$uninstall_root/build/${setup%%-*}
+  for bench in "$build"/bin/bench_*.exe; do
+    name=$(basename "$bench" .exe)
+    [ -z "$only_bench" ] || [ "$only_bench" = "$name" ] || continue
+    echo "== $name ($setup)"
+    bench_in "$setup" "$bench" "${bench_arguments[@]}"
+  done
 done

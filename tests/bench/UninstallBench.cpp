@@ -2,15 +2,25 @@
 // question, Finish at the end), against a bare loop of the same deletions,
 // on two installations: 20,000 files in 200 folders with 2,000 registry
 // values, and 2,000 files in 20 folders with 200 values. Prints the times of
-// both, their ratio, and the program's peak memory; the medians of three
+// both, their ratio, and the program's peak memory against its size while it
+// waits at its question with a record of no items; the medians of three
 // rounds, the two contestants taking turns.
 //
 // The run is timed from the Yes to the finish dialog: the progress dialog
-// with everything the uninstall does. The program's start and its question
-// are timed apart.
+// with everything the uninstall does. The program's start, up to its
+// question on screen, is timed apart, beside the same for a program that
+// shows nothing but a message box (plainbox.exe).
+//
+//   bench_uninstall.exe [own | start | large | small]
+//
+// "own" measures only the run's own work on a machine that removes at once,
+// "start" only the start-up and the idle size, a payload's name only that
+// payload (after the start-up, which gives the idle size).
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TestSupport.h"
 #include "run/UninstallRun.h"
@@ -26,13 +36,22 @@ struct Payload {
   int folders;
   int filesPerFolder;
   int values;
+  double targetRatio;  // the most the run may take against the bare loop
 };
 
 const Payload kPayloads[] = {
-    {"large", 200, 100, 2000},
-    {"small", 20, 100, 200},
+    {"large", 200, 100, 2000, 1.2},
+    {"small", 20, 100, 200, 1.8},
 };
+// A record of no items: the program's own size.
+const Payload kNoItems = {"idle", 0, 0, 0, 0};
+// The targets the figures are read against: memory above the idle size per
+// recorded item, and the start-up against the plain program's.
+const double kTargetBytesPerItem = 500;
+const double kTargetStartRatio = 1.5;
 const int kRounds = 3;
+const int kStartRounds = 5;
+const char kCaption[] = "Bench";
 
 double Now() {
   LARGE_INTEGER counter, frequency;
@@ -42,9 +61,12 @@ double Now() {
 }
 
 double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
+
+double Megabytes(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 // An installation of the payload under root, with its record file and the
 // program in the uninstall folder; only its names unless onDisk.
@@ -53,7 +75,7 @@ struct Installation {
       : root(base + "\\" + payload.name + std::to_string(round)),
         key("Software\\UninstallBench-" + std::to_string(GetCurrentProcessId()) + "-" + payload.name) {
     MakeDirs(root + "\\Uninstall");
-    dirs.push_back(root + "\\files");
+    if (payload.folders > 0) dirs.push_back(root + "\\files");
     for (int d = 0; d < payload.folders; ++d) {
       std::string dir = root + "\\files\\d" + std::to_string(d);
       dirs.push_back(dir);
@@ -63,6 +85,7 @@ struct Installation {
     if (!onDisk) return;
     for (const std::string& dir : dirs) CreateDirectoryA(dir.c_str(), nullptr);
     for (const std::string& file : files) WriteFileBytes(file, "installed content");
+    if (values.empty()) return;
     HKEY handle;
     RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
     for (const std::string& value : values)
@@ -78,11 +101,33 @@ struct Installation {
     text += "[RegItem]\r\n";
     for (size_t i = 0; i < values.size(); ++i)
       text += "Item" + std::to_string(i + 1) + "=Value,HKEY_CURRENT_USER," + key + "," + values[i] + "\r\n";
-    text += "[Comm]\r\nAppName=Bench\r\nUnInstallFolder=" + root + "\\Uninstall\r\nDescPath=" + root + "\r\n";
-    WriteFileBytes(root + "\\Uninstall\\Setup.qxf", text);
+    text += std::string("[Comm]\r\nAppName=") + kCaption + "\r\nUnInstallFolder=" + root + "\\Uninstall\r\nDescPath=" +
+            root + "\r\n";
+    const std::string record = root + "\\Uninstall\\Setup.qxf";
+    WriteFileBytes(record, text);
+    MakeOld(record);
     CopyFileTo(BinDir() + "\\UnInstall.exe", root + "\\Uninstall\\UnInstall.exe");
   }
 
+  // An installed record was written long before the uninstall. Wine's
+  // profile reader parses a file anew on every call while its last change
+  // is less than about two seconds old: a record just written would cost
+  // the program parses that it never meets.
+  static void MakeOld(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{};
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart -= 24ULL * 3600 * 10000000;  // a day, in units of 100 ns
+    FILETIME dayBefore{time.LowPart, time.HighPart};
+    SetFileTime(file, nullptr, nullptr, &dayBefore);
+    CloseHandle(file);
+  }
+
+  size_t Items() const { return files.size() + dirs.size() + values.size(); }
   bool Gone() const { return !PathExists(root + "\\files") && !RegKeyHasValues(); }
   bool RegKeyHasValues() const { return RegValueExists(HKEY_CURRENT_USER, key, values.front()); }
 
@@ -93,54 +138,143 @@ struct Installation {
   std::vector<std::string> values;
 };
 
-struct ProgramRun {
-  bool complete = false;
-  double start = 0;  // from the start of the process to its question
-  double run = 0;    // from Yes to the finish dialog
-  double peakMegabytes = 0;
+// The working set of a process, as Wine reports it (the Unix process's
+// resident size and its high-water mark), in bytes.
+struct MemoryFigures {
+  double current = 0;
+  double peak = 0;
 };
 
-// WaitForDialog, looking every 10 ms (the small run takes a fraction of a
-// second) with one call each time, so that the looking costs the program
-// under test as little as it can.
-HWND WaitForCaption(DWORD processId, const char* caption, double timeoutSeconds) {
+MemoryFigures ReadMemory(HANDLE process) {
+  MemoryFigures figures;
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  if (GetProcessMemoryInfo(process, &memory, sizeof memory)) {
+    figures.current = static_cast<double>(memory.WorkingSetSize);
+    figures.peak = static_cast<double>(memory.PeakWorkingSetSize);
+  }
+  return figures;
+}
+
+// WaitForDialog, looking every pollMs with one call each time, so that the
+// looking costs the program under test as little as it can.
+HWND WaitForCaption(DWORD processId, const char* caption, double timeoutSeconds, DWORD pollMs) {
   double until = Now() + timeoutSeconds;
   while (Now() < until) {
     HWND window = FindWindowA("#32770", caption);
     DWORD owner = 0;
     if (window && GetWindowThreadProcessId(window, &owner) && owner == processId && IsWindowVisible(window))
       return window;
-    Sleep(10);
+    Sleep(pollMs);
   }
   return nullptr;
 }
+
+// A program started and waiting at its question.
+struct Question {
+  HWND window = nullptr;
+  double seconds = 0;  // from the start of the process to the question on screen
+};
+
+// Starting takes a fraction of a second: looking every 2 ms keeps the
+// figure within a few per cent.
+Question StartToQuestion(ChildProcess& child, const std::string& commandLine, const std::string& folder) {
+  Question question;
+  double started = Now();
+  if (!child.Start(commandLine, folder)) return question;
+  question.window = WaitForCaption(child.Id(), kCaption, 60, 2);
+  question.seconds = Now() - started;
+  return question;
+}
+
+// Answers No to the question and waits for the program to end.
+void AnswerNo(ChildProcess& child, const Question& question) {
+  ClickButton(question.window, IDNO);
+  if (!child.Wait(60000)) child.Kill();
+}
+
+struct StartFigures {
+  double plain = 0;       // plainbox.exe
+  double program = 0;     // UnInstall.exe with a record of no items
+  double idlePeak = 0;    // UnInstall.exe at its question, record of no items: bytes
+  double idleCurrent = 0;
+  bool complete = false;
+};
+
+// The start of plainbox.exe, up to its question on screen; 0 when no
+// question appeared.
+double PlainStart() {
+  ChildProcess child;
+  Question question = StartToQuestion(child, "\"" + BinDir() + "\\plainbox.exe\" " + kCaption, "");
+  if (!question.window) return 0;
+  AnswerNo(child, question);
+  return question.seconds;
+}
+
+// The two programs take turns, each started kStartRounds times.
+StartFigures MeasureStart(const std::string& base) {
+  StartFigures figures;
+  std::vector<double> plain, program, peaks, currents;
+  Installation inst(base, kNoItems, 0);
+  inst.WriteRecord();
+  for (int round = 0; round < kStartRounds; ++round) {
+    for (int turn = 0; turn < 2; ++turn) {
+      if ((round + turn) % 2 == 0) {
+        double seconds = PlainStart();
+        if (seconds == 0) return figures;
+        plain.push_back(seconds);
+      } else {
+        ChildProcess child;
+        Question question = StartToQuestion(child, "\"" + inst.root + "\\Uninstall\\UnInstall.exe\"",
+                                            inst.root + "\\Uninstall");
+        if (!question.window) return figures;
+        program.push_back(question.seconds);
+        MemoryFigures memory = ReadMemory(child.Handle());
+        peaks.push_back(memory.peak);
+        currents.push_back(memory.current);
+        AnswerNo(child, question);
+      }
+    }
+  }
+  RemoveTree(inst.root);
+  figures.plain = Median(plain);
+  figures.program = Median(program);
+  figures.idlePeak = Median(peaks);
+  figures.idleCurrent = Median(currents);
+  figures.complete = true;
+  return figures;
+}
+
+struct ProgramRun {
+  bool complete = false;
+  double start = 0;  // from the start of the process to its question
+  double run = 0;    // from Yes to the finish dialog
+  double peak = 0;   // bytes
+};
 
 ProgramRun RunProgram(const Installation& inst) {
   ProgramRun result;
   inst.WriteRecord();
   ChildProcess child;
-  double started = Now();
-  if (!child.Start("\"" + inst.root + "\\Uninstall\\UnInstall.exe\"", inst.root + "\\Uninstall")) return result;
-  HWND question = WaitForCaption(child.Id(), "Bench", 60);
-  if (!question) {
+  Question question =
+      StartToQuestion(child, "\"" + inst.root + "\\Uninstall\\UnInstall.exe\"", inst.root + "\\Uninstall");
+  if (!question.window) {
     child.Kill();
     return result;
   }
   double asked = Now();
-  ClickButton(question, IDYES);
-  HWND finish = WaitForCaption(child.Id(), "Setup Bench", 600);
+  ClickButton(question.window, IDYES);
+  // The small run takes a fraction of a second: looking every 10 ms.
+  HWND finish = WaitForCaption(child.Id(), "Setup Bench", 600, 10);
   double finished = Now();
   if (!finish) {
     child.Kill();
     return result;
   }
-  PROCESS_MEMORY_COUNTERS memory{};
-  memory.cb = sizeof memory;
-  if (GetProcessMemoryInfo(child.Handle(), &memory, sizeof memory))
-    result.peakMegabytes = static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0);
+  result.peak = ReadMemory(child.Handle()).peak;
   ClickButton(finish, IDOK);
   child.Wait(60000);
-  result.start = asked - started;
+  result.start = question.seconds;
   result.run = finished - asked;
   result.complete = inst.Gone();
   return result;
@@ -183,61 +317,131 @@ class CNullSystem : public CRemovalSystem {
   void NotifyShell(LONG, UINT, LPCSTR) override {}
 };
 
+// Bytes in use in all heaps of this process: the C run-time library's and
+// the system's own (where the profile reader keeps what it parsed).
+double HeapBytesInUse() {
+  HANDLE heaps[64];
+  DWORD count = GetProcessHeaps(64, heaps);
+  double bytes = 0;
+  for (DWORD i = 0; i < count && i < 64; ++i) {
+    PROCESS_HEAP_ENTRY entry{};
+    if (!HeapLock(heaps[i])) continue;
+    while (HeapWalk(heaps[i], &entry)) {
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += static_cast<double>(entry.cbData);
+    }
+    HeapUnlock(heaps[i]);
+  }
+  return bytes;
+}
+
+// Time, and memory kept, of each step of the run, per item.
+class CStepMeter {
+ public:
+  explicit CStepMeter(size_t items) : m_items(static_cast<double>(items)) { Restart(); }
+  void Restart() {
+    m_heap = HeapBytesInUse();
+    m_workingSet = ReadMemory(GetCurrentProcess()).current;
+    m_started = Now();
+  }
+  void Report(const char* step) {
+    double seconds = Now() - m_started;
+    double heap = HeapBytesInUse();
+    double workingSet = ReadMemory(GetCurrentProcess()).current;
+    std::printf("  %-40s %7.3f s %6.2f us/item   kept: heap %+6.0f, working set %+6.0f bytes/item\n", step, seconds,
+                seconds * 1e6 / m_items, (heap - m_heap) / m_items, (workingSet - m_workingSet) / m_items);
+    Restart();
+  }
+
+ private:
+  double m_items;
+  double m_heap = 0;
+  double m_workingSet = 0;
+  double m_started = 0;
+};
+
 // The run's own work on the large payload's record: reading it, the lists
-// and the phases, with nothing removed and nothing shown.
+// and the phases, with nothing removed and nothing shown; and before it the
+// program's reading of the application name for its question. With the
+// memory each step keeps.
 void MeasureTheRunsOwnWork(const std::string& base) {
   Installation inst(base, kPayloads[0], 99, false);
   inst.WriteRecord();
+  const std::string record = inst.root + "\\Uninstall\\Setup.qxf";
+  std::printf("the run's own work on the %s payload's record (%zu items), with a machine that removes at once:\n",
+              kPayloads[0].name, inst.Items());
+  CStepMeter meter(inst.Items());
+  char appName[200] = "";
+  GetPrivateProfileStringA("Comm", "AppName", "", appName, sizeof appName, record.c_str());
+  meter.Report("before the question: AppName (profile)");
   CUninstallInfo info;
-  info.m_strPath = (inst.root + "\\Uninstall\\Setup.qxf").c_str();
+  info.m_strPath = record.c_str();
   CNullSystem system;
   CRunObserver observer;
   CUninstallRun run(info, system, observer);
+  meter.Restart();
   double started = Now();
   info.LoadSetupInfo();
-  double loaded = Now();
+  meter.Report("reading the record (Load)");
   run.BuildLists();
-  double listed = Now();
+  meter.Report("the lists");
   run.RemoveFiles();
-  double files = Now();
+  meter.Report("the files");
   run.RemoveDirectories();
   run.RemoveRegItems();
-  double phases = Now();
+  meter.Report("the other phases");
   run.DeleteUninstallKey();
   run.RemoveDescFolder();
+  meter.Report("the final steps");
   double seconds = Now() - started;
-  std::printf("  reading the record %.3f s, the lists %.3f s, the files %.3f s, the other phases %.3f s, the final "
-              "steps %.3f s\n",
-              loaded - started, listed - loaded, files - listed, phases - files, Now() - phases);
-  size_t items = inst.files.size() + inst.dirs.size() + inst.values.size();
-  std::printf("the run's own work on %zu items, with a machine that removes at once: %.3f s (%.1f us per item)\n",
-              items, seconds, seconds * 1e6 / static_cast<double>(items));
+  std::printf("  the run in all (from Load on): %.3f s, %.1f us per item\n", seconds,
+              seconds * 1e6 / static_cast<double>(inst.Items()));
   RemoveTree(inst.root);
 }
 
 }  // namespace
 
-// With the argument "own", only the run's own work is measured; with the
-// name of a payload, only that payload.
 int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
   ScratchDir base("bench");
-  MeasureTheRunsOwnWork(base.Path());
-  if (argc > 1 && std::string(argv[1]) == "own") return 0;
+  if (only.empty() || only == "own") MeasureTheRunsOwnWork(base.Path());
+  if (only == "own") return 0;
+
+  StartFigures start = MeasureStart(base.Path());
+  if (!start.complete) {
+    std::printf("the start-up could not be measured: no question appeared\n");
+    return 1;
+  }
+  std::printf("start-up, from the start of the process to its question on screen (medians of %d rounds):\n",
+              kStartRounds);
+  std::printf("  a program that only shows a message box (plainbox.exe): %6.3f s\n", start.plain);
+  std::printf("  UnInstall.exe, record of no items:                      %6.3f s  (%.2f x the plain program; "
+              "target %.1f)\n",
+              start.program, start.program / start.plain, kTargetStartRatio);
+  std::printf("  UnInstall.exe's size at its question, record of no items: peak working set %.1f MB (now %.1f MB)\n",
+              Megabytes(start.idlePeak), Megabytes(start.idleCurrent));
+  if (only == "start") return 0;
+
   bool complete = true;
+  // Peak and items of each payload measured, in the order of kPayloads.
+  std::vector<std::pair<double, size_t>> peakAndItems;
   for (const Payload& payload : kPayloads) {
-    if (argc > 1 && std::string(argv[1]) != payload.name) continue;
-    std::vector<double> starts, runs, bares, peaks;
+    if (!only.empty() && only != payload.name) continue;
+    std::vector<double> starts, plainStarts, runs, bares, peaks;
+    size_t items = 0;
     for (int round = 0; round < kRounds; ++round) {
+      // The plain program's start beside the program's, at the same time.
+      plainStarts.push_back(PlainStart());
       // The two take turns going first, so that neither always meets a
       // warmer cache.
       for (int turn = 0; turn < 2; ++turn) {
         Installation inst(base.Path(), payload, round * 2 + turn);
+        items = inst.Items();
         if ((round + turn) % 2 == 0) {
           ProgramRun run = RunProgram(inst);
           complete = complete && run.complete;
           starts.push_back(run.start);
           runs.push_back(run.run);
-          peaks.push_back(run.peakMegabytes);
+          peaks.push_back(run.peak);
         } else {
           bares.push_back(BareLoop(inst));
         }
@@ -245,14 +449,34 @@ int main(int argc, char** argv) {
         RemoveTree(inst.root);
       }
     }
-    double run = Median(runs), bare = Median(bares);
-    std::printf("%s: %d files in %d folders and %d registry values (medians of %d rounds)\n", payload.name,
-                payload.folders * payload.filesPerFolder, payload.folders, payload.values, kRounds);
+    double run = Median(runs), bare = Median(bares), peak = Median(peaks);
+    peakAndItems.emplace_back(peak, items);
+    std::printf("%s: %d files in %d folders and %d registry values, %zu items (medians of %d rounds)\n", payload.name,
+                payload.folders * payload.filesPerFolder, payload.folders, payload.values, items, kRounds);
     std::printf("  UnInstall.exe, from Yes to the finish dialog: %8.3f s%s\n", run, complete ? "" : " (INCOMPLETE)");
     std::printf("  bare DeleteFileA/RemoveDirectoryA/RegDeleteValueA loop:    %8.3f s\n", bare);
-    std::printf("  ratio run/bare: %.2f\n", run / bare);
-    std::printf("  UnInstall.exe's start up to its question: %.3f s\n", Median(starts));
-    std::printf("  UnInstall.exe's peak memory (working set): %.1f MB\n", Median(peaks));
+    // Each round's two contestants ran one right after the other, on a
+    // machine about as busy for both: their ratio is steadier than the
+    // ratio of the medians when the load changes from round to round.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < runs.size() && i < bares.size(); ++i) ratios.push_back(runs[i] / bares[i]);
+    std::printf("  ratio run/bare: %.2f (rounds: %.2f to %.2f; target %.1f)\n", Median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                payload.targetRatio);
+    std::printf("  UnInstall.exe's start up to its question: %.3f s, plainbox.exe's %.3f s: %.2f x the plain program "
+                "(target %.1f)\n",
+                Median(starts), Median(plainStarts), Median(starts) / Median(plainStarts), kTargetStartRatio);
+    std::printf("  UnInstall.exe's peak memory (working set): %.1f MB, %.1f MB above idle: %.0f bytes per item "
+                "(target %.0f)\n",
+                Megabytes(peak), Megabytes(peak - start.idlePeak), (peak - start.idlePeak) / static_cast<double>(items),
+                kTargetBytesPerItem);
+  }
+  if (peakAndItems.size() == 2) {
+    // The dialogs of a run cost the same for any record; between the two
+    // payloads only the items differ.
+    double bytes = peakAndItems[0].first - peakAndItems[1].first;
+    double items = static_cast<double>(peakAndItems[0].second) - static_cast<double>(peakAndItems[1].second);
+    std::printf("peak memory per item, between the two payloads: %.0f bytes\n", bytes / items);
   }
   return complete ? 0 : 1;
 }

@@ -26,6 +26,40 @@ TEST(CMapStringToStringTest, KeysCompareWithRegardToCase) {
   EXPECT_EQ(CString("3"), value);  // untouched on a miss
 }
 
+// Keys among the shared names and other keys behave alike: in order of
+// addition, in lookups, and in copies that own what they hold.
+TEST(CMapStringToStringTest, SharedNamesAndOtherKeysAlike) {
+  static const CString names[] = {"Path", "Type"};
+  static const CMapKeyNames keyNames{names, 2};
+  auto entries = [](const CMapStringToString& map) {
+    std::string text;
+    for (const auto& entry : map.Entries()) text += entry.first.Str() + "=" + entry.second.Str() + ";";
+    return text;
+  };
+  CMapStringToString map(&keyNames);
+  map.SetAt("Type", "Value");
+  map.SetAt("Own", "1");
+  map.SetAt("Path", "C:\\A path longer than a short string holds");
+  map.SetAt("Own", "2");
+  EXPECT_EQ("Type=Value;Own=2;Path=C:\\A path longer than a short string holds;", entries(map));
+  const CString* path = map.Find("Path");
+  ASSERT_NE(nullptr, path);
+  EXPECT_EQ(path, map.Find("Path"));  // the stored value itself
+  EXPECT_EQ(nullptr, map.Find("path"));
+
+  CMapStringToString copy(map);
+  copy.SetAt("Own", "3");
+  copy.SetAt("Another", "4");
+  EXPECT_EQ("Type=Value;Own=2;Path=C:\\A path longer than a short string holds;", entries(map));
+  map = copy;
+  copy.RemoveAll();
+  EXPECT_TRUE(copy.IsEmpty());
+  EXPECT_EQ("Type=Value;Own=3;Path=C:\\A path longer than a short string holds;Another=4;", entries(map));
+  CString value;
+  EXPECT_TRUE(map.Lookup("Another", value));
+  EXPECT_EQ(CString("4"), value);
+}
+
 struct Counted : CObject {
   explicit Counted(int* live) : m_live(live) { ++*m_live; }
   ~Counted() override { --*m_live; }

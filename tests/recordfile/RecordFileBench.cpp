@@ -12,13 +12,38 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/CString.h"
 #include "recordfile/SetupInfo.h"
 #include "recordfile/WriteCheck.h"
+
+// Every allocation of the program's own code goes through these: counted,
+// they tell what Load asks of the heap, exactly and whatever the machine's
+// load.
+namespace {
+size_t g_allocations = 0;
+size_t g_bytesAllocated = 0;
+size_t g_liveAllocations = 0;
+}  // namespace
+
+void* operator new(size_t size) {
+  ++g_allocations;
+  ++g_liveAllocations;
+  g_bytesAllocated += size;
+  if (void* block = std::malloc(size ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+  if (!block) return;
+  --g_liveAllocations;
+  std::free(block);
+}
+void operator delete(void* block, size_t) noexcept { operator delete(block); }
 
 namespace {
 
@@ -252,10 +277,14 @@ int main(int argc, char** argv) {
   // Load first, while the process is small, so that its peak is its own.
   MemoryFigures before = ReadMemory();
   CSetupInfo* first = new CSetupInfo;
+  const size_t allocationsBefore = g_allocations, bytesBefore = g_bytesAllocated, liveBefore = g_liveAllocations;
   double firstLoad = Seconds();
   BOOL loaded = first->Load(source.c_str());
   firstLoad = Seconds() - firstLoad;
   MemoryFigures after = ReadMemory();
+  const double allocations = static_cast<double>(g_allocations - allocationsBefore);
+  const double bytesAllocated = static_cast<double>(g_bytesAllocated - bytesBefore);
+  const double blocksKept = static_cast<double>(g_liveAllocations - liveBefore);
   if (!loaded || first->m_lstCopyFile.GetCount() != kCopyFileItems || first->m_lstRegItem.GetCount() != kRegItems) {
     std::printf("Load did not read the generated record\n");
     return 1;
@@ -304,6 +333,8 @@ int main(int argc, char** argv) {
   } else {
     std::printf("  memory figures unavailable\n");
   }
+  std::printf("  allocations of the first Load per item     %8.2f (%.0f bytes asked for), %.2f blocks kept\n",
+              allocations / items, bytesAllocated / items, blocksKept / items);
 
   std::printf("Load of damaged records at two sizes (time per MB should stay level):\n");
   PrintScaling(folder, "one line of random bytes and NULs", [](size_t size) {
