@@ -76,7 +76,9 @@ void CUninstallApp::UninstallStage() {
   char appName[200] = "";
   ::GetPrivateProfileStringA("Comm", "AppName", "", appName, sizeof appName, m_strSetupFile);
   m_strAppName = appName;
-  if (!LockInstallation()) {
+  BOOL locked = LockInstallation();
+  ForgetProfileCache(m_strSetupFile);
+  if (!locked) {
     if (!silent) {
       CString format, text;
       format.LoadString(m_strAppName.IsEmpty() ? IDS_ALREADY_RUNNING : IDS_APP_ALREADY_RUNNING);

@@ -103,6 +103,34 @@ CString ExpandShortNames(const CString& path) {
   return ExpandShortNames(dir) + path.Mid(dir.GetLength());
 }
 
+// A drive path that Windows resolves to itself: a drive, then names that
+// are neither "." nor "..", end in no blank or dot, hold no colon, tilde or
+// forward slash, and are no device names, one backslash between them. Most
+// paths of a record are such, and need no call of the system.
+bool IsCanonicalDrivePath(const CString& path) {
+  const int length = path.GetLength();
+  if (length < 3 || length >= MAX_PATH || !IsAsciiLetter(path[0]) || path[1] != ':' || path[2] != '\\') return false;
+  if (length == 3) return true;
+  int partStart = 3;
+  for (int i = 3; i <= length; ++i) {
+    char ch = i < length ? path[i] : '\\';
+    if (ch == '/' || ch == ':' || ch == '~') return false;
+    if (ch != '\\') continue;
+    int partLength = i - partStart;
+    if (partLength == 0) return false;
+    char last = path[i - 1];
+    if (last == ' ' || last == '.') return false;
+    if (IsReservedName(path.Mid(partStart, partLength))) return false;
+    partStart = i + 1;
+  }
+  // A byte 0x5C that trails a double-byte character is no separator: such
+  // paths take the system's way.
+  for (int i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(path[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
 // Makes text the path Windows resolves it to; the verdict says whether
 // there is one.
 PathVerdict Canonicalise(const CString& text, CString& canonical) {
@@ -281,9 +309,23 @@ bool IsSameOrAbove(CString folder, const CString& other) {
 }  // namespace
 
 CCheckedPath::CCheckedPath(const CString& recorded) : m_strPath(recorded) {
+  if (IsCanonicalDrivePath(recorded)) {
+    m_verdict = PathVerdict::Usable;
+    return;
+  }
   CString canonical;
   m_verdict = Canonicalise(recorded, canonical);
   if (m_verdict == PathVerdict::Usable) m_strPath = canonical;
+}
+
+CCheckedPath CCheckedPath::OfRecordText(const CString& recorded) {
+  CCheckedPath checked;
+  if (IsCanonicalDrivePath(recorded)) {
+    checked.m_pRecorded = &recorded;
+    checked.m_verdict = PathVerdict::Usable;
+    return checked;
+  }
+  return CCheckedPath(recorded);
 }
 
 bool IsAbsolutePath(const CString& path) {

@@ -36,6 +36,10 @@ class CCheckedPath {
  public:
   CCheckedPath() = default;
   explicit CCheckedPath(const CString& recorded);
+  // The same for a text of the record's own document, which outlives the
+  // checked path: where the text is canonical already, as it mostly is, the
+  // checked path refers to it instead of holding a copy.
+  static CCheckedPath OfRecordText(const CString& recorded);
 
   PathVerdict Verdict() const { return m_verdict; }
   bool IsUsable() const { return m_verdict == PathVerdict::Usable; }
@@ -43,12 +47,13 @@ class CCheckedPath {
   // backslashes, without "." and ".." parts, long names for short ones, and
   // no trailing backslash (a drive root keeps its own). The path as
   // recorded when it has no canonical form.
-  const CString& Path() const { return m_strPath; }
+  const CString& Path() const { return m_pRecorded ? *m_pRecorded : m_strPath; }
   // A guard refuses the path: why.
   void Refuse(PathVerdict why) { m_verdict = why; }
 
  private:
   CString m_strPath;
+  const CString* m_pRecorded = nullptr;
   PathVerdict m_verdict = PathVerdict::Empty;
 };
 

@@ -21,7 +21,7 @@ BOOL GetComponentKind(const CSetupItem* item, UINT& kind) {
 
 CCheckedPath CheckItemPath(const CSetupItem* item, LPCSTR key) {
   const CString* value = item->FindValue(key);
-  return CCheckedPath(value ? *value : CString());
+  return value ? CCheckedPath::OfRecordText(*value) : CCheckedPath(CString());
 }
 
 CCheckedPath CheckItemFolder(const CSetupItem* item, LPCSTR key) {

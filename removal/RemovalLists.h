@@ -15,7 +15,8 @@
 BOOL GetComponentKind(const CSetupItem* item, UINT& kind);
 
 // The path under key of an item, checked as a file path: Empty when the
-// key is absent.
+// key is absent. The checked path may refer to the item's own text, so the
+// item must outlive it.
 CCheckedPath CheckItemPath(const CSetupItem* item, LPCSTR key);
 
 // A folder the record names as a whole: the "DirName" of a [CreateDir]

@@ -8,6 +8,13 @@ void CUninstallInfo::LoadSetupInfo() {
   m_bReadWhole = m_setupInfo.Load(m_strPath);
   m_strDescPath = ReadCommValue("DescPath");
   m_strUnInstallFolder = ReadCommValue("UnInstallFolder");
+  ForgetProfileCache(m_strPath);
+}
+
+void ForgetProfileCache(const CString& path) {
+  // The documented way to have the system flush the file it keeps parsed:
+  // nothing is written.
+  ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, path);
 }
 
 CString CUninstallInfo::ReadCommValue(LPCSTR key) const {

@@ -12,6 +12,11 @@
 
 class CFolderSweepListener;
 
+// The profile reader keeps the last file it parsed, all of it, until the
+// process ends: for a large record several megabytes, which nothing needs
+// once its few [Comm] values are read. Frees them; the file is not touched.
+void ForgetProfileCache(const CString& path);
+
 class CUninstallInfo {
  public:
   CUninstallInfo() = default;

@@ -52,6 +52,12 @@ void CUninstallRun::BuildLists() {
   UseViewOf(doc);
   const CCheckedPath ownFolder(PathDirPart(m_info.m_strPath));
   CSharedCounts sharedCounts(m_system);
+  // Room for every item at once: a list that grows by doubling copies its
+  // items and keeps up to half again as much room as it uses.
+  m_files.reserve(static_cast<size_t>(doc.m_lstCopyFile.GetCount()));
+  m_dirs.reserve(static_cast<size_t>(doc.m_lstCreateDir.GetCount()));
+  m_regItems.reserve(static_cast<size_t>(doc.m_lstRegItem.GetCount()));
+  m_shellObjs.reserve(static_cast<size_t>(doc.m_lstShellObj.GetCount()));
   // Every list is built before anything is removed, so that every rule
   // sees the installation as it was. Each path is checked once, here.
   ForEachItem(doc.m_lstCopyFile, [&](CRunItem entry) {

@@ -10,9 +10,10 @@ CString LoadText(UINT id) {
   return text;
 }
 
-// About the refresh rate of a screen: more often, a person sees nothing
-// more, and every update of a window costs more than deleting a file.
-const DWORD kRefreshMs = 16;
+// A steady movement to the eye: more often, a person sees nothing more, and
+// every update of a window (the bar repaints itself whole for a new
+// position) costs more than deleting a file.
+const DWORD kRefreshMs = 40;
 
 // A message that posts another (as a test's probe does) must not hold the
 // pump forever.
