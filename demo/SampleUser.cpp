@@ -42,11 +42,15 @@ bool AppendText(const std::string& path, const std::string& text) {
 
 // The record keeps a file's time in whole seconds, so an edit within the
 // second of the installation would look like no edit at all. A person takes
-// longer than that; the wait makes sure of it.
+// longer than that; the wait makes sure of it. The file system stamps a
+// write with a clock that may run a few milliseconds behind the system
+// time, hence the wait goes a tenth of a second past the next second.
 bool EditSettings(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return Fail("find", path);
-  const ULONGLONG secondLater = ToUlong(data.ftLastWriteTime) / 10000000ULL * 10000000ULL + 10000000ULL;
+  const ULONGLONG second = 10000000ULL;
+  const ULONGLONG installedSecond = ToUlong(data.ftLastWriteTime) / second;
+  const ULONGLONG secondLater = (installedSecond + 1) * second + second / 10;
   for (;;) {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
@@ -54,6 +58,11 @@ bool EditSettings(const std::string& path) {
     Sleep(50);
   }
   if (!AppendText(path, "[Recent]\r\nFile1=My notes.txt\r\n")) return Fail("edit", path);
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return Fail("find", path);
+  if (ToUlong(data.ftLastWriteTime) / second == installedSecond) {
+    printf("SampleUser: the edit of %s kept the file's time of the installation\n", path.c_str());
+    return false;
+  }
   printf("  edited the settings file          %s\n", path.c_str());
   return true;
 }
