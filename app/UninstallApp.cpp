@@ -77,7 +77,10 @@ void CUninstallApp::UninstallStage() {
   ::GetPrivateProfileStringA("Comm", "AppName", "", appName, sizeof appName, m_strSetupFile);
   m_strAppName = appName;
   BOOL locked = LockInstallation();
-  ForgetProfileCache(m_strSetupFile);
+  // The run's own [Comm] values come from the same parse, which is then
+  // freed.
+  m_info.m_strPath = m_strSetupFile;
+  m_info.ReadCommValues();
   if (!locked) {
     if (!silent) {
       CString format, text;

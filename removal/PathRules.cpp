@@ -64,27 +64,42 @@ bool IsLoopbackHost(const CString& host) {
   return ::GetComputerNameA(computer, &size) && host.CompareNoCase(computer) == 0;
 }
 
+// The first length bytes of text are name, without regard to the case of
+// ASCII letters. Device names are ASCII: a byte of a double-byte character
+// matches none of their letters where it stands, so bytes compare safely.
+bool IsAsciiNameNoCase(const char* text, int length, LPCSTR name) {
+  int i = 0;
+  for (; i < length && name[i]; ++i) {
+    char a = text[i], b = name[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+    if (a != b) return false;
+  }
+  return i == length && name[i] == '\0';
+}
+
 // A part that Windows reads as a device, whatever folder it stands in:
-// "NUL", "nul.txt", "COM1 .log".
-bool IsReservedName(CString part) {
-  int dot = part.Find('.');
-  if (dot >= 0) part = part.Left(dot);
-  part.TrimRight(' ');
-  for (LPCSTR name : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
-    if (part.CompareNoCase(name) == 0) return true;
+// "NUL", "nul.txt", "COM1 .log". Asked of every part of every path of the
+// record, so it looks at the bytes as they stand.
+bool IsReservedName(const char* part, int length) {
+  int base = 0;
+  while (base < length && part[base] != '.') ++base;
+  while (base > 0 && part[base - 1] == ' ') --base;
+  if (base == 3) {
+    for (LPCSTR name : {"CON", "PRN", "AUX", "NUL"}) {
+      if (IsAsciiNameNoCase(part, 3, name)) return true;
+    }
+    return false;
   }
-  if (part.GetLength() == 4 && part[3] >= '0' && part[3] <= '9') {
-    CString stem = part.Left(3);
-    if (stem.CompareNoCase("COM") == 0 || stem.CompareNoCase("LPT") == 0) return true;
-  }
-  return false;
+  if (base == 4 && part[3] >= '0' && part[3] <= '9')
+    return IsAsciiNameNoCase(part, 3, "COM") || IsAsciiNameNoCase(part, 3, "LPT");
+  return (base == 6 && IsAsciiNameNoCase(part, 6, "CONIN$")) || (base == 7 && IsAsciiNameNoCase(part, 7, "CONOUT$"));
 }
 
 bool HasReservedPart(const CString& path) {
   int start = 0;
   while (start < path.GetLength()) {
     int length = PartLength(path, start);
-    if (length > 0 && IsReservedName(path.Mid(start, length))) return true;
+    if (length > 0 && IsReservedName(static_cast<LPCSTR>(path) + start, length)) return true;
     start += length + 1;
   }
   return false;
@@ -120,7 +135,7 @@ bool IsCanonicalDrivePath(const CString& path) {
     if (partLength == 0) return false;
     char last = path[i - 1];
     if (last == ' ' || last == '.') return false;
-    if (IsReservedName(path.Mid(partStart, partLength))) return false;
+    if (IsReservedName(static_cast<LPCSTR>(path) + partStart, partLength)) return false;
     partStart = i + 1;
   }
   // A byte 0x5C that trails a double-byte character is no separator: such
@@ -308,14 +323,30 @@ bool IsSameOrAbove(CString folder, const CString& other) {
 
 }  // namespace
 
-CCheckedPath::CCheckedPath(const CString& recorded) : m_strPath(recorded) {
-  if (IsCanonicalDrivePath(recorded)) {
-    m_verdict = PathVerdict::Usable;
-    return;
+CCheckedPath::CCheckedPath(const CString& recorded) {
+  CString canonical = recorded;
+  m_verdict = IsCanonicalDrivePath(recorded) ? PathVerdict::Usable : Canonicalise(recorded, canonical);
+  m_pOwned.reset(new CString(m_verdict == PathVerdict::Usable ? canonical : recorded));
+}
+
+CCheckedPath::CCheckedPath(const CCheckedPath& other)
+    : m_pRecorded(other.m_pRecorded),
+      m_pOwned(other.m_pOwned ? new CString(*other.m_pOwned) : nullptr),
+      m_verdict(other.m_verdict) {}
+
+CCheckedPath& CCheckedPath::operator=(const CCheckedPath& other) {
+  if (this != &other) {
+    m_pRecorded = other.m_pRecorded;
+    m_pOwned.reset(other.m_pOwned ? new CString(*other.m_pOwned) : nullptr);
+    m_verdict = other.m_verdict;
   }
-  CString canonical;
-  m_verdict = Canonicalise(recorded, canonical);
-  if (m_verdict == PathVerdict::Usable) m_strPath = canonical;
+  return *this;
+}
+
+const CString& CCheckedPath::Path() const {
+  static const CString kNone;
+  if (m_pRecorded) return *m_pRecorded;
+  return m_pOwned ? *m_pOwned : kNone;
 }
 
 CCheckedPath CCheckedPath::OfRecordText(const CString& recorded) {

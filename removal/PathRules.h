@@ -11,6 +11,8 @@
 // are compared by their identity on the volume.
 #pragma once
 
+#include <memory>
+
 #include "platform/CString.h"
 
 // What the run makes of a path from the record.
@@ -36,6 +38,10 @@ class CCheckedPath {
  public:
   CCheckedPath() = default;
   explicit CCheckedPath(const CString& recorded);
+  CCheckedPath(const CCheckedPath& other);
+  CCheckedPath& operator=(const CCheckedPath& other);
+  CCheckedPath(CCheckedPath&&) = default;
+  CCheckedPath& operator=(CCheckedPath&&) = default;
   // The same for a text of the record's own document, which outlives the
   // checked path: where the text is canonical already, as it mostly is, the
   // checked path refers to it instead of holding a copy.
@@ -47,13 +53,15 @@ class CCheckedPath {
   // backslashes, without "." and ".." parts, long names for short ones, and
   // no trailing backslash (a drive root keeps its own). The path as
   // recorded when it has no canonical form.
-  const CString& Path() const { return m_pRecorded ? *m_pRecorded : m_strPath; }
+  const CString& Path() const;
   // A guard refuses the path: why.
   void Refuse(PathVerdict why) { m_verdict = why; }
 
  private:
-  CString m_strPath;
+  // The record's own text, or a path of the object's own: a run keeps one
+  // for each of a large installation's items, and most need no copy.
   const CString* m_pRecorded = nullptr;
+  std::unique_ptr<CString> m_pOwned;
   PathVerdict m_verdict = PathVerdict::Empty;
 };
 

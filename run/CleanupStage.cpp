@@ -70,9 +70,13 @@ void RemoveEmptyCreatedFolders(const CSetupInfo& record, CRemovalSystem& system,
 
 bool IsUninstallerFile(const CCheckedPath& file, const CCheckedPath& folder) {
   if (!file.IsUsable() || !folder.IsUsable()) return false;
-  CString name = PathNamePart(file.Path());
+  // Asked of every file of the record: the name's length first.
+  const CString& path = file.Path();
   for (LPCSTR own : kUninstallerFiles) {
-    if (name.CompareNoCase(own) == 0) return IsSamePath(CCheckedPath(PathDirPart(file.Path())), folder);
+    int length = ::lstrlenA(own);
+    if (path.GetLength() <= length || path[path.GetLength() - length - 1] != '\\') continue;
+    if (path.Mid(path.GetLength() - length).CompareNoCase(own) == 0)
+      return IsSamePath(CCheckedPath(PathDirPart(path)), folder);
   }
   return false;
 }

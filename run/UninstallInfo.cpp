@@ -5,7 +5,15 @@
 void CUninstallInfo::LoadSetupInfo() {
   if (m_bLoaded) return;
   m_bLoaded = TRUE;
+  // The profile reader's parse is done and freed before the document takes
+  // its room: the two would otherwise be the process's peak together.
+  ReadCommValues();
   m_bReadWhole = m_setupInfo.Load(m_strPath);
+}
+
+void CUninstallInfo::ReadCommValues() {
+  if (m_bCommRead) return;
+  m_bCommRead = true;
   m_strDescPath = ReadCommValue("DescPath");
   m_strUnInstallFolder = ReadCommValue("UnInstallFolder");
   ForgetProfileCache(m_strPath);
@@ -23,10 +31,10 @@ CString CUninstallInfo::ReadCommValue(LPCSTR key) const {
   return CString(value);
 }
 
-CString CUninstallInfo::GetDescPath() const { return m_bLoaded ? m_strDescPath : ReadCommValue("DescPath"); }
+CString CUninstallInfo::GetDescPath() const { return m_bCommRead ? m_strDescPath : ReadCommValue("DescPath"); }
 
 CString CUninstallInfo::GetUnInstallFolder() const {
-  return m_bLoaded ? m_strUnInstallFolder : ReadCommValue("UnInstallFolder");
+  return m_bCommRead ? m_strUnInstallFolder : ReadCommValue("UnInstallFolder");
 }
 
 RemovalResult CUninstallInfo::DeleteUninstallKey(CRemovalSystem& system) {

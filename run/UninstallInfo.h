@@ -26,9 +26,14 @@ class CUninstallInfo {
 
   // Loads the record file into the document; only the first call of a
   // process tries, whether or not that load succeeds. m_bReadWhole tells
-  // whether it did. [Comm] DescPath and UnInstallFolder are read right
-  // after, once: the run may change the folder the record lies in.
+  // whether it did. [Comm] DescPath and UnInstallFolder are read once,
+  // before it, unless ReadCommValues has read them: the run may change the
+  // folder the record lies in.
   void LoadSetupInfo();
+  // Reads [Comm] DescPath and UnInstallFolder through the profile reader,
+  // once. The program reads them with AppName, from one parse of the
+  // record that is then freed.
+  void ReadCommValues();
 
   // [Comm] DescPath and UnInstallFolder, read from the record file through
   // the profile reader (at most 1023 characters; empty when missing): as
@@ -66,4 +71,5 @@ class CUninstallInfo {
 
   CString m_strDescPath;
   CString m_strUnInstallFolder;
+  bool m_bCommRead = false;
 };
