@@ -288,9 +288,19 @@ SystemFolderSet AskSystemFolders() {
   length = ::GetSystemWindowsDirectoryA(windows, MAX_PATH);
   if (length > 0 && length < MAX_PATH) AddFolder(folders, CString(windows) + "\\Temp");
 
+  // The folders share most of their parents; each is opened once, and a
+  // walk ends at a folder an earlier one has reached.
+  std::vector<CString> seen;
+  auto firstVisit = [&seen](const CString& folder) {
+    for (const CString& known : seen) {
+      if (known.CompareNoCase(folder) == 0) return false;
+    }
+    seen.push_back(folder);
+    return true;
+  };
   for (size_t i = 0; i < folders.size(); ++i) {
     CString folder = folders[i];
-    while (!folder.IsEmpty()) {
+    while (!folder.IsEmpty() && firstVisit(folder)) {
       FileId id;
       if (GetFileId(folder, id)) set.ids.push_back({id, i});
       if (IsVolumeRoot(folder)) break;
