@@ -245,20 +245,28 @@ BOOL CALLBACK CountWindow(HWND window, LPARAM context) {
   return TRUE;
 }
 
-// Runs the uninstaller as a deployment tool does, unattended, and reports
-// its exit code whole (a shell sees only its low byte under Wine).
-int RunSilently(const std::string& program, const std::string& log) {
+// Starts the uninstaller from its own folder, as a double click or the
+// Uninstall entry would start it; its thread's handle is closed already.
+bool StartFromItsFolder(const std::string& program, const std::string& arguments, PROCESS_INFORMATION& process) {
   std::string folder = program.substr(0, program.rfind('\\'));
-  std::string commandLine = "\"" + program + "\" /S \"/LOG=" + log + "\"";
+  std::string commandLine = "\"" + program + "\"" + arguments;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
+  process = PROCESS_INFORMATION{};
   if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
                       &process)) {
     printf("DemoDriver: cannot start %s (error %lu)\n", program.c_str(), GetLastError());
-    return 1;
+    return false;
   }
   CloseHandle(process.hThread);
+  return true;
+}
+
+// Runs the uninstaller as a deployment tool does, unattended, and reports
+// its exit code whole (a shell sees only its low byte under Wine).
+int RunSilently(const std::string& program, const std::string& log) {
+  PROCESS_INFORMATION process;
+  if (!StartFromItsFolder(program, " /S \"/LOG=" + log + "\"", process)) return 1;
   DWORD exitCode = STILL_ACTIVE;
   WindowCount windows{process.dwProcessId, 0};
   // No window may appear at any time.
@@ -286,19 +294,8 @@ int main(int argc, char** argv) {
   CreateDirectoryA(pictures.c_str(), nullptr);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-  // Started from its own folder, as a double click or the Uninstall entry
-  // would start it.
-  std::string folder = program.substr(0, program.rfind('\\'));
-  std::string commandLine = "\"" + program + "\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                      &process)) {
-    printf("DemoDriver: cannot start %s (error %lu)\n", program.c_str(), GetLastError());
-    return 1;
-  }
-  CloseHandle(process.hThread);
+  PROCESS_INFORMATION process;
+  if (!StartFromItsFolder(program, "", process)) return 1;
   int result = 1;
 
   HWND question = WaitForDialog(process.hProcess, process.dwProcessId, appName, 60000);

@@ -123,22 +123,17 @@ void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict wh
                                                       systemFolder))
               .c_str();
       return;
-    case RunPhase::Dirs: {
-      CReportLine& line = Line(kSections[1], entry.number);
-      line.item = ValueOf(entry.item, item_key::kDirName);
-      line.what = DescribePathVerdict(why, "DirName", line.item, systemFolder).c_str();
-      line.stayed = why != PathVerdict::Empty;
-      line.kind = StayKind::KeptByRule;
-      Settle(kSections[1], entry.number);
-      return;
-    }
+    case RunPhase::Dirs:
     case RunPhase::ShellObjs: {
-      CReportLine& line = Line(kSections[3], entry.number);
-      line.item = ValueOf(entry.item, item_key::kPath);
-      line.what = DescribePathVerdict(why, "Path", line.item, systemFolder).c_str();
+      const bool dirs = phase == RunPhase::Dirs;
+      const char* section = kSections[dirs ? 1 : 3];
+      const char* key = dirs ? item_key::kDirName : item_key::kPath;
+      CReportLine& line = Line(section, entry.number);
+      line.item = ValueOf(entry.item, key);
+      line.what = DescribePathVerdict(why, key, line.item, systemFolder).c_str();
       line.stayed = why != PathVerdict::Empty;
       line.kind = StayKind::KeptByRule;
-      Settle(kSections[3], entry.number);
+      Settle(section, entry.number);
       return;
     }
     default:

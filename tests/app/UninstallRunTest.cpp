@@ -9,7 +9,6 @@
 #include "WholeRun.h"
 #include "res/resource.h"
 
-#include <sddl.h>
 #include <shlobj.h>
 
 namespace {
@@ -444,16 +443,7 @@ TEST(UninstallRunTest, RegistryItemsAndShortcutsThatStayAreReported) {
   SetFileAttributesA((inst.menu + "\\Pinned.lnk").c_str(), FILE_ATTRIBUTE_READONLY);
   inst.Shell("Shortcut," + inst.menu + "\\Pinned.lnk");
   inst.WriteRecord();
-  // Everyone may read the key and no one may change it; the test may still
-  // delete it afterwards.
-  PSECURITY_DESCRIPTOR readOnly = nullptr;
-  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;KRSD;;;WD)", SDDL_REVISION_1, &readOnly,
-                                                                   nullptr));
-  HKEY key;
-  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, locked.c_str(), 0, WRITE_DAC, &key));
-  ASSERT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly));
-  RegCloseKey(key);
-  LocalFree(readOnly);
+  ASSERT_TRUE(RegMakeKeyReadOnly(HKEY_CURRENT_USER, locked));
 
   UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo");
   ASSERT_EQ(3u, run.finishTexts.size());

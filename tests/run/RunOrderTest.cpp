@@ -7,7 +7,6 @@
 
 #include "TestSupport.h"
 
-#include <sddl.h>
 
 namespace {
 
@@ -169,14 +168,7 @@ TEST_F(RunOrderTest, KeysThatStayAgainstTheRulesAreFailures) {
   ScratchRegKey user(HKEY_CURRENT_USER, "RunOrderLocked");
   std::string locked = user.Path() + "\\Locked";
   RegCreateKeyPath(HKEY_CURRENT_USER, locked);
-  PSECURITY_DESCRIPTOR readOnly = nullptr;
-  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;KRSD;;;WD)", SDDL_REVISION_1, &readOnly,
-                                                                   nullptr));
-  HKEY key;
-  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, locked.c_str(), 0, WRITE_DAC, &key));
-  ASSERT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly));
-  RegCloseKey(key);
-  LocalFree(readOnly);
+  ASSERT_TRUE(RegMakeKeyReadOnly(HKEY_CURRENT_USER, locked));
   std::string guid = "UninstallTest-Order-" + std::to_string(GetCurrentProcessId());
   std::string entry = std::string(kUninstallKey) + "\\" + guid;
   RegSetString(HKEY_LOCAL_MACHINE, entry + "\\Child", "v", "1");

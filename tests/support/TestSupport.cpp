@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <sddl.h>
+
 #include <atomic>
 #include <cstdio>
 
@@ -159,6 +161,20 @@ void RegCreateKeyPath(HKEY root, const std::string& path) {
   if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
       ERROR_SUCCESS)
     RegCloseKey(key);
+}
+
+bool RegMakeKeyReadOnly(HKEY root, const std::string& path) {
+  PSECURITY_DESCRIPTOR readOnly = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;KRSD;;;WD)", SDDL_REVISION_1, &readOnly, nullptr))
+    return false;
+  HKEY key;
+  bool set = false;
+  if (RegOpenKeyExA(root, path.c_str(), 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
+    set = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly) == ERROR_SUCCESS;
+    RegCloseKey(key);
+  }
+  LocalFree(readOnly);
+  return set;
 }
 
 void RegDeleteTree(HKEY root, const std::string& path) {

@@ -67,6 +67,9 @@ void RegSetDword(HKEY root, const std::string& path, const std::string& name, DW
 void RegSetRaw(HKEY root, const std::string& path, const std::string& name, DWORD type, const std::string& bytes);
 void RegSetBinary(HKEY root, const std::string& path, const std::string& name, const std::string& bytes);
 void RegCreateKeyPath(HKEY root, const std::string& path);
+// Everyone may read the key and no one may change it; the test, as its
+// owner, may still delete it afterwards. False when that cannot be set.
+bool RegMakeKeyReadOnly(HKEY root, const std::string& path);
 void RegDeleteTree(HKEY root, const std::string& path);
 
 // A started child process.
