@@ -7,9 +7,12 @@
 # code, it is measured as users meet it: in a 64-bit prefix (as on 64-bit
 # Windows, under WoW64), setup i686-win64, and in a 32-bit prefix, setup
 # i686-win32; and the 64-bit build beside it, setup x86_64. Where the
-# machine runs no 32-bit code, only the x86_64 setup can be measured, and
-# the script says so. --setup picks setups (repeat it for several); BENCH
-# (bench_uninstall, bench_recordfile) runs one benchmark with its arguments.
+# machine runs no 32-bit code but can emulate it (see tools/test.sh), the
+# 32-bit build runs under WoW64 emulated, setup i686-emulated: its times are
+# the emulator's and are marked as not comparable, with no speed ratios;
+# its memory figures hold. --setup picks setups (repeat it for several);
+# BENCH (bench_uninstall, bench_recordfile) runs one benchmark with its
+# arguments.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -17,7 +20,7 @@ setups=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --setup) setups+=("$2"); shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) break ;;
   esac
 done
@@ -27,33 +30,43 @@ bench_arguments=("$@")
 
 bash "$uninstall_root/tools/setup.sh"
 
-# 32-bit code runs here or it does not; the probe answers for both prefixes.
-runs_32bit=no
-[ "$(uninstall_runnable_arch)" = i686 ] && runs_32bit=yes
+# 32-bit code runs here, or runs emulated, or not at all; the probe answers
+# for every prefix.
+runner=$(uninstall_i686_runner)
 if [ ${#setups[@]} -eq 0 ]; then
-  if [ $runs_32bit = yes ]; then
-    setups=(i686-win64 i686-win32 x86_64)
-  else
-    uninstall_say "the shipped i686 build cannot be measured here: Wine runs no 32-bit programs on this" \
-                  "machine (see the README); measuring the x86_64 build of the same sources instead"
-    setups=(x86_64)
-  fi
+  case "$runner" in
+    native) setups=(i686-win64 i686-win32 x86_64) ;;
+    emulated)
+      uninstall_say "this kernel runs no 32-bit code: the shipped i686 build is measured emulated (its times are" \
+                    "not comparable, its memory figures hold), and the x86_64 build beside it"
+      setups=(i686-emulated x86_64) ;;
+    *)
+      uninstall_say "the shipped i686 build cannot be measured here: Wine runs no 32-bit programs on this" \
+                    "machine, not even emulated (see the README); measuring the x86_64 build of the same sources instead"
+      setups=(x86_64) ;;
+  esac
 fi
 for setup in "${setups[@]}"; do
   case "$setup" in
     x86_64) ;;
     i686-win64|i686-win32)
-      if [ $runs_32bit = no ]; then
-        uninstall_say "$setup cannot be measured here: Wine runs no 32-bit programs on this machine"
+      if [ "$runner" != native ]; then
+        uninstall_say "$setup cannot be measured here: Wine runs no 32-bit programs natively on this machine"
         exit 1
       fi ;;
-    *) echo "bench: unknown setup '$setup' (i686-win64, i686-win32, x86_64)" >&2; exit 2 ;;
+    i686-emulated)
+      if [ "$runner" = none ] && ! { uninstall_fetch_qemu && uninstall_in_emulation /usr/lib/wine/wine --version; } >/dev/null 2>&1; then
+        uninstall_say "$setup cannot be measured here: 32-bit Wine cannot run emulated on this machine"
+        exit 1
+      fi ;;
+    *) echo "bench: unknown setup '$setup' (i686-win64, i686-win32, i686-emulated, x86_64)" >&2; exit 2 ;;
   esac
 done
 
 # The prefix for the i686 build under 64-bit Wine: made by the 64-bit
 # loader, then run by the 32-bit one, which takes 32-bit programs there.
 win64_prefix=$uninstall_root/build/i686/wineprefix-win64
+emulated_prefix=$uninstall_root/build/i686/wineprefix-emulated
 
 # bench_in SETUP PROGRAM [ARGUMENTS...]: runs a program of the setup's build
 # in the setup's prefix.
@@ -65,11 +78,16 @@ bench_in() {
     i686-win32) "$uninstall_root/build/i686/wine-exec.sh" "$@" ;;
     i686-win64)
       (
-        uninstall_wine_environment x86_64 "$win64_prefix"
+        UNINSTALL_WOW64=1 uninstall_wine_environment i686 "$win64_prefix"
         [ -f "$WINEPREFIX/system.reg" ] || uninstall_init_prefix
-        export WINELOADER=/usr/lib/wine/wine
         exec "$WINELOADER" "$@"
       ) ;;
+    i686-emulated)
+      UNINSTALL_BENCH_EMULATED=1 uninstall_in_emulation bash -c '
+        source "$1/tools/common.sh"; shift
+        uninstall_wine_environment i686 "$0"
+        [ -f "$WINEPREFIX/system.reg" ] || uninstall_init_prefix
+        exec "$WINELOADER" "$@"' "$emulated_prefix" "$uninstall_root" "$@" ;;
   esac
 }
 
@@ -80,6 +98,7 @@ bench_stop_all() {
       x86_64) "$uninstall_root/build/x86_64/wine-exec.sh" --stop ;;
       i686-win32) "$uninstall_root/build/i686/wine-exec.sh" --stop ;;
       i686-win64) WINEPREFIX=$win64_prefix /usr/lib/wine/wineserver64 -k ;;
+      i686-emulated) WINEPREFIX=$emulated_prefix uninstall_in_emulation /usr/lib/wine/wineserver64 -k ;;
     esac
   done >/dev/null 2>&1 || true
 }

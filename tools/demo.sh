@@ -15,7 +15,9 @@
 #                      QuietUninstallString (UnInstall.exe /S) with /LOG=<file>;
 #                      no window, then its exit code and its log
 #   --no-build         use the existing build: no package set-up, no build
-#   --arch ARCH        i686 or x86_64 (default: what Wine runs on this machine)
+#   --arch ARCH        i686 or x86_64 (default: i686, the build that ships; where the
+#                      kernel runs no 32-bit code it runs emulated, under WoW64;
+#                      x86_64 only where neither is possible)
 #   --build-dir DIR    with --no-build: the build to run (default build/ARCH)
 #   --prefix DIR       the Wine prefix to create (default build/ARCH/demo-prefix);
 #                      the record file and the report's notes go beside it
@@ -29,6 +31,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # programs of build/ARCH in PREFIX.
 demo_wine_environment() {
   uninstall_wine_environment "$@"
+  demo_app_folder="C:\\$(uninstall_program_files "$1")\\Sample Notes"
+  demo_uninstall_folder="$demo_app_folder\\Uninstall"
   # No host menu entries: Wine's menu builder would copy every shortcut made
   # in the prefix's Start menu into the desktop's menus outside the prefix.
   export WINEDLLOVERRIDES="$uninstall_wine_no_installers;winemenubuilder.exe=d"
@@ -43,10 +47,11 @@ demo_windows_path() {
   echo "Z:${path//\//\\}"
 }
 
-# What the sample installer uses; the same in 32-bit and 64-bit prefixes for
-# programs of the prefix's own architecture.
-demo_app_folder='C:\Program Files\Sample Notes'
-demo_uninstall_folder='C:\Program Files\Sample Notes\Uninstall'
+# What the sample installer uses (demo_wine_environment sets them): the
+# Program Files folder of the programs' architecture, which for the 32-bit
+# build in a 64-bit prefix is "Program Files (x86)".
+demo_app_folder=
+demo_uninstall_folder=
 
 demo_unix_path() {
   local path=${1//\\//}
@@ -64,6 +69,7 @@ demo_wait_until_gone() {
 }
 
 demo_main() {
+  local arguments=("$@")
   local auto=0 silent=0 build=1 arch="" dir="" prefix="" shots=""
   while [ $# -gt 0 ]; do
     case "$1" in
@@ -83,7 +89,15 @@ demo_main() {
   if [ $build = 1 ]; then
     bash "$uninstall_root/tools/setup.sh"
   fi
-  [ -n "$arch" ] || arch=$(uninstall_runnable_arch)
+  local runner=none
+  if [ "$arch" != x86_64 ]; then
+    runner=$(uninstall_i686_runner)
+    if [ "$runner" = none ] && [ "$arch" = i686 ]; then
+      echo "demo: 32-bit Windows programs cannot run on this machine, not even emulated" >&2
+      return 1
+    fi
+  fi
+  [ -n "$arch" ] || { [ "$runner" = none ] && arch=x86_64 || arch=i686; }
   dir=$(realpath -m "${dir:-$uninstall_root/build/$arch}")
   local bin=$dir/bin
   if [ $build = 1 ]; then
@@ -97,6 +111,14 @@ demo_main() {
       return 1
     fi
   done
+  # Where the kernel runs no 32-bit code, the rest runs in a namespace of its
+  # own in which qemu-i386 runs Wine's 32-bit loader.
+  if [ "$arch" = i686 ] && [ "$runner" = emulated ] && [ "${UNINSTALL_EMULATED:-0}" != 1 ]; then
+    echo "demo: this kernel runs no 32-bit code: the 32-bit programs run under qemu-i386 (user-mode emulation)," \
+         "in a 64-bit prefix as on 64-bit Windows"
+    uninstall_in_emulation bash "${BASH_SOURCE[0]}" "${arguments[@]}" --no-build --arch i686 --build-dir "$dir"
+    return
+  fi
   prefix=$(realpath -m "${prefix:-$dir/demo-prefix}")
   shots=$(realpath -m "${shots:-$dir/demo-screenshots}")
   local work=$(dirname "$prefix")/demo-work
@@ -104,7 +126,10 @@ demo_main() {
   mkdir -p "$work" "$shots"
 
   echo
-  if [ "$arch" = i686 ]; then
+  if [ "$arch" = i686 ] && [ "${UNINSTALL_WOW64:-0}" = 1 ]; then
+    echo "demo: the programs are the 32-bit build, the one that ships, under WoW64 as on 64-bit Windows:"
+    echo "      $bin/UnInstall.exe"
+  elif [ "$arch" = i686 ]; then
     echo "demo: the programs are the 32-bit build, the one that ships: $bin/UnInstall.exe"
   else
     echo "demo: 32-bit Windows programs cannot run on this machine, so the demonstration runs the"

@@ -2,13 +2,36 @@
 # Builds UnInstall.exe and runs every test under Wine, on a fresh Debian
 # machine as on a prepared one: installs what is missing, builds, creates a
 # fresh Wine prefix in the build tree and an X server for the dialogs.
+#
+# The shipped program is the 32-bit build, and the tests run that build
+# wherever they can. Which way this machine takes, in this order:
+#   native    32-bit Wine runs: a 32-bit prefix, and the cases that need
+#             WoW64 once more in a 64-bit prefix
+#   emulated  the kernel runs no 32-bit code, but Wine's 32-bit loader runs
+#             under qemu-i386 in a private namespace: everything in a 64-bit
+#             prefix (WoW64), as on 64-bit Windows
+#   x86_64    neither: the 64-bit build of the same sources under 64-bit
+#             Wine; the cases that need WoW64 are skipped and named
+# UNINSTALL_TEST_ARCH=i686|i686-emulated|x86_64 chooses instead of the probe.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 bash "$uninstall_root/tools/setup.sh"
 
-arch=$(uninstall_runnable_arch)
-uninstall_say "Wine on this machine runs $arch programs; the tests run as $arch"
+runner=$(uninstall_i686_runner)
+case "$runner" in
+  native)
+    arch=i686
+    uninstall_say "path taken: native 32-bit Wine runs the shipped i686 build (a 32-bit prefix; WoW64 cases in a 64-bit one)" ;;
+  emulated)
+    arch=i686
+    uninstall_say "path taken: emulated: this kernel runs no 32-bit code; the shipped i686 build runs under WoW64 in a" \
+                  "64-bit prefix, Wine's 32-bit loader under qemu-i386 in a private namespace" ;;
+  *)
+    arch=x86_64
+    uninstall_say "path taken: x86_64 fallback: 32-bit Wine cannot run here, not even emulated; the tests run the" \
+                  "x86_64 build of the same sources, and the cases that need the i686 build under WoW64 are skipped" ;;
+esac
 
 # The shipped program is always the 32-bit build. Where 32-bit programs
 # cannot run, its tests are not built (they could not run), but the
@@ -23,8 +46,31 @@ fi
 echo "test: the program is $uninstall_root/build/i686/bin/UnInstall.exe"
 
 build=$uninstall_root/build/$arch
-rm -rf "$build/wineprefix" "$build/wineprefix.lock"
-trap '"$build/wine-exec.sh" --stop >/dev/null 2>&1 || true; uninstall_stop_display' EXIT
+rm -rf "$build"/wineprefix*
+stop() {
+  if [ "$runner" = emulated ]; then
+    uninstall_in_emulation "$build/wine-exec.sh" --stop >/dev/null 2>&1 || true
+  else
+    "$build/wine-exec.sh" --stop >/dev/null 2>&1 || true
+  fi
+  uninstall_stop_display
+}
+trap stop EXIT
 uninstall_start_display
 uninstall_say "running the tests under Wine"
-ctest --test-dir "$build" --output-on-failure "$@"
+status=0
+if [ "$runner" = emulated ]; then
+  uninstall_in_emulation ctest --test-dir "$build" --output-on-failure "$@" || status=$?
+else
+  ctest --test-dir "$build" --output-on-failure "$@" || status=$?
+fi
+
+# What the run could not see here, by name.
+if [ "$runner" = none ] && [ -f "$build/Testing/Temporary/LastTest.log" ]; then
+  skipped=$(sed -n '/^[0-9]*\/[0-9]* Test: wow64_cases$/,/^"wow64_cases" end time/p' \
+              "$build/Testing/Temporary/LastTest.log" | sed -n 's/^\[  SKIPPED \] \([^ ]*\) (.*/\1/p' | sort -u)
+  if [ -n "$skipped" ]; then
+    uninstall_say "skipped here, as they need the i686 build under WoW64:" $skipped
+  fi
+fi
+exit $status

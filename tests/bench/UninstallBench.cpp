@@ -17,6 +17,7 @@
 // "start" only the start-up and the idle size, a payload's name only that
 // payload (after the start-up, which gives the idle size).
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -49,6 +50,11 @@ const Payload kNoItems = {"idle", 0, 0, 0, 0};
 // recorded item, and the start-up against the plain program's.
 const double kTargetBytesPerItem = 500;
 const double kTargetStartRatio = 1.5;
+
+// Under user-mode emulation (tools/bench.sh says when) times are the
+// emulator's: no speed ratio is printed, and every time is marked so.
+const bool kEmulated = std::getenv("UNINSTALL_BENCH_EMULATED") != nullptr;
+const char* const kNotComparable = kEmulated ? " (emulated: not comparable)" : "";
 const int kRounds = 3;
 const int kStartRounds = 5;
 const char kCaption[] = "Bench";
@@ -347,8 +353,9 @@ class CStepMeter {
     double seconds = Now() - m_started;
     double heap = HeapBytesInUse();
     double workingSet = ReadMemory(GetCurrentProcess()).current;
-    std::printf("  %-40s %7.3f s %6.2f us/item   kept: heap %+6.0f, working set %+6.0f bytes/item\n", step, seconds,
-                seconds * 1e6 / m_items, (heap - m_heap) / m_items, (workingSet - m_workingSet) / m_items);
+    std::printf("  %-40s %7.3f s %6.2f us/item   kept: heap %+6.0f, working set %+6.0f bytes/item%s\n", step,
+                seconds, seconds * 1e6 / m_items, (heap - m_heap) / m_items, (workingSet - m_workingSet) / m_items,
+                kNotComparable);
     Restart();
   }
 
@@ -393,8 +400,8 @@ void MeasureTheRunsOwnWork(const std::string& base) {
   run.RemoveDescFolder();
   meter.Report("the final steps");
   double seconds = Now() - started;
-  std::printf("  the run in all (from Load on): %.3f s, %.1f us per item\n", seconds,
-              seconds * 1e6 / static_cast<double>(inst.Items()));
+  std::printf("  the run in all (from Load on): %.3f s, %.1f us per item%s\n", seconds,
+              seconds * 1e6 / static_cast<double>(inst.Items()), kNotComparable);
   RemoveTree(inst.root);
 }
 
@@ -414,9 +421,12 @@ int main(int argc, char** argv) {
   std::printf("start-up, from the start of the process to its question on screen (medians of %d rounds):\n",
               kStartRounds);
   std::printf("  a program that only shows a message box (plainbox.exe): %6.3f s\n", start.plain);
-  std::printf("  UnInstall.exe, record of no items:                      %6.3f s  (%.2f x the plain program; "
-              "target %.1f)\n",
-              start.program, start.program / start.plain, kTargetStartRatio);
+  if (kEmulated)
+    std::printf("  UnInstall.exe, record of no items:                      %6.3f s%s\n", start.program, kNotComparable);
+  else
+    std::printf("  UnInstall.exe, record of no items:                      %6.3f s  (%.2f x the plain program; "
+                "target %.1f)\n",
+                start.program, start.program / start.plain, kTargetStartRatio);
   std::printf("  UnInstall.exe's size at its question, record of no items: peak working set %.1f MB (now %.1f MB)\n",
               Megabytes(start.idlePeak), Megabytes(start.idleCurrent));
   if (only == "start") return 0;
@@ -453,19 +463,22 @@ int main(int argc, char** argv) {
     peakAndItems.emplace_back(peak, items);
     std::printf("%s: %d files in %d folders and %d registry values, %zu items (medians of %d rounds)\n", payload.name,
                 payload.folders * payload.filesPerFolder, payload.folders, payload.values, items, kRounds);
-    std::printf("  UnInstall.exe, from Yes to the finish dialog: %8.3f s%s\n", run, complete ? "" : " (INCOMPLETE)");
-    std::printf("  bare DeleteFileA/RemoveDirectoryA/RegDeleteValueA loop:    %8.3f s\n", bare);
+    std::printf("  UnInstall.exe, from Yes to the finish dialog: %8.3f s%s%s\n", run, complete ? "" : " (INCOMPLETE)",
+                kNotComparable);
+    std::printf("  bare DeleteFileA/RemoveDirectoryA/RegDeleteValueA loop:    %8.3f s%s\n", bare, kNotComparable);
     // Each round's two contestants ran one right after the other, on a
     // machine about as busy for both: their ratio is steadier than the
     // ratio of the medians when the load changes from round to round.
     std::vector<double> ratios;
     for (size_t i = 0; i < runs.size() && i < bares.size(); ++i) ratios.push_back(runs[i] / bares[i]);
-    std::printf("  ratio run/bare: %.2f (rounds: %.2f to %.2f; target %.1f)\n", Median(ratios),
-                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
-                payload.targetRatio);
-    std::printf("  UnInstall.exe's start up to its question: %.3f s, plainbox.exe's %.3f s: %.2f x the plain program "
-                "(target %.1f)\n",
-                Median(starts), Median(plainStarts), Median(starts) / Median(plainStarts), kTargetStartRatio);
+    if (!kEmulated) {
+      std::printf("  ratio run/bare: %.2f (rounds: %.2f to %.2f; target %.1f)\n", Median(ratios),
+                  *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                  payload.targetRatio);
+      std::printf("  UnInstall.exe's start up to its question: %.3f s, plainbox.exe's %.3f s: %.2f x the plain "
+                  "program (target %.1f)\n",
+                  Median(starts), Median(plainStarts), Median(starts) / Median(plainStarts), kTargetStartRatio);
+    }
     std::printf("  UnInstall.exe's peak memory (working set): %.1f MB, %.1f MB above idle: %.0f bytes per item "
                 "(target %.0f)\n",
                 Megabytes(peak), Megabytes(peak - start.idlePeak), (peak - start.idlePeak) / static_cast<double>(items),

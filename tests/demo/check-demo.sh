@@ -10,6 +10,10 @@ set -uo pipefail
 build=$(realpath "$1")
 arch=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tools/common.sh"
+# Where the sample installer puts the application: Program Files, or
+# Program Files (x86) for the 32-bit build in a 64-bit prefix.
+pf=$(uninstall_program_files "$arch")
 work=$build/demo-test
 rm -rf "$work"
 mkdir -p "$work"
@@ -36,18 +40,18 @@ grep -q '^demo: the uninstall folder is gone$' "$work/demo.log" ||
 grep -q '^  progress dialog: up for .*; last seen: "\(Remove\|UnRegist\) .*\\' "$work/demo.log" ||
   fail "the progress picture was not taken while the status line named an item"
 list=$(sed -n '/^  list of what stayed:/,/^  [^ ]/p' "$work/demo.log")
-grep -qF 'C:\Program Files\Sample Notes\Notes.ini' <<<"$list" && grep -qF 'changed since the installation' <<<"$list" ||
+grep -qF "C:\\$pf\\Sample Notes\\Notes.ini" <<<"$list" && grep -qF 'changed since the installation' <<<"$list" ||
   fail "the finish dialog's list of what stayed does not name Notes.ini and why it stayed:"$'\n'"$list"
 
 # The items the rules keep, each with the reason the report must give, as
 # "subject<TAB>words of the reason". Every other item must have gone.
 forecast=$work/demo-work/forecast.txt
 kept_items=(
-  $'C:\\Program Files\\Sample Notes\\Notes.ini\tchanged since the installation'
-  $'C:\\Program Files\\Common Files\\Sample Notes Shared\\Spelling.dic\tUninstall 1 with UpdateType 1: the record keeps it installed'
-  $'C:\\Program Files\\Sample Notes\\Documents\tMy notes.txt (which the installation did not put there)'
-  $'C:\\Program Files\\Sample Notes\tNotes.ini (kept)'
-  $'C:\\Program Files\\Common Files\\Sample Notes Shared\tSpelling.dic (kept)'
+  "C:\\$pf\\Sample Notes\\Notes.ini"$'\tchanged since the installation'
+  "C:\\$pf\\Common Files\\Sample Notes Shared\\Spelling.dic"$'\tUninstall 1 with UpdateType 1: the record keeps it installed'
+  "C:\\$pf\\Sample Notes\\Documents"$'\tMy notes.txt (which the installation did not put there)'
+  "C:\\$pf\\Sample Notes"$'\tNotes.ini (kept)'
+  "C:\\$pf\\Common Files\\Sample Notes Shared"$'\tSpelling.dic (kept)'
   $'HKCU\\Software\\Sample Notes\\Settings\\Theme\tno longer holds the installed data: installed "light", now "dark"'
   $'HKCU\\Software\\Sample Notes\\Settings\\\tTheme (kept)'
   $'HKCU\\Software\\Sample Notes\\\tSettings\\ (kept)'
@@ -74,13 +78,13 @@ fi
 
 # The prefix itself, without the report's help.
 drive=$work/prefix/drive_c
-for path in "Program Files/Sample Notes/Notes.ini" "Program Files/Sample Notes/Documents/My notes.txt" \
-  "Program Files/Common Files/Sample Notes Shared/Spelling.dic"; do
+for path in "$pf/Sample Notes/Notes.ini" "$pf/Sample Notes/Documents/My notes.txt" \
+  "$pf/Common Files/Sample Notes Shared/Spelling.dic"; do
   [ -f "$drive/$path" ] || fail "$path should have been kept"
 done
-for path in "Program Files/Sample Notes/Uninstall" "Program Files/Sample Notes/SampleNotes.exe" \
-  "Program Files/Sample Notes/NotesFilter.dll" "Program Files/Sample Notes/License.txt" \
-  "Program Files/Sample Notes/Readme.txt" "Program Files/Sample Notes/Help" "Program Files/Sample Notes/Backups" \
+for path in "$pf/Sample Notes/Uninstall" "$pf/Sample Notes/SampleNotes.exe" \
+  "$pf/Sample Notes/NotesFilter.dll" "$pf/Sample Notes/License.txt" \
+  "$pf/Sample Notes/Readme.txt" "$pf/Sample Notes/Help" "$pf/Sample Notes/Backups" \
   "ProgramData/Microsoft/Windows/Start Menu/Programs/Sample Notes"; do
   [ ! -e "$drive/$path" ] || fail "$path should be gone"
 done

@@ -24,6 +24,7 @@ if [ -z "${DISPLAY:-}" ]; then
   uninstall_start_display
 fi
 demo_wine_environment "$arch" "$work/prefix"
+pf=$(uninstall_program_files "$arch")
 trap 'uninstall_stop_wine; uninstall_stop_display' EXIT
 
 # Each snapshot is taken the same way: in a session of its own that starts
@@ -67,10 +68,10 @@ snapshot after
 # "registry line<TAB>why". A drive entry matches by path; its type, size and
 # time may then differ. Patterns are shell patterns.
 drive_allowed=(
-  $'Program Files/Common Files/Sample Notes Shared\tkept: holds the shared file'
-  $'Program Files/Common Files/Sample Notes Shared/Spelling.dic\tkept: a shared file (flag 1)'
-  $'Program Files\ttime only: the kept folder Sample Notes is in it'
-  $'Program Files/Common Files\ttime only: the kept folder Sample Notes Shared is in it'
+  "$pf"$'/Common Files/Sample Notes Shared\tkept: holds the shared file'
+  "$pf"$'/Common Files/Sample Notes Shared/Spelling.dic\tkept: a shared file (flag 1)'
+  "$pf"$'\ttime only: the kept folder Sample Notes is in it'
+  "$pf"$'/Common Files\ttime only: the kept folder Sample Notes Shared is in it'
   $'ProgramData/Microsoft/Windows/Start Menu/Programs\ttime only: the program group was made and removed in it'
   $'users/*/Temp\ttime only: the temporary copy lived in it until the next start of Wine'
 )
@@ -82,20 +83,20 @@ registry_allowed=(
   $'[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\{4D36E96E-E325-11CE-BFC1-08002BE10318}*\tWine: monitor class'
 )
 # What the user's changes keep.
-kept_paths=("Program Files/Common Files/Sample Notes Shared/Spelling.dic")
+kept_paths=("$pf/Common Files/Sample Notes Shared/Spelling.dic")
 if [ -z "$untouched" ]; then
   drive_allowed+=(
-    $'Program Files/Sample Notes\tkept: holds Notes.ini and Documents'
-    $'Program Files/Sample Notes/Notes.ini\tkept: the user changed it after the installation (flag 3)'
-    $'Program Files/Sample Notes/Documents\tkept: holds the user\'s own file'
-    $'Program Files/Sample Notes/Documents/My notes.txt\tthe user\'s own file, never installed'
+    "$pf"$'/Sample Notes\tkept: holds Notes.ini and Documents'
+    "$pf"$'/Sample Notes/Notes.ini\tkept: the user changed it after the installation (flag 3)'
+    "$pf"$'/Sample Notes/Documents\tkept: holds the user\'s own file'
+    "$pf"$'/Sample Notes/Documents/My notes.txt\tthe user\'s own file, never installed'
   )
   registry_allowed+=(
     $'[HKEY_CURRENT_USER\\Software\\Sample Notes]\tkept: holds the key Settings'
     $'[HKEY_CURRENT_USER\\Software\\Sample Notes\\Settings]\tkept: holds the value Theme'
     $'[HKEY_CURRENT_USER\\Software\\Sample Notes\\Settings]\t"Theme"="dark"\tkept: the user changed it after the installation (flag 3)'
   )
-  kept_paths+=("Program Files/Sample Notes/Notes.ini" "Program Files/Sample Notes/Documents/My notes.txt")
+  kept_paths+=("$pf/Sample Notes/Notes.ini" "$pf/Sample Notes/Documents/My notes.txt")
 fi
 
 # allowed_reason MODE SUBJECT ENTRY...: prints the reason of the first entry

@@ -8,6 +8,8 @@ set -uo pipefail
 build=$(realpath "$1")
 arch=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tools/common.sh"
+pf=$(uninstall_program_files "$arch")
 work=$build/demo-silent-test
 rm -rf "$work"
 mkdir -p "$work"
@@ -25,15 +27,15 @@ fail() {
   failures=$((failures + 1))
 }
 [ $status -eq 0 ] || fail "tools/demo.sh --silent ended with status $status"
-grep -qF 'QuietUninstallString: "C:\Program Files\Sample Notes\Uninstall\UnInstall.exe" /S' "$work/demo.txt" ||
+grep -qF "QuietUninstallString: \"C:\\$pf\\Sample Notes\\Uninstall\\UnInstall.exe\" /S" "$work/demo.txt" ||
   fail "the sample installer did not write the quiet uninstall command"
 grep -q 'ended with exit code 0; windows shown: 0$' "$work/demo.txt" ||
   fail "the silent run did not end with exit code 0 without a window"
-grep -q '^  | \[CopyFile 5\] C:\\Program Files\\Sample Notes\\Notes.ini: kept: .*changed since the installation' \
-  "$work/demo.txt" || fail "the log does not say why Notes.ini was kept"
+grep -qF "  | [CopyFile 5] C:\\$pf\\Sample Notes\\Notes.ini: kept: " "$work/demo.txt" &&
+  grep -q '^  | \[CopyFile 5\] .*Notes.ini: kept: .*changed since the installation' "$work/demo.txt" || fail "the log does not say why Notes.ini was kept"
 grep -q '^  | Summary: 36 recorded items: 28 gone, 8 kept by the rules, 0 not removed, 0 removed at the next restart; exit code 0$' \
   "$work/demo.txt" || fail "the log has no summary of every recorded item"
-[ ! -e "$work/prefix/drive_c/Program Files/Sample Notes/Uninstall" ] ||
+[ ! -e "$work/prefix/drive_c/$pf/Sample Notes/Uninstall" ] ||
   fail "the temporary copy did not delete the uninstall folder"
 
 if [ $failures -ne 0 ]; then

@@ -321,10 +321,16 @@ int main(int argc, char** argv) {
   std::printf("    of which the check that it reads back  %8.1f ms\n", checkTime * 1000);
   std::printf("  write same bytes in one call + flush       %8.1f ms\n", bareFlushed * 1000);
   std::printf("  write same bytes in one call, no flush     %8.1f ms\n", bareUnflushed * 1000);
-  std::printf("  Load / floor                               %8.2f\n", loadTime / floorTime);
-  std::printf("  Load / lines passed through one string     %8.2f\n", loadTime / passTime);
-  std::printf("  Save / bare write (both flushed)           %8.2f\n", saveTime / bareFlushed);
-  std::printf("  Save / bare write without flush            %8.2f\n", saveTime / bareUnflushed);
+  // Under user-mode emulation (tools/bench.sh says when) the times are the
+  // emulator's: no ratio is printed.
+  if (std::getenv("UNINSTALL_BENCH_EMULATED")) {
+    std::printf("  (emulated: the times above are not comparable, and no ratios are given)\n");
+  } else {
+    std::printf("  Load / floor                               %8.2f\n", loadTime / floorTime);
+    std::printf("  Load / lines passed through one string     %8.2f\n", loadTime / passTime);
+    std::printf("  Save / bare write (both flushed)           %8.2f\n", saveTime / bareFlushed);
+    std::printf("  Save / bare write without flush            %8.2f\n", saveTime / bareUnflushed);
+  }
   if (after.peakWorkingSet > before.workingSet) {
     std::printf("  peak memory of the first Load per item     %8.0f bytes\n",
                 static_cast<double>(after.peakWorkingSet - before.workingSet) / items);

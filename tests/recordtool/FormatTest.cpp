@@ -11,6 +11,7 @@
 #include "ToolTesting.h"
 #include "recordfile/SetupInfo.h"
 #include "recordtool/RecordCheck.h"
+#include "removal/InstallationView.h"
 #include "recordtool/RecordFormatter.h"
 
 namespace {
@@ -97,7 +98,14 @@ TEST(FormatTest, KeepsThePlatformOfA64BitInstallation) {
   EXPECT_EQ(0, run.exitCode) << run.out << run.err;
   std::string formatted = ReadFileBytes(out);
   EXPECT_NE(std::string::npos, formatted.find("SetupType=0\r\nPlatform=x64\r\n")) << formatted;
-  EXPECT_EQ(0, RunTool({"check", out}).exitCode);
+  // On 32-bit Windows (a 32-bit prefix) check says the line changes nothing.
+  auto valid = RunTool({"check", out});
+  if (Is64BitWindows()) {
+    EXPECT_EQ(0, valid.exitCode) << valid.out;
+  } else {
+    EXPECT_EQ(1, valid.exitCode);
+    EXPECT_NE(std::string::npos, valid.out.find("changes nothing on this 32-bit Windows")) << valid.out;
+  }
   EXPECT_EQ(0, RunTool({"stamp", out}).exitCode);
   EXPECT_NE(std::string::npos, ReadFileBytes(out).find("Platform=x64\r\n"));
 
