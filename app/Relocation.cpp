@@ -45,7 +45,42 @@ CString CreatePrivateFolder(const CString& parent) {
   return folder;
 }
 
+// A new private folder under the temporary folder; empty when none can be
+// made.
+CString NewTempFolder() {
+  char temp[MAX_PATH];
+  DWORD length = ::GetTempPathA(MAX_PATH, temp);
+  if (length == 0 || length >= MAX_PATH) return CString();
+  return CreatePrivateFolder(temp);
+}
+
+// Pending deletions run in order: the file, then its folder. Only an
+// administrator may schedule them; otherwise the two stay behind.
+void ScheduleTempCopy(const CString& file, const CString& folder) {
+  ::MoveFileExA(file, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  ::MoveFileExA(folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
 }  // namespace
+
+BOOL MoveProgramOutOf(const CString& uninstallFolder, CString& movedTo) {
+  CString module = GetModulePath();
+  if (module.IsEmpty() || uninstallFolder.IsEmpty()) return FALSE;
+  CString folder = NewTempFolder();
+  if (folder.IsEmpty()) return FALSE;
+  CString moved;
+  moved.Format("%s\\strQXTemp.exe", static_cast<LPCSTR>(folder));
+  // Without MOVEFILE_COPY_ALLOWED: a running program's file can be renamed,
+  // but not copied and deleted.
+  if (!::MoveFileExA(module, moved, 0)) {
+    ::RemoveDirectoryA(folder);
+    return FALSE;
+  }
+  ScheduleTempCopy(moved, folder);
+  ::SetCurrentDirectoryA(folder);
+  movedTo = moved;
+  return TRUE;
+}
 
 CString QuoteFolderArgument(CString folder) {
   folder.TrimRight('\\');
@@ -58,14 +93,28 @@ CCleanupCopy::~CCleanupCopy() {
   if (m_thread) ::TerminateProcess(m_process.Get(), 1);
 }
 
+namespace {
+
+// A job that ends its processes when its last handle closes: this
+// process's, whichever way it ends.
+HANDLE CreateKillOnCloseJob() {
+  HANDLE job = ::CreateJobObjectA(nullptr, nullptr);
+  if (!job) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    ::CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
+}  // namespace
+
 BOOL CCleanupCopy::Prepare(const CString& uninstallFolder) {
   CString module = GetModulePath();
   if (module.IsEmpty()) return FALSE;
-  char temp[MAX_PATH];
-  DWORD length = ::GetTempPathA(MAX_PATH, temp);
-  if (length == 0 || length >= MAX_PATH) return FALSE;
-
-  CString folder = CreatePrivateFolder(temp);
+  CString folder = NewTempFolder();
   if (folder.IsEmpty()) return FALSE;
   CString copy;
   copy.Format("%s\\strQXTemp.exe", static_cast<LPCSTR>(folder));
@@ -86,15 +135,23 @@ BOOL CCleanupCopy::Prepare(const CString& uninstallFolder) {
   }
   m_process.Reset(started.hProcess);
   m_thread.Reset(started.hThread);
-  // Pending deletions run in order: the copy, then its folder. Only an
-  // administrator may schedule them; otherwise the two stay behind.
-  ::MoveFileExA(copy, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-  ::MoveFileExA(folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  // Tied to this process until it is started. Where this process is in a
+  // job that takes no nested one, the copy goes without: the destructor
+  // still ends it on every ordinary way out.
+  m_job.Reset(CreateKillOnCloseJob());
+  if (m_job && !::AssignProcessToJobObject(m_job.Get(), m_process.Get())) m_job.Close();
+  ScheduleTempCopy(copy, folder);
   return TRUE;
 }
 
 BOOL CCleanupCopy::Start() {
   if (!m_thread) return FALSE;
+  if (m_job) {
+    // From now on the copy outlives this process.
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    if (!::SetInformationJobObject(m_job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) return FALSE;
+    m_job.Close();
+  }
   BOOL resumed = ::ResumeThread(m_thread.Get()) != static_cast<DWORD>(-1);
   m_thread.Close();
   return resumed;

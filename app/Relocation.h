@@ -1,6 +1,11 @@
-// A running program cannot delete the folder it runs from, so the uninstall
-// ends by starting a copy of itself, named strQXTemp.exe, that deletes the
-// uninstall folder.
+// A running program cannot delete its own file, nor the folder it runs
+// from. It can move its file on the file's own volume, though: the
+// uninstall moves the running program out of the uninstall folder, as
+// strQXTemp.exe in a new folder of its own under the temporary folder, and
+// then deletes the uninstall folder itself, before it ends. Where the
+// temporary folder lies on another volume, it starts a copy of itself under
+// that name instead, which deletes the uninstall folder once this process
+// has ended.
 #pragma once
 
 #include "platform/CString.h"
@@ -17,7 +22,17 @@
 // be made (a full disk, a temporary folder that cannot be written) or
 // started (a policy that blocks programs there) is known before the finish
 // dialog, which can then say so. Start lets it run once the first process
-// is about to end; a copy never started ends with the object.
+// is about to end; a copy never started ends with the object, and with this
+// process however it ends: until it is started, it belongs to a job that
+// ends its processes when this one goes.
+// Moves the running program to strQXTemp.exe in a new private folder under
+// the temporary folder (never copying it: only a move on the same volume),
+// schedules the two for deletion at the next restart where the system
+// allows it, and makes that folder the current one, so that no folder of
+// the installation is in use by this process. FALSE when it cannot be
+// moved: nothing changed. movedTo becomes the program's new path.
+BOOL MoveProgramOutOf(const CString& uninstallFolder, CString& movedTo);
+
 class CCleanupCopy {
  public:
   CCleanupCopy() = default;
@@ -32,6 +47,7 @@ class CCleanupCopy {
   BOOL Start();
 
  private:
+  UniqueKernelHandle m_job;
   UniqueKernelHandle m_process;
   UniqueKernelHandle m_thread;
 };

@@ -1,16 +1,17 @@
-// The run sequence after a confirmed uninstall: the progress dialog, in
-// which the removal runs; the finish dialog; then the copy that deletes the
-// uninstall folder.
+// The run sequence after a confirmed uninstall: the run, under the progress
+// dialog or silently; the clean-up of the uninstall folder; the finish
+// dialog; the log. The process ends when all of it is done, and its exit
+// code is the run's summary.
 #include "app/Relocation.h"
 #include "app/UninstallApp.h"
 #include "app/UninstallResult.h"
 #include "removal/FileRemoval.h"
 #include "res/resource.h"
 #include "run/CleanupStage.h"
+#include "run/RunningPrograms.h"
 #include "ui/FinishDlg.h"
 #include "ui/ProgressDlg.h"
 #include "ui/RunningDlg.h"
-#include "run/RunningPrograms.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ CString ExistingFile(const CString& folder, LPCSTR name) {
 
 BOOL CUninstallApp::AskToCloseRunningPrograms() {
   for (;;) {
-    std::vector<CRunningImage> running = FindRunningPrograms(m_info.m_setupInfo);
+    std::vector<CRunningImage> running = FindRunningPrograms(m_info.m_setupInfo, m_strModuleDir);
     if (running.empty()) return TRUE;
     CRunningDlg dialog;
     dialog.m_strAppName = AppName();
@@ -44,6 +45,43 @@ CString CUninstallApp::AppName() const {
   return loaded.IsEmpty() ? m_strAppName : loaded;
 }
 
+void CUninstallApp::CleanUp(CRunReport& report) {
+  // The clean-up deletes the record and the program; a record that could
+  // not be read whole must stay, so that the uninstall can be run again.
+  if (!m_info.m_bReadWhole) return;
+  // It is only ever given this program's own folder.
+  CString recorded = m_info.GetUnInstallFolder();
+  CString folder = ChooseCleanupFolder(recorded, m_strModuleDir);
+  if (folder.IsEmpty()) {
+    report.NoCleanup(recorded.IsEmpty() ? CString("the record names no uninstall folder")
+                                        : "the recorded uninstall folder " + recorded +
+                                              " is not the uninstaller's own folder, so neither is touched",
+                     false);
+    return;
+  }
+  if (!IsUninstallFolder(folder, Win32RemovalSystem())) {
+    report.NoCleanup("the uninstall folder " + folder + " is not one the clean-up may delete", false);
+    return;
+  }
+  // Out of the folder, then the folder goes, before this process ends.
+  CString movedTo;
+  if (MoveProgramOutOf(folder, movedTo)) {
+    RemoveUninstallFolder(folder, Win32RemovalSystem(), &report.CleanupListener(), kBriefRetry);
+    report.SettleCleanup(folder, movedTo);
+    return;
+  }
+  // The temporary folder is on another volume: a copy does it once this
+  // process has ended, and the next restart in any case.
+  const bool copied = m_copy.Prepare(folder) != FALSE;
+  const bool scheduled = ScheduleUninstallFolder(folder, Win32RemovalSystem()) != FALSE;
+  if (copied || scheduled)
+    report.DeferCleanup(folder, copied, scheduled);
+  else
+    report.NoCleanup("the program cannot leave the uninstall folder " + folder +
+                         ", no copy of it can start, and the folder cannot be scheduled for the next restart",
+                     true);
+}
+
 BOOL CUninstallApp::RunUninstall() {
   const BOOL silent = m_switches.m_bSilent;
   m_strTopBarPath = ExistingFile(m_strModuleDir, "TopBar.bmp");
@@ -52,64 +90,40 @@ BOOL CUninstallApp::RunUninstall() {
 
   // Before anything is removed: the programs of the installation that are
   // still running. The record is read now, once; the run uses what was read.
-  // A silent run asks nothing: what the programs hold goes at the next
+  // An unattended run asks nothing: what the programs hold goes at the next
   // restart.
   m_info.LoadSetupInfo();
-  if (m_info.m_bReadWhole && !silent && !AskToCloseRunningPrograms()) {
+  if (m_info.m_bReadWhole && !m_switches.IsUnattended() && !AskToCloseRunningPrograms()) {
     EndWithNothingRemoved(kExitCancelled, "the user cancelled while programs of the installation were running");
     return FALSE;
   }
 
-  // The same run either way: under the progress dialog, or silently.
+  // One run, one report, whichever way it is shown.
   CRunReport report;
-  int failed = 0, atRestart = 0;
+  report.Begin(m_info, Win32RemovalSystem());
+  CProgressDlg progress;
+  CRunObserverPair both(report, progress);
+  CUninstallRun run(m_info, Win32RemovalSystem(), silent ? static_cast<CRunObserver&>(report) : both);
   if (silent) {
-    report.Begin(m_info, Win32RemovalSystem(), m_switches.m_bLog != FALSE);
-    CUninstallRun run(m_info, Win32RemovalSystem(), report);
     run.Run();
-    failed = run.GetFailedCount();
-    atRestart = run.GetAtRestartCount();
   } else {
-    CProgressDlg progress;
-    progress.m_pInfo = &m_info;
+    progress.m_pRun = &run;
     progress.m_strTopBarPath = m_strTopBarPath;
-    progress.m_bReportEveryItem = m_switches.m_bLog != FALSE;
     if (progress.DoModal() != IDOK) {
       EndWithNothingRemoved(kExitCancelled, "the user cancelled before the uninstall began");
       return FALSE;
     }
-    report = progress.GetReport();
-    failed = progress.GetFailedCount();
-    atRestart = report.AtRestartCount();
   }
 
-  // The copy deletes the record and the program; a record that could not
-  // be read whole must stay, so that the uninstall can be run again. The
-  // copy is only ever given this program's own folder. Where it cannot be
-  // made or started, the folder goes at the next restart instead.
-  CCleanupCopy copy;
-  BOOL folderAtRestart = FALSE;
-  CString recorded = m_info.GetUnInstallFolder();
-  CString folder = m_info.m_bReadWhole ? ChooseCleanupFolder(recorded, m_strModuleDir) : CString();
-  CString note;
-  if (!m_info.m_bReadWhole) {
-    note = "nothing was removed: the record file could not be read whole";
-  } else if (folder.IsEmpty()) {
-    note = recorded.IsEmpty() ? "no uninstall folder is recorded: the uninstaller's own files stay"
-                              : "the recorded uninstall folder " + recorded +
-                                    " is not the uninstaller's own folder: it is left alone, and so is this one";
-  } else if (copy.Prepare(folder)) {
-    note = "the uninstall folder " + folder + ": the temporary copy deletes it once the uninstaller has ended";
-  } else {
-    folderAtRestart = ScheduleUninstallFolder(folder, Win32RemovalSystem());
-    note = "the uninstall folder " + folder +
-           (folderAtRestart ? ": the copy that would delete it cannot start, so it goes at the next restart"
-                            : ": the copy that would delete it cannot start, and it cannot be scheduled: it stays");
-  }
-  m_nExitCode = RunExitCode(m_info.m_bReadWhole, failed, atRestart, folderAtRestart);
+  // The finish dialog's picture is read before its file goes.
+  CFinishDlg finish;
+  const bool showFinish = !m_switches.IsUnattended();
+  if (showFinish && !m_strLeftBarPath.IsEmpty()) finish.m_leftBar.m_picture.LoadFromFile(m_strLeftBarPath);
+  CleanUp(report);
 
-  if (!silent) {
-    CFinishDlg finish;
+  const CRunSummary summary = report.Summary();
+  m_nExitCode = summary.ExitCode();
+  if (showFinish) {
     CString appName = AppName();
     if (!appName.IsEmpty()) {
       CString captionFormat;
@@ -117,16 +131,17 @@ BOOL CUninstallApp::RunUninstall() {
       finish.m_strCaption.Format(captionFormat, static_cast<LPCSTR>(appName));
     }
     finish.m_strAppName = appName;
-    finish.m_bRecordUnreadable = !m_info.m_bReadWhole;
-    finish.m_nFailedItems = failed;
-    finish.m_nRestartItems = atRestart;
-    finish.m_bFolderAtRestart = folderAtRestart;
+    finish.m_bRecordUnreadable = !summary.readWhole;
+    finish.m_nFailedItems = summary.failed;
+    // The uninstall folder has a sentence of its own.
+    finish.m_bFolderAtRestart = summary.folderAtRestart;
+    finish.m_nRestartItems = summary.atRestart - (summary.folderAtRestart ? 1 : 0);
     finish.m_stayed = report.Stayed();
     finish.m_strLeftBarPath = m_strLeftBarPath;
     finish.DoModal();
   }
 
-  WriteLog(&report, note);
-  copy.Start();
+  WriteLog(&report, summary.readWhole ? CString() : CString("nothing was removed: the record file could not be read whole"));
+  m_copy.Start();
   return TRUE;
 }

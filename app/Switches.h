@@ -1,17 +1,27 @@
-// The uninstall stage's own switches, for administrators who remove the
-// application from many machines with a deployment tool. Every other
-// argument is ignored, as before.
-//   /S           silent: no question, no dialog, no message box
-//   /LOG=<file>  a plain-text log, one line per recorded item
-// Case does not matter, and "-" may stand for "/".
+// The uninstall stage's own switches, in the spellings that administrators
+// and deployment tools already send. Case does not matter, and "-" may
+// stand for "/". Every other argument is ignored, as before.
+//   /S /VERYSILENT /quiet /qn     silent: no window at all
+//   /passive /qb /SILENT          passive: only the progress dialog, which
+//                                 ends by itself; no question, no finish
+//                                 dialog, no message box
+//   /norestart /SUPPRESSMSGBOXES  accepted; change nothing (the program never
+//                                 restarts the machine, and the two modes
+//                                 above show no message box)
+//   /LOG=<file>, /LOG <file>, /L*V <file>
+//                                 a plain-text log, one line per recorded item
 #pragma once
 
 #include "platform/CString.h"
 
 struct CUninstallSwitches {
   BOOL m_bSilent = FALSE;
+  BOOL m_bPassive = FALSE;
   BOOL m_bLog = FALSE;
   CString m_strLogPath;
+
+  // No question and no dialog that waits for an answer: silent or passive.
+  BOOL IsUnattended() const { return m_bSilent || m_bPassive; }
 };
 
 // The switches among the arguments (the program's name left out), as the

@@ -1,13 +1,14 @@
 #include "app/UninstallApp.h"
 
+#include <cstdint>
+
+#include "app/UninstallResult.h"
 #include "platform/CCommandLineInfo.h"
 #include "platform/ModulePath.h"
 #include "platform/PathParts.h"
 #include "removal/FileRemoval.h"
-#include "res/resource.h"
-#include "app/UninstallLog.h"
-#include "app/UninstallResult.h"
 #include "removal/PathRules.h"
+#include "res/resource.h"
 #include "run/CleanupStage.h"
 
 namespace {
@@ -21,22 +22,38 @@ CString StageArgument(CWinApp& app) {
   return CString();
 }
 
+// FNV-1a: a short name of fixed length for any text.
+std::uint64_t Fingerprint(const CString& text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    hash ^= static_cast<unsigned char>(text[i]);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
 }  // namespace
 
 BOOL CUninstallApp::LockInstallation() {
   // Named for the installation: its GUID, or where its record is. Every
-  // session sees the name, so a second user's uninstall finds it too.
+  // session sees the name, so a second user's uninstall finds it too. A
+  // GUID or path of any length and any characters fits the name once it is
+  // hashed.
   char guid[256] = "";
   ::GetPrivateProfileStringA("Comm", "GUID", "", guid, sizeof guid, m_strSetupFile);
   CString id = guid[0] ? CString(guid) : CCheckedPath(m_strSetupFile).Path();
   id.MakeUpper();
-  for (int i = 0; i < id.GetLength(); ++i) {
-    if (id[i] == '\\') id.SetAt(i, '/');
-  }
-  m_runLock.Reset(::CreateMutexA(nullptr, FALSE, "Global\\UnInstall-" + id));
-  // The mutex stays with this process until it ends: the uninstall, the
-  // finish dialog and the start of the copy.
-  return m_runLock && ::GetLastError() != ERROR_ALREADY_EXISTS;
+  const std::uint64_t hash = Fingerprint(id);
+  CString name;
+  name.Format("Global\\UnInstall-%08lx%08lx", static_cast<unsigned long>(hash >> 32),
+              static_cast<unsigned long>(hash & 0xFFFFFFFFu));
+  m_runLock.Reset(::CreateMutexA(nullptr, FALSE, name));
+  const DWORD error = ::GetLastError();
+  // The mutex stays with this process until it ends, clean-up included.
+  if (m_runLock) return error != ERROR_ALREADY_EXISTS;
+  // Another user's run holds it, and it is not ours to open: that is a run
+  // too. Any other failure says nothing about other runs.
+  return error != ERROR_ACCESS_DENIED;
 }
 
 CString GetModuleDir() { return PathDirPart(GetModulePath()); }
@@ -64,34 +81,47 @@ BOOL CUninstallApp::InitInstance() {
   return FALSE;
 }
 
+void CUninstallApp::Tell(const CString& text, UINT type) {
+  if (m_switches.IsUnattended()) return;
+  ::MessageBoxA(nullptr, text, AppName(), type);
+}
+
 void CUninstallApp::UninstallStage() {
-  const BOOL silent = m_switches.m_bSilent;
   // The file system ignores case: "Setup.Qxf" and "Setup.qxf" are one file.
   m_strSetupFile.Format("%s\\%s", static_cast<LPCSTR>(m_strModuleDir), kRecordFileName);
-  if (!FileExists(m_strSetupFile)) {
-    if (!silent) AfxMessageBox(IDS_NO_UNINSTALL_INFO, MB_OK);
-    EndWithNothingRemoved(kExitNothingRemoved, "there is no record file Setup.qxf beside the uninstaller");
-    return;
-  }
   char appName[200] = "";
   ::GetPrivateProfileStringA("Comm", "AppName", "", appName, sizeof appName, m_strSetupFile);
   m_strAppName = appName;
+
+  // A log that is asked for and cannot be written is known before anything
+  // is done.
+  if (m_switches.m_bLog && !m_log.Open(m_switches.m_strLogPath)) {
+    CString format, text;
+    format.LoadString(IDS_LOG_FAILED);
+    text.Format(format, static_cast<LPCSTR>(m_switches.m_strLogPath));
+    Tell(text, MB_OK | MB_ICONEXCLAMATION);
+    m_nExitCode = kExitLogFailed;
+    return;
+  }
+  if (!FileExists(m_strSetupFile)) {
+    if (!m_switches.IsUnattended()) AfxMessageBox(IDS_NO_UNINSTALL_INFO, MB_OK);
+    EndWithNothingRemoved(kExitNotInstalled, "there is no record file Setup.qxf beside the uninstaller");
+    return;
+  }
   BOOL locked = LockInstallation();
   // The run's own [Comm] values come from the same parse, which is then
   // freed.
   m_info.m_strPath = m_strSetupFile;
   m_info.ReadCommValues();
   if (!locked) {
-    if (!silent) {
-      CString format, text;
-      format.LoadString(m_strAppName.IsEmpty() ? IDS_ALREADY_RUNNING : IDS_APP_ALREADY_RUNNING);
-      text.Format(format, appName);
-      ::MessageBoxA(nullptr, text, appName, MB_OK | MB_ICONEXCLAMATION);
-    }
-    EndWithNothingRemoved(kExitNothingRemoved, "another uninstall of this installation is running");
+    CString format, text;
+    format.LoadString(m_strAppName.IsEmpty() ? IDS_ALREADY_RUNNING : IDS_APP_ALREADY_RUNNING);
+    text.Format(format, appName);
+    Tell(text, MB_OK | MB_ICONEXCLAMATION);
+    EndWithNothingRemoved(kExitAnotherRunning, "another uninstall of this installation is running");
     return;
   }
-  if (!silent) {
+  if (!m_switches.IsUnattended()) {
     CString question, format;
     format.LoadString(IDS_CONFIRM_UNINSTALL);
     question.Format(format, appName);
@@ -109,13 +139,12 @@ void CUninstallApp::EndWithNothingRemoved(int exitCode, LPCSTR reason) {
 }
 
 void CUninstallApp::WriteLog(const CRunReport* report, const CString& note) {
-  if (!m_switches.m_bLog) return;
-  CUninstallLog log;
-  log.m_strAppName = AppName();
-  log.m_strRecord = m_strSetupFile;
-  log.m_nExitCode = m_nExitCode;
-  log.m_strNote = note;
-  if (!log.Write(m_switches.m_strLogPath, report) &&
-      (m_nExitCode == kExitDone || m_nExitCode == kExitRestartNeeded))
-    m_nExitCode = kExitLogFailed;
+  if (!m_log.IsOpen()) return;
+  m_log.m_strAppName = AppName();
+  m_log.m_strRecord = m_strSetupFile;
+  m_log.m_nExitCode = m_nExitCode;
+  m_log.m_strNote = note;
+  // Items that stayed, or a restart that is due, are never hidden behind
+  // the log's own code.
+  if (!m_log.Write(report) && m_nExitCode == kExitDone) m_nExitCode = kExitLogFailed;
 }

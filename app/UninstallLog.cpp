@@ -2,21 +2,12 @@
 
 #include <ctime>
 
-#include "platform/UniqueHandle.h"
-
-namespace {
-
-const char* Status(const CReportLine& line) {
-  if (!line.stayed) return "gone";
-  switch (line.kind) {
-    case StayKind::Failed: return "not removed";
-    case StayKind::AtRestart: return "removed at the next restart";
-    case StayKind::KeptByRule: break;
-  }
-  return "kept";
+BOOL CUninstallLog::Open(const CString& path) {
+  if (path.IsEmpty()) return FALSE;
+  m_file.Reset(
+      ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return IsOpen();
 }
-
-}  // namespace
 
 CString CUninstallLog::Text(const CRunReport* report) const {
   CString text;
@@ -26,45 +17,39 @@ CString CUninstallLog::Text(const CRunReport* report) const {
   text.Format("Uninstall of \"%s\", record %s, %s\r\n", static_cast<LPCSTR>(m_strAppName),
               static_cast<LPCSTR>(m_strRecord), now);
 
-  int items = 0, gone = 0, kept = 0, failed = 0, atRestart = 0;
+  CRunSummary summary;
   if (report) {
     for (const CReportLine& line : report->Lines()) {
       CString entry;
       if (line.number > 0)
-        entry.Format("[%s %d] ", line.section, line.number);
+        entry.Format("[%s %d] ", ReportSectionName(line.section), line.number);
       else
-        entry.Format("[%s] ", line.section);
+        entry.Format("[%s] ", ReportSectionName(line.section));
       if (line.note)
         text += entry + line.item + ": " + line.what + "\r\n";
       else
-        text += entry + line.item + ": " + Status(line) + ": " + line.what + "\r\n";
-      if (line.number == 0) continue;
-      ++items;
-      if (!line.stayed)
-        ++gone;
-      else if (line.kind == StayKind::Failed)
-        ++failed;
-      else if (line.kind == StayKind::AtRestart)
-        ++atRestart;
-      else
-        ++kept;
+        text += entry + line.item + ": " + line.Status() + ": " + line.what + "\r\n";
     }
+    summary = report->Summary();
   }
   if (!m_strNote.IsEmpty()) text += m_strNote + "\r\n";
-  CString summary;
-  summary.Format("Summary: %d recorded items: %d gone, %d kept by the rules, %d not removed, %d removed at the next "
-                 "restart; exit code %d\r\n",
-                 items, gone, kept, failed, atRestart, m_nExitCode);
-  return text + summary;
+  if (!summary.cleanup.IsEmpty()) text += summary.cleanup + "\r\n";
+  CString line;
+  line.Format("Summary: %d recorded items and %d steps on the whole: %d gone, %d kept by the rules, %d not removed, "
+              "%d removed at the next restart; exit code %d\r\n",
+              summary.recordedItems, summary.wholeSteps, summary.gone, summary.kept, summary.failed,
+              summary.atRestart, m_nExitCode);
+  return text + line;
 }
 
-BOOL CUninstallLog::Write(const CString& path, const CRunReport* report) const {
-  if (path.IsEmpty()) return FALSE;
-  UniqueFileHandle file(
-      ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return FALSE;
+BOOL CUninstallLog::Write(const CRunReport* report) {
+  if (!m_file) return FALSE;
   CString text = Text(report);
   DWORD written = 0;
-  return ::WriteFile(file.Get(), static_cast<LPCSTR>(text), static_cast<DWORD>(text.GetLength()), &written, nullptr) &&
-         written == static_cast<DWORD>(text.GetLength());
+  ::SetFilePointer(m_file.Get(), 0, nullptr, FILE_BEGIN);
+  BOOL ok = ::WriteFile(m_file.Get(), static_cast<LPCSTR>(text), static_cast<DWORD>(text.GetLength()), &written,
+                        nullptr) &&
+            written == static_cast<DWORD>(text.GetLength()) && ::SetEndOfFile(m_file.Get());
+  m_file.Close();
+  return ok;
 }

@@ -1,29 +1,26 @@
 // The uninstall stage's exit code, for the deployment tools that start the
-// uninstall and read it: codes they already know. It belongs to the first
-// process, which ends before its copy deletes the uninstall folder.
+// uninstall, wait for it and read the code: Windows Installer's codes,
+// which they already know. The process ends only once the uninstall is
+// done, its clean-up included, so the code covers everything. A run that
+// got as far as its record takes its code from the run's summary
+// (CRunSummary::ExitCode); these are the others.
 #pragma once
 
 #include "platform/Afx.h"
 
 // Everything the rules said should go is gone.
-constexpr int kExitDone = 0;
-// Some items the rules said should go stayed.
+constexpr int kExitDone = ERROR_SUCCESS;  // 0
+// Some items the rules said should go stayed; the log names them.
 constexpr int kExitSomeStayed = 1;
-// Nothing was removed: no record file, one that could not be read, or
-// another uninstall of the installation is running.
-constexpr int kExitNothingRemoved = 2;
-// As kExitDone, but a restart completes it: items in use are scheduled.
+// As kExitDone, but a restart completes it.
 constexpr int kExitRestartNeeded = ERROR_SUCCESS_REBOOT_REQUIRED;  // 3010
-// The user cancelled (interactive runs only).
+// Another uninstall of this installation is running: nothing was done.
+constexpr int kExitAnotherRunning = ERROR_INSTALL_ALREADY_RUNNING;  // 1618
+// There is no record file: the application is not installed.
+constexpr int kExitNotInstalled = ERROR_UNKNOWN_PRODUCT;  // 1605
+// The record file cannot be read: nothing was done.
+constexpr int kExitUnreadable = ERROR_INSTALL_FAILURE;  // 1603
+// The user cancelled: nothing was done.
 constexpr int kExitCancelled = ERROR_INSTALL_USEREXIT;  // 1602
-// As kExitDone or kExitRestartNeeded, but the log could not be written.
+// The log file cannot be written.
 constexpr int kExitLogFailed = ERROR_INSTALL_LOG_FAILURE;  // 1622
-
-// The code of a run that got as far as its record: failures outweigh a
-// restart.
-inline int RunExitCode(BOOL readWhole, int failed, int atRestart, BOOL folderAtRestart) {
-  if (!readWhole) return kExitNothingRemoved;
-  if (failed > 0) return kExitSomeStayed;
-  if (atRestart > 0 || folderAtRestart) return kExitRestartNeeded;
-  return kExitDone;
-}

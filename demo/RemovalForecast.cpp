@@ -113,7 +113,7 @@ class Forecaster {
     const std::string path = folder + "\\" + name;
     if (isFolder) {
       if (UpperName(path) == UpperName(Str(m_record.m_strUnInstallFolder)))
-        return name + "\\ (the uninstall folder, which the temporary copy cleans up at the very end)";
+        return name + "\\ (the uninstall folder, which the uninstaller cleans up at the very end)";
       if (m_createdDirs.count(UpperName(path))) return name + "\\ (kept)";
       return name + "\\ (which the installation did not create)";
     }
@@ -128,7 +128,7 @@ class Forecaster {
   }
 
   // Removed last to first, each only when empty at its turn; then the
-  // clean-up of [Comm] DescPath and the temporary copy remove those that
+  // clean-up of [Comm] DescPath and the clean-up at the end remove those that
   // only became empty later.
   void Folders() {
     std::vector<const DirStep*> inRecordOrder;
@@ -168,7 +168,7 @@ class Forecaster {
     for (const CString& folder : m_plan.descFolder.removed) {
       if (UpperName(Str(folder)) == UpperName(path)) return "the clean-up of [Comm] DescPath removes it";
     }
-    return "the temporary copy removes it once the uninstall folder is gone";
+    return "the clean-up at the end removes it once the uninstall folder is gone";
   }
 
   // Values go when their rule lets them; a key goes only when it holds
@@ -253,7 +253,8 @@ class Forecaster {
     std::string folder = Str(cleanup.folder);
     bool gone = false;
     for (const CString& removed : cleanup.removed) gone = gone || UpperName(Str(removed)) == UpperName(folder);
-    std::string reason = "the uninstall folder: the temporary copy strQXTemp.exe deletes the uninstaller's own files";
+    std::string reason =
+        "the uninstall folder: the uninstaller, moved out of it as strQXTemp.exe, deletes its own files there";
     if (gone) {
       reason += ", then the folder, empty by then";
     } else {

@@ -67,6 +67,7 @@ BOOL CSectionFileReader::ReadDataLine(CString& line) {
     if (!line.IsEmpty()) {
       CString name;
       if (!IsSectionHeader(line, name)) {
+        if (line.Find('\n') >= 0 && (line[0] == '[' || line.Find("\n[") >= 0)) m_bJoinedLines = TRUE;
         m_lineOffset = start;
         return TRUE;
       }

@@ -55,6 +55,10 @@ class CSectionFileReader {
   BOOL HasReadError() const { return m_file.HasReadError(); }
   // Offset in the file where the raw text of the line last returned starts.
   ULONGLONG GetLineOffset() const { return m_lineOffset; }
+  // A line read held a line feed before a section header or began with a
+  // bracket and held one: the file ends its lines with line feeds alone,
+  // which this reader does not take as line ends.
+  BOOL HasJoinedLines() const { return m_bJoinedLines; }
   // Told of every section header met; none by default.
   void SetObserver(CRecordLoadObserver* observer) { m_pObserver = observer; }
 
@@ -65,5 +69,6 @@ class CSectionFileReader {
  private:
   CRecordFileStream m_stream{m_file};
   ULONGLONG m_lineOffset = 0;
+  BOOL m_bJoinedLines = FALSE;
   CRecordLoadObserver* m_pObserver = nullptr;
 };

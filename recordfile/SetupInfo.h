@@ -73,6 +73,9 @@ class CSetupInfo {
   CSetupItemList m_lstRegItem;
   CSetupItemList m_lstShellObj;
   CString m_strFilePath;
+  // The last Load met lines joined by line feeds alone (see
+  // CSectionFileReader::HasJoinedLines): what it read is not the record.
+  BOOL m_bJoinedLines = FALSE;
   CString m_strUnInstallFolder;
   CString m_strAppName;
   CString m_strGUID;

@@ -119,6 +119,7 @@ BOOL CSetupInfo::Load(CString path) { return Load(path, nullptr); }
 BOOL CSetupInfo::Load(CString path, CRecordLoadObserver* observer) {
   RemoveAllItems();
   m_strFilePath = path;
+  m_bJoinedLines = FALSE;
 
   CSectionFileReader reader;
   reader.SetObserver(observer);
@@ -146,6 +147,7 @@ BOOL CSetupInfo::Load(CString path, CRecordLoadObserver* observer) {
 
   // A failed read ends the load early; the items read so far stay.
   BOOL complete = !reader.HasReadError();
+  m_bJoinedLines = reader.HasJoinedLines();
   reader.Close();
   return complete;
 }

@@ -83,7 +83,7 @@ class CPlanObserver : public CRunObserver {
     m_plan.shared.push_back({entry.number, entry.path.Path(), shared, result});
   }
 
-  void OnComponentDone(const CRunItem& entry, UINT kind) override {
+  void OnComponentDone(const CRunItem& entry, UINT kind, const RemovalResult&) override {
     const CString& path = entry.path.Path();
     ComponentStep step{entry.number, path, kind, ChooseRegistrationRoute(kind), ComponentFileKind::None, TRUE};
     if (step.route == RegistrationRoute::ByFileType) step.fileKind = ChooseComponentFileKind(path);
@@ -163,8 +163,8 @@ class CCleanupPlanListener : public CCleanupListener {
  public:
   explicit CCleanupPlanListener(CleanupPlan& cleanup) : m_cleanup(cleanup) {}
   void OnUninstallFolderIsLink(const CString&) override { m_cleanup.isLink = TRUE; }
-  void OnUninstallerFile(const CString& path, BOOL deleted) override {
-    (deleted ? m_cleanup.deleted : m_cleanup.notDeleted).push_back(path);
+  void OnUninstallerFile(const CString& path, const RemovalResult& result) override {
+    (result.IsGone() ? m_cleanup.deleted : m_cleanup.notDeleted).push_back(path);
   }
   void OnFolderRemoved(const CString& folder) override { m_cleanup.removed.push_back(folder); }
   void OnEntryKept(const CString& path, DWORD) override {
@@ -191,7 +191,7 @@ BOOL BuildPlan(const CString& path, Plan& plan) {
   plan = Plan();
   plan.record = info.m_strPath;
   plan.appName = info.m_setupInfo.m_strAppName;
-  plan.running = FindRunningPrograms(info.m_setupInfo);
+  plan.running = FindRunningPrograms(info.m_setupInfo, PathDirPart(info.m_strPath));
   CSystemModel model;
   CPlanObserver observer(plan, model);
   CUninstallRun run(info, model, observer);

@@ -28,7 +28,8 @@ bool IsKeyItemType(const CString& type) { return type.CompareNoCase("Key") == 0;
 
 RemovalResult RemoveRegItem(CString entry, CRemovalSystem& system) {
   CString type, root, path, name;
-  if (!SplitRegItemEntry(entry, type, root, path, name)) return RemovalResult::Of(Outcome::PassedOver);
+  // An entry short of a field names nothing to act on.
+  if (!SplitRegItemEntry(entry, type, root, path, name)) return RemovalResult::Of(Outcome::PassedOver, ERROR_INVALID_DATA);
   return RemoveRegEntry(type, root, path, name, system);
 }
 

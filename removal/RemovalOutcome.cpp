@@ -1,5 +1,7 @@
 #include "removal/RemovalOutcome.h"
 
+#include <initializer_list>
+
 const char* OutcomeName(Outcome outcome) {
   switch (outcome) {
     case Outcome::Removed: return "removed";
@@ -10,6 +12,37 @@ const char* OutcomeName(Outcome outcome) {
     case Outcome::IsLink: return "isLink";
     case Outcome::Failed: return "failed";
     case Outcome::AtRestart: return "atRestart";
+    case Outcome::Kept: return "kept";
+    case Outcome::LeftToCleanup: return "leftToCleanup";
   }
   return "?";
+}
+
+ItemEnd EndOf(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Removed:
+    case Outcome::RemovedAfterReset:
+    case Outcome::NotThere:
+      return ItemEnd::Gone;
+    case Outcome::PassedOver:
+    case Outcome::NotEmpty:
+    case Outcome::IsLink:
+    case Outcome::Kept:
+      return ItemEnd::KeptByRule;
+    case Outcome::Failed:
+      return ItemEnd::Failed;
+    case Outcome::AtRestart:
+      return ItemEnd::AtRestart;
+    case Outcome::LeftToCleanup:
+      return ItemEnd::LeftToCleanup;
+  }
+  return ItemEnd::Failed;
+}
+
+ItemEnd WorseEnd(ItemEnd a, ItemEnd b) {
+  // From what needs the user most to what needs nothing.
+  for (ItemEnd end : {ItemEnd::Failed, ItemEnd::AtRestart, ItemEnd::LeftToCleanup, ItemEnd::KeptByRule}) {
+    if (a == end || b == end) return end;
+  }
+  return ItemEnd::Gone;
 }

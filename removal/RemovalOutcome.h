@@ -15,6 +15,8 @@ enum class Outcome {
   IsLink,             // a program group that is a junction or link: it stays by rule
   Failed,             // it was due to go and is still there; the error says why
   AtRestart,          // held now: it is deleted when Windows next starts
+  Kept,               // the record's rules keep it: nothing is touched
+  LeftToCleanup,      // the clean-up at the end, once the uninstall folder is gone, removes it if it can
 };
 
 struct RemovalResult {
@@ -35,3 +37,18 @@ struct RemovalResult {
 
 // Short name of an outcome, as tools print it ("removed", "notThere").
 const char* OutcomeName(Outcome outcome);
+
+// Where an item stands once its outcome is known. The one place that says
+// which outcomes count as gone and which as staying, and why: every report
+// of a run counts by it.
+enum class ItemEnd {
+  Gone,           // removed, or not there
+  KeptByRule,     // the rules keep it, or its entry names nothing to act on
+  Failed,         // it was due to go and could not
+  AtRestart,      // it goes when Windows next starts
+  LeftToCleanup,  // the clean-up at the end decides
+};
+ItemEnd EndOf(Outcome outcome);
+// The worse of two ends, for an item with more than one part (a file with
+// its registration and its count of users): what still has to happen.
+ItemEnd WorseEnd(ItemEnd a, ItemEnd b);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "removal/RemovalOutcome.h"
 
 class CRemovalSystem {
  public:
@@ -74,8 +75,10 @@ class CRemovalSystem {
   // Components and the shell.
 
   // Undoes the self-registration of a component of a registration kind
-  // (its "RegType"); nothing for a kind that names no route.
-  virtual void UnregisterComponent(const CString& path, UINT kind) = 0;
+  // (its "RegType"): Removed when the component reported success, Failed
+  // with the error, HRESULT or exit code that says why, PassedOver when the
+  // kind or the file names no way to unregister it and nothing is run.
+  virtual RemovalResult UnregisterComponent(const CString& path, UINT kind) = 0;
   // Tells the shell of a change (SHChangeNotify with a path).
   virtual void NotifyShell(LONG events, UINT flags, LPCSTR path) = 0;
 };

@@ -220,24 +220,28 @@ class CWin32RemovalSystem : public CRemovalSystem {
     return result;
   }
 
-  void UnregisterComponent(const CString& path, UINT kind) override {
+  RemovalResult UnregisterComponent(const CString& path, UINT kind) override {
+    BOOL done = FALSE;
     switch (ChooseRegistrationRoute(kind)) {
-      case RegistrationRoute::ByFileType:
+      case RegistrationRoute::ByFileType: {
+        ComponentFileKind file = ChooseComponentFileKind(NativePath(path));
+        if (file == ComponentFileKind::None) return RemovalResult::Of(Outcome::PassedOver, ERROR_BAD_FORMAT);
         // A 64-bit installation's library may be one this process cannot
         // load: the system's own regsvr32 runs it.
-        if (IsNativeViewInUse() && ChooseComponentFileKind(path) == ComponentFileKind::Library &&
-            Is64BitImage(path)) {
-          RegisterNativeLibrary(NativeSystemFolder(), path, false);
+        if (IsNativeViewInUse() && file == ComponentFileKind::Library && Is64BitImage(path)) {
+          done = RegisterNativeLibrary(NativeSystemFolder(), path, false);
         } else {
-          RegisterComponent(NativePath(path), false);
+          done = RegisterComponent(NativePath(path), false);
         }
         break;
+      }
       case RegistrationRoute::Service:
-        RegisterServiceComponent(NativePath(path), false);
+        done = RegisterServiceComponent(NativePath(path), false);
         break;
       case RegistrationRoute::None:
-        break;
+        return RemovalResult::Of(Outcome::PassedOver);
     }
+    return done ? RemovalResult::Of(Outcome::Removed) : RemovalResult::Of(Outcome::Failed, ::GetLastError());
   }
 
   void NotifyShell(LONG events, UINT flags, LPCSTR path) override { g_notify(events, flags, path, nullptr); }

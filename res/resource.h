@@ -67,3 +67,5 @@
 #define IDS_APP_PROGRAMS_RUNNING 37
 #define IDS_ALREADY_RUNNING 38
 #define IDS_APP_ALREADY_RUNNING 39
+// A log that cannot be written
+#define IDS_LOG_FAILED 40

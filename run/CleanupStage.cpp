@@ -37,16 +37,21 @@ void DeleteUninstallerFiles(const CString& folder, CRemovalSystem& system, CClea
     if (attempt > 0) ::Sleep(retry.intervalMs);
     std::vector<CString> stays;
     for (const CString& path : left) {
-      if (DeleteFileWithRetry(path, system).IsGone()) {
-        if (listener) listener->OnUninstallerFile(path, TRUE);
+      RemovalResult result = DeleteFileWithRetry(path, system);
+      if (result.IsGone()) {
+        if (listener) listener->OnUninstallerFile(path, RemovalResult::Of(Outcome::Removed));
       } else {
         stays.push_back(path);
       }
     }
     left.swap(stays);
   }
+  // Still held: they go when Windows next starts, and the folder after them.
   for (const CString& path : left) {
-    if (listener) listener->OnUninstallerFile(path, FALSE);
+    DWORD error = system.ScheduleRemoval(path);
+    if (listener)
+      listener->OnUninstallerFile(path, RemovalResult::Of(error == ERROR_SUCCESS ? Outcome::AtRestart : Outcome::Failed,
+                                                          error));
   }
 }
 
@@ -122,7 +127,12 @@ void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CClean
   CString descPath = info.GetDescPath();
 
   DeleteUninstallerFiles(full, system, listener, retry);
-  SweepEmptyFolders(checked, system, listener);
+  if (!SweepEmptyFolders(checked, system, listener) && IsThere(system, full) && !system.IsScheduled(full) &&
+      IsDirEmpty(full, system)) {
+    // Empty, and still in use: another process stands in it. It goes at
+    // the next restart, and the folders above it after.
+    if (system.ScheduleRemoval(full) == ERROR_SUCCESS && listener) listener->OnFolderScheduled(full);
+  }
   // Installers put the uninstall folder inside the application's folder,
   // which therefore stayed until now.
   RemoveEmptyCreatedFolders(info.m_setupInfo, system, listener);

@@ -41,8 +41,10 @@ class CCleanupListener : public CFolderSweepListener {
  public:
   // The named folder is a junction or link: only the link is removed.
   virtual void OnUninstallFolderIsLink(const CString& folder) = 0;
-  // One of the uninstaller's own files, and whether it went.
-  virtual void OnUninstallerFile(const CString& path, BOOL deleted) = 0;
+  // One of the uninstaller's own files, and what became of it: Removed, or
+  // AtRestart when it could not go now (Failed when it cannot even be
+  // scheduled).
+  virtual void OnUninstallerFile(const CString& path, const RemovalResult& result) = 0;
 };
 
 // How long the clean-up waits for the first process to let go of its
@@ -53,9 +55,15 @@ struct CleanupRetry {
 };
 constexpr CleanupRetry kWaitForFirstProcess{40, 250};
 
+// Within the program itself, once its own file has moved out of the
+// uninstall folder: only a moment for whatever else still holds a file.
+constexpr CleanupRetry kBriefRetry{8, 250};
+
 // The whole stage for the uninstall folder named on the command line.
 // Does nothing unless IsUninstallFolder holds. Reads the record in the
-// folder before anything goes.
+// folder before anything goes. What cannot be deleted after the retries is
+// scheduled for deletion at the next restart, and so are the folders that
+// then hold nothing else.
 void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CCleanupListener* listener,
                            CleanupRetry retry = kWaitForFirstProcess);
 

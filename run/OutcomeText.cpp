@@ -28,6 +28,12 @@ bool IsRegistryKind(ItemKind kind) {
 }
 
 std::string DescribeFailure(ItemKind kind, DWORD error) {
+  if (kind == ItemKind::Component) {
+    if (error == ERROR_TIMEOUT) return "its unregistration did not end in time: its registration stays";
+    return "its unregistration failed (" + DescribeError(error) + "): its registration stays";
+  }
+  if (kind == ItemKind::SharedCount)
+    return "its count of users in SharedDLLs could not be lowered (" + DescribeError(error) + ")";
   switch (error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
@@ -52,6 +58,7 @@ std::string DescribeFailure(ItemKind kind, DWORD error) {
 std::string DescribeOutcome(ItemKind kind, const RemovalResult& result) {
   switch (result.outcome) {
     case Outcome::Removed:
+      if (kind == ItemKind::Component) return "unregistered";
       if (kind == ItemKind::Key) return "empty by then: deleted";
       return IsFolderKind(kind) ? "empty by then: removed" : "deleted";
     case Outcome::RemovedAfterReset:
@@ -62,8 +69,17 @@ std::string DescribeOutcome(ItemKind kind, const RemovalResult& result) {
       switch (kind) {
         case ItemKind::File: return "no path: passed over";
         case ItemKind::Value:
-        case ItemKind::Key: return "its Root names none of the keys the uninstaller knows: nothing is touched";
+        case ItemKind::Key:
+          if (result.error == ERROR_INVALID_DATA) return "its entry lacks a field: nothing is touched";
+          return "its Root names none of the keys the uninstaller knows: nothing is touched";
         case ItemKind::UninstallEntry: return "the record has no GUID: nothing is touched";
+        case ItemKind::Component:
+          if (result.error == ERROR_BAD_FORMAT)
+            return "neither a library nor a program by its name or version information: nothing is run to "
+                   "unregister it";
+          return "its RegType names no way to unregister it: nothing is run";
+        case ItemKind::Shortcut:
+        case ItemKind::Group: return "its type is neither Group nor Shortcut: nothing is touched";
         default: return "nothing to remove: passed over";
       }
     case Outcome::NotEmpty:
@@ -74,14 +90,25 @@ std::string DescribeOutcome(ItemKind kind, const RemovalResult& result) {
     case Outcome::Failed:
       return DescribeFailure(kind, result.error);
     case Outcome::AtRestart:
+      if (IsFolderKind(kind)) return "it holds only what goes at the next restart: it is removed after that";
       return "in use now: it is deleted when Windows next starts";
+    case Outcome::Kept:
+      return "the record's rules keep it";
+    case Outcome::LeftToCleanup:
+      return "it holds the uninstall folder: handed to the clean-up at the end";
   }
   return "?";
 }
 
 std::string DescribeError(DWORD error) {
   std::string message = SystemMessage(error);
-  return "error " + std::to_string(error) + (message.empty() ? "" : ": " + message);
+  std::string number = std::to_string(error);
+  if (error & 0x80000000u) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(error));
+    number = hex;
+  }
+  return "error " + number + (message.empty() ? "" : ": " + message);
 }
 
 std::string DescribePathVerdict(PathVerdict why, const std::string& field, const CString& path,

@@ -13,13 +13,14 @@
 #include "removal/RemovalOutcome.h"
 
 // What kind of item an outcome is about.
-enum class ItemKind { File, Directory, Value, Key, Shortcut, Group, UninstallEntry };
+enum class ItemKind { File, Directory, Value, Key, Shortcut, Group, UninstallEntry, Component, SharedCount };
 
 // What became of an item, without its name: "deleted", "not there",
 // "in use by another program: it stays", ...
 std::string DescribeOutcome(ItemKind kind, const RemovalResult& result);
 
-// A system error code in words: "error 5: Access denied".
+// A system error code in words: "error 5: Access denied"; an HRESULT (a
+// code with its top bit set) in hexadecimal: "error 0x80004005: ...".
 std::string DescribeError(DWORD error);
 
 // Why a file (file true) or registry item goes or stays by the record's

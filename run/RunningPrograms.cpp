@@ -5,6 +5,7 @@
 #include "recordfile/RecordNames.h"
 #include "removal/PathRules.h"
 #include "removal/RemovalLists.h"
+#include "run/CleanupStage.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ CString Key(const CString& path) {
 
 }  // namespace
 
-std::vector<CRunningImage> FindRunningPrograms(const CSetupInfo& record) {
+std::vector<CRunningImage> FindRunningPrograms(const CSetupInfo& record, const CString& ownFolder) {
+  const CCheckedPath own(ownFolder);
   std::set<CString> files;
   for (POSITION pos = record.m_lstCopyFile.GetHeadPosition(); pos;) {
     CCheckedPath file = CheckItemPath(record.m_lstCopyFile.GetNext(pos), item_key::kFileName);
@@ -35,7 +37,7 @@ std::vector<CRunningImage> FindRunningPrograms(const CSetupInfo& record) {
   for (const CRunningImage& image : RunningImages()) {
     if (image.processId == self) continue;
     CCheckedPath path(image.path);
-    if (!path.IsUsable()) continue;
+    if (!path.IsUsable() || IsUninstallerFile(path, own)) continue;
     bool ours = files.count(Key(path.Path())) > 0;
     for (size_t i = 0; !ours && i < folders.size(); ++i) ours = IsPathInFolder(path.Path(), folders[i]);
     if (ours) running.push_back({image.processId, path.Path()});

@@ -9,6 +9,7 @@
 #include "removal/RunningImages.h"
 
 // The processes whose file is one of the record's [CopyFile] files or lies
-// in one of its [CreateDir] folders (as far as the run acts on them), this
-// process left out.
-std::vector<CRunningImage> FindRunningPrograms(const CSetupInfo& record);
+// in one of its [CreateDir] folders (as far as the run acts on them). The
+// uninstaller's own files in ownFolder are no programs to close, whichever
+// process runs them: this one, or a second uninstall started beside it.
+std::vector<CRunningImage> FindRunningPrograms(const CSetupInfo& record, const CString& ownFolder);

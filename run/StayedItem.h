@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "removal/RemovalOutcome.h"
 
-enum class StayKind {
-  KeptByRule,  // the record's rules keep it: changed by the user, shared, a folder that still holds files
-  Failed,      // it was due to go and could not: held by a running program, access denied
-  AtRestart,   // held now; it is scheduled for deletion when Windows next starts
-};
+// Why an item is still there: kept by the rules, failed, or due at the next
+// restart (never Gone in a list of what stayed).
+using StayKind = ItemEnd;
 
 struct CStayedItem {
   StayKind m_kind = StayKind::KeptByRule;

@@ -39,7 +39,8 @@ class CSystemModel : public CRemovalSystem {
   LONG RemoveValue(HKEY root, const CString& path, const CString& name) override;
   LONG RemoveKey(HKEY root, const CString& path, const CString& name) override;
 
-  void UnregisterComponent(const CString&, UINT) override {}
+  // The model runs nothing: a component counts as unregistered.
+  RemovalResult UnregisterComponent(const CString&, UINT) override { return RemovalResult::Of(Outcome::Removed); }
   void NotifyShell(LONG, UINT, LPCSTR) override {}
 
   // What a key holds in the model: the names of its values and its

@@ -8,7 +8,11 @@ void CUninstallInfo::LoadSetupInfo() {
   // The profile reader's parse is done and freed before the document takes
   // its room: the two would otherwise be the process's peak together.
   ReadCommValues();
-  m_bReadWhole = m_setupInfo.Load(m_strPath);
+  // A record whose lines end in line feeds alone reads as a few long
+  // lines here, while the profile reader (DescPath, UnInstallFolder) takes
+  // its lines apart: the two would not agree on what the record says, so it
+  // counts as unreadable.
+  m_bReadWhole = m_setupInfo.Load(m_strPath) && !m_setupInfo.m_bJoinedLines;
 }
 
 void CUninstallInfo::ReadCommValues() {

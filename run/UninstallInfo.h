@@ -62,7 +62,8 @@ class CUninstallInfo {
   BOOL m_bLoaded = FALSE;
   CSetupInfo m_setupInfo;
   // The whole record file was read. A record that could not be opened, or
-  // whose reading failed part of the way, drives no removal: an item cut
+  // whose reading failed part of the way, or whose lines end in line feeds
+  // alone, drives no removal: an item cut
   // off from its lines would lose the rule that keeps it.
   BOOL m_bReadWhole = FALSE;
 

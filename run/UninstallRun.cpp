@@ -36,6 +36,7 @@ void CUninstallRun::Run() {
   m_observer.OnStep();
   if (m_info.m_bReadWhole) RemoveDescFolder();
   m_observer.OnStep();
+  m_observer.OnRunDone();
 }
 
 int CUninstallRun::GetTotal() const {
@@ -112,7 +113,6 @@ void CUninstallRun::BuildLists() {
 void CUninstallRun::ReleaseSharedFiles() {
   for (const auto& shared : m_shared) {
     RemovalResult result = ReleaseSharedFile(shared.second, m_system);
-    Count(result);
     m_observer.OnSharedReleased(shared.first, shared.second, result);
   }
 }
@@ -127,16 +127,11 @@ void CUninstallRun::UnregisterComponents() {
     // A component may hold the run for seconds (a server is waited for up
     // to its time-out).
     m_observer.OnBlockingStep();
-    m_system.UnregisterComponent(path, kind);
-    m_observer.OnComponentDone(entry, kind);
+    RemovalResult result = m_system.UnregisterComponent(path, kind);
+    m_observer.OnComponentDone(entry, kind, result);
     m_observer.OnStep();
   }
   m_observer.OnPhaseEnd(RunPhase::Components);
-}
-
-void CUninstallRun::Count(const RemovalResult& result) {
-  if (result.IsFailure()) ++m_nFailed;
-  if (result.outcome == Outcome::AtRestart) ++m_nAtRestart;
 }
 
 void CUninstallRun::RemoveFiles() {
@@ -148,7 +143,6 @@ void CUninstallRun::RemoveFiles() {
       // A file in use goes when Windows next starts.
       result = DeleteFileOrSchedule(entry.path.Path(), m_system);
     }
-    Count(result);
     m_observer.OnFileDone(entry, result);
     m_observer.OnStep();
   }
@@ -163,7 +157,6 @@ void CUninstallRun::RemoveDirectories() {
     // A folder that still holds anything stays: that is the rule, not a
     // failure.
     RemovalResult result = RemoveCreatedFolder(it->path.Path(), m_system);
-    Count(result);
     m_observer.OnDirDone(*it, result);
     m_observer.OnStep();
   }
@@ -180,7 +173,6 @@ void CUninstallRun::RemoveRegItems() {
     CString entry;
     MakeRegItemEntry(it->item, entry);
     RemovalResult result = RemoveRegItem(entry, m_system);
-    Count(result);
     m_observer.OnRegItemDone(*it, entry, result);
     m_observer.OnStep();
   }
@@ -195,7 +187,6 @@ void CUninstallRun::RemoveShellObjs() {
     m_observer.OnItem(RunPhase::ShellObjs, kNoText);
     RemovalResult result =
         RemoveShellObjectOfType(*it->item->FindValue(item_key::kType), it->path.Path(), TRUE, m_system);
-    Count(result);
     m_observer.OnShellObjDone(*it, result);
     m_observer.OnStep();
   }
@@ -204,7 +195,6 @@ void CUninstallRun::RemoveShellObjs() {
 
 void CUninstallRun::DeleteUninstallKey() {
   RemovalResult result = m_info.DeleteUninstallKey(m_system);
-  Count(result);
   m_observer.OnUninstallKeyDone(m_info.m_setupInfo.m_strGUID, result);
 }
 

@@ -6,6 +6,9 @@
 // [Comm] DescPath. Every listed item and each final step take one step of
 // progress.
 //
+// The run counts nothing itself: it tells its observer what became of each
+// item, and whoever reports the run counts from that (RunReport.h).
+//
 // The run acts through a CRemovalSystem: the machine itself, under the
 // progress dialog, or a model of it, for the preview. An observer is told
 // what the run is doing (for the dialog) and what became of each item (for
@@ -67,7 +70,7 @@ class CRunObserver : public CFolderSweepListener {
   // What became of each listed item, as its removal reported it. The
   // item's path is its checked path; a registry item's entry is
   // "Type,Root,Path,Name".
-  virtual void OnComponentDone(const CRunItem&, UINT /*kind*/) {}
+  virtual void OnComponentDone(const CRunItem&, UINT /*kind*/, const RemovalResult&) {}
   virtual void OnFileDone(const CRunItem&, const RemovalResult&) {}
   virtual void OnDirDone(const CRunItem&, const RemovalResult&) {}
   virtual void OnRegItemDone(const CRunItem&, const CString& /*entry*/, const RemovalResult&) {}
@@ -81,8 +84,72 @@ class CRunObserver : public CFolderSweepListener {
   // verdict (anything but Usable: the sweep does not run), with the system
   // folder concerned; then the sweep's own events.
   virtual void OnDescFolder(const CString& /*folder*/, PathVerdict, const CString& /*systemFolder*/) {}
+  // The run is over: its last step is done.
+  virtual void OnRunDone() {}
   void OnFolderRemoved(const CString& /*folder*/) override {}
   void OnEntryKept(const CString& /*path*/, DWORD /*attributes*/) override {}
+};
+
+// Tells two observers the same: the report of a run and the dialog that
+// shows it.
+class CRunObserverPair : public CRunObserver {
+ public:
+  CRunObserverPair(CRunObserver& first, CRunObserver& second) : m_first(first), m_second(second) {}
+
+  void OnLoading() override { Both([&](CRunObserver& o) { o.OnLoading(); }); }
+  void OnListsReady(int total) override { Both([&](CRunObserver& o) { o.OnListsReady(total); }); }
+  void OnPhaseBegin(RunPhase phase) override { Both([&](CRunObserver& o) { o.OnPhaseBegin(phase); }); }
+  void OnPhaseEnd(RunPhase phase) override { Both([&](CRunObserver& o) { o.OnPhaseEnd(phase); }); }
+  void OnItem(RunPhase phase, const CString& path) override { Both([&](CRunObserver& o) { o.OnItem(phase, path); }); }
+  void OnBlockingStep() override { Both([&](CRunObserver& o) { o.OnBlockingStep(); }); }
+  void OnStep() override { Both([&](CRunObserver& o) { o.OnStep(); }); }
+  void OnFileDecided(const CRunItem& entry, const RemovalDecision& decision) override {
+    Both([&](CRunObserver& o) { o.OnFileDecided(entry, decision); });
+  }
+  void OnRegItemDecided(const CRunItem& entry, const RemovalDecision& decision, bool listed) override {
+    Both([&](CRunObserver& o) { o.OnRegItemDecided(entry, decision, listed); });
+  }
+  void OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict why) override {
+    Both([&](CRunObserver& o) { o.OnSkipped(phase, entry, why); });
+  }
+  void OnComponentDone(const CRunItem& entry, UINT kind, const RemovalResult& result) override {
+    Both([&](CRunObserver& o) { o.OnComponentDone(entry, kind, result); });
+  }
+  void OnFileDone(const CRunItem& entry, const RemovalResult& result) override {
+    Both([&](CRunObserver& o) { o.OnFileDone(entry, result); });
+  }
+  void OnDirDone(const CRunItem& entry, const RemovalResult& result) override {
+    Both([&](CRunObserver& o) { o.OnDirDone(entry, result); });
+  }
+  void OnRegItemDone(const CRunItem& entry, const CString& text, const RemovalResult& result) override {
+    Both([&](CRunObserver& o) { o.OnRegItemDone(entry, text, result); });
+  }
+  void OnShellObjDone(const CRunItem& entry, const RemovalResult& result) override {
+    Both([&](CRunObserver& o) { o.OnShellObjDone(entry, result); });
+  }
+  void OnUninstallKeyDone(const CString& guid, const RemovalResult& result) override {
+    Both([&](CRunObserver& o) { o.OnUninstallKeyDone(guid, result); });
+  }
+  void OnSharedReleased(const CRunItem& entry, const CSharedCount& shared, const RemovalResult& result) override {
+    Both([&](CRunObserver& o) { o.OnSharedReleased(entry, shared, result); });
+  }
+  void OnDescFolder(const CString& folder, PathVerdict verdict, const CString& systemFolder) override {
+    Both([&](CRunObserver& o) { o.OnDescFolder(folder, verdict, systemFolder); });
+  }
+  void OnRunDone() override { Both([&](CRunObserver& o) { o.OnRunDone(); }); }
+  void OnFolderRemoved(const CString& folder) override { Both([&](CRunObserver& o) { o.OnFolderRemoved(folder); }); }
+  void OnEntryKept(const CString& path, DWORD attributes) override {
+    Both([&](CRunObserver& o) { o.OnEntryKept(path, attributes); });
+  }
+
+ private:
+  template <typename Call>
+  void Both(Call call) {
+    call(m_first);
+    call(m_second);
+  }
+  CRunObserver& m_first;
+  CRunObserver& m_second;
 };
 
 class CUninstallRun {
@@ -113,18 +180,8 @@ class CUninstallRun {
   // The number of steps of the run: every listed item, and the two final
   // steps.
   int GetTotal() const;
-  // Items that were due to go and are still there after their removal
-  // failed (a file in use, a value without write access, an Uninstall
-  // entry that could not be deleted); 0 after a clean run. Whatever a rule
-  // keeps is no failure.
-  int GetFailedCount() const { return m_nFailed; }
-  // Items in use now that are scheduled to go when Windows next starts: no
-  // failures, but the uninstall is complete only after a restart.
-  int GetAtRestartCount() const { return m_nAtRestart; }
 
  private:
-  void Count(const RemovalResult& result);
-
   CUninstallInfo& m_info;
   CRemovalSystem& m_system;
   CRunObserver& m_observer;
@@ -136,6 +193,4 @@ class CUninstallRun {
   std::vector<CRunItem> m_regItems;
   std::vector<CRunItem> m_shellObjs;
   std::vector<std::pair<CRunItem, CSharedCount>> m_shared;
-  int m_nFailed = 0;
-  int m_nAtRestart = 0;
 };

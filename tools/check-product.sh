@@ -3,7 +3,8 @@
 # given subsystem (GUI, the default, for UnInstall.exe; CUI for the console
 # RecordTool.exe) whose static imports are only DLLs that Windows protects
 # (KnownDLLs), so that nothing planted beside the program is loaded before
-# its code runs, and nothing else needs to be shipped with it.
+# its code runs, and nothing else needs to be shipped with it; and shipped
+# without its symbol table.
 #   check-product.sh <exe> [GUI|CUI]
 set -euo pipefail
 exe=$1
@@ -31,4 +32,8 @@ while read -r dll; do
   fi
 done < <(sed -n 's/^\s*DLL Name: //p' <<<"$dump")
 [ $bad -eq 0 ] || exit 1
+if $objdump -f "$exe" | grep -q 'HAS_SYMS'; then
+  echo "check-product: $exe still holds its symbol table: link it with -s" >&2
+  exit 1
+fi
 echo "check-product: $exe: $format $subsystem program; imports: $(sed -n 's/^\s*DLL Name: //p' <<<"$dump" | tr '\n' ' ')"

@@ -11,6 +11,7 @@ packages=(
   wine wine32:i386 wine64
   xvfb x11-utils
   locales
+  osslsigncode openssl
 )
 
 # Wine maps the names of double-byte files to Unix names only where the

@@ -101,7 +101,9 @@ BOOL CFinishDlg::OnInitDialog() {
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
   m_leftBar.ShowWindow(SW_SHOW);
-  if (!m_strLeftBarPath.IsEmpty()) {
+  if (!m_leftBar.m_picture.IsEmpty()) {
+    // Loaded before the dialog was made: its file may be gone by now.
+  } else if (!m_strLeftBarPath.IsEmpty()) {
     m_leftBar.m_picture.LoadFromFile(m_strLeftBarPath);
   } else {
     // The program's resources hold no such bitmap: without LeftBar.bmp the

@@ -73,10 +73,7 @@ void CProgressDlg::LockCancel() {
 
 int CProgressDlg::DoUninstall() {
   LockCancel();
-  Begin(*m_pInfo, Win32RemovalSystem(), m_bReportEveryItem);
-  CUninstallRun run(*m_pInfo, Win32RemovalSystem(), *this);
-  run.Run();
-  m_nFailed = run.GetFailedCount();
+  if (m_pRun) m_pRun->Run();
   Refresh(true);
   m_bRunning = FALSE;
   OnOK();

@@ -1,6 +1,6 @@
 // The progress dialog, in which the uninstall happens: once it is up it
-// posts itself WM_START_UNINSTALL, whose handler runs the uninstall on the
-// machine and watches it. The dialog shows what a person can see, not more:
+// posts itself WM_START_UNINSTALL, whose handler runs the uninstall it was
+// given and watches it (the run tells the dialog as its observer). The dialog shows what a person can see, not more:
 // the current item and the bar's position go to the screen about 25 times
 // a second, and pending messages are let through as often, so that
 // the window stays responsive while the removal itself runs at full speed.
@@ -9,14 +9,13 @@
 #include "platform/CDialog.h"
 #include "platform/CProgressCtrl.h"
 #include "res/resource.h"
-#include "run/RunReport.h"
 #include "run/UninstallRun.h"
 #include "ui/BitmapStatic.h"
 
 // Private message that starts the driver.
 const UINT WM_START_UNINSTALL = 0x1DD1;
 
-class CProgressDlg : public CDialog, private CRunReport {
+class CProgressDlg : public CDialog, public CRunObserver {
  public:
   enum { IDD = IDD_PROGRESS };
 
@@ -28,23 +27,16 @@ class CProgressDlg : public CDialog, private CRunReport {
   void OnCancel() override;
 
   LRESULT OnStartUninstall(WPARAM wParam, LPARAM lParam);
-  // The uninstall of m_pInfo's record on the machine; always 1.
+  // Runs m_pRun; always 1.
   int DoUninstall();
   void SetStatusText(CString text);
   // Advances the bar by step; shows the position when it is time to.
   void StepProgress(int step);
 
-  // Items that the rules selected for removal but that are still there
-  // after their removal failed (a file in use, a value that could not be
-  // deleted); 0 after a clean run.
-  int GetFailedCount() const { return m_nFailed; }
-  // What the run did with the recorded items: with m_bReportEveryItem, a
-  // line for each (for a log); otherwise only those that stayed.
-  const CRunReport& GetReport() const { return *this; }
-  bool m_bReportEveryItem = false;
-
   int m_nPos = 0;
-  CUninstallInfo* m_pInfo = nullptr;
+  // The run the dialog starts; it tells this dialog what it does (the
+  // dialog is its observer, or one of a pair).
+  CUninstallRun* m_pRun = nullptr;
   // The top picture, TopBar.bmp beside the program; empty when there is
   // none.
   CString m_strTopBarPath;
@@ -57,7 +49,7 @@ class CProgressDlg : public CDialog, private CRunReport {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
- private:
+ public:
   // What the run tells the dialog.
   void OnLoading() override;
   void OnListsReady(int total) override;
@@ -67,6 +59,7 @@ class CProgressDlg : public CDialog, private CRunReport {
   void OnBlockingStep() override;
   void OnStep() override;
 
+ private:
   void ShowRemoveLabel(BOOL show);
   // Shows the pending status text and position once enough time has passed
   // since the last time; at once when now is true.
@@ -76,7 +69,6 @@ class CProgressDlg : public CDialog, private CRunReport {
   long long BarPixels(int position);
 
   BOOL m_bRunning = FALSE;
-  int m_nFailed = 0;
   int m_nTotal = 0;
   // The item whose text the status line is to show, kept until it is shown.
   RunPhase m_pendingPhase = RunPhase::Components;

@@ -18,16 +18,25 @@ constexpr DWORD kPathBufferSize = 1024;
 // which a started server inherits, and restores the saved one afterwards.
 template <typename Step>
 BOOL RunInComponentFolder(LPCSTR path, Step step) {
-  if (std::strlen(path) >= kPathBufferSize) return FALSE;
+  if (std::strlen(path) >= kPathBufferSize) {
+    ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return FALSE;
+  }
   char saved[kPathBufferSize];
   DWORD length = ::GetCurrentDirectoryA(kPathBufferSize, saved);
-  if (length == 0 || length >= kPathBufferSize) return FALSE;
+  if (length == 0 || length >= kPathBufferSize) {
+    if (length != 0) ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return FALSE;
+  }
 
   // For a path without a backslash the folder is empty: the call fails and
   // the step runs in the current directory as it is.
   ::SetCurrentDirectoryA(PathDirPart(path));
   BOOL result = step();
+  // The step's error, not the restore's, tells why it failed.
+  DWORD error = ::GetLastError();
   ::SetCurrentDirectoryA(saved);
+  ::SetLastError(error);
   return result;
 }
 
@@ -100,5 +109,6 @@ BOOL RegisterByFileType(LPCSTR path, bool bRegister) {
     case ComponentFileKind::None:
       break;
   }
+  ::SetLastError(ERROR_BAD_FORMAT);
   return FALSE;
 }

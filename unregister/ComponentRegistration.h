@@ -2,8 +2,10 @@
 // its full path: an in-process library through its exported entry point, an
 // executable server or a service executable by running it with its switch.
 // bRegister true registers, false unregisters. Every operation returns TRUE
-// when the component reported success, FALSE on any failure; none shows
-// anything, and none leaves a started process running.
+// when the component reported success, FALSE on any failure, with
+// GetLastError() telling why: the system's error, a library entry point's
+// HRESULT, a program's exit code, or ERROR_TIMEOUT. None shows anything,
+// and none leaves a started process running.
 #pragma once
 
 #include "platform/Afx.h"

@@ -27,14 +27,23 @@ BOOL CallDllRegistration(LPCSTR path, bool bRegister) {
   // lives in another apartment (RPC_E_CHANGED_MODE) keeps its own.
   HRESULT com = ::CoInitialize(nullptr);
   BOOL result = FALSE;
+  DWORD error = ERROR_SUCCESS;
   {
     UniqueModule module(LoadLibraryWithItsFolder(LoadName(path)));
-    if (module) {
+    if (!module) {
+      error = ::GetLastError();
+    } else {
       auto entry = reinterpret_cast<RegistrationEntry>(reinterpret_cast<void*>(::GetProcAddress(
           module.Get(), RegistrationEntryName(bRegister))));
-      if (entry && SUCCEEDED(entry())) result = TRUE;
+      HRESULT hr = entry ? entry() : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+      if (SUCCEEDED(hr))
+        result = TRUE;
+      else
+        error = entry ? static_cast<DWORD>(hr) : ERROR_PROC_NOT_FOUND;
     }
   }
   if (SUCCEEDED(com)) ::CoUninitialize();
+  // Why it failed: the loader's error, or the entry point's HRESULT.
+  ::SetLastError(error);
   return result;
 }

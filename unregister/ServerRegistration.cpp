@@ -34,15 +34,19 @@ BOOL RunAndJudge(const CString& command, DWORD timeoutMs, Succeeded succeeded) {
   UniqueKernelHandle thread(info.hThread);
 
   BOOL result = FALSE;
+  // Why it failed: the program's own exit code, or the time-out.
+  DWORD error = ERROR_TIMEOUT;
   if (::WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0) {
     DWORD exitCode = 0;
     ::GetExitCodeProcess(process.Get(), &exitCode);
     result = succeeded(exitCode) ? TRUE : FALSE;
+    error = exitCode;
   } else if (::TerminateProcess(process.Get(), 0)) {
     ::WaitForSingleObject(process.Get(), kTerminationWaitMs);
   }
   thread.Close();
   process.Close();
+  ::SetLastError(result ? ERROR_SUCCESS : error);
   return result;
 }
 
@@ -75,6 +79,16 @@ CString NativeLibraryCommandLine(LPCSTR nativeSystem, LPCSTR path, bool bRegiste
 BOOL RunNativeLibraryRegistration(LPCSTR nativeSystem, LPCSTR path, bool bRegister) {
   // regsvr32 ends with 0 only when the entry point succeeded; its other
   // codes are failures, unlike a server's.
-  return RunAndJudge(NativeLibraryCommandLine(nativeSystem, path, bRegister), kNativeLibraryTimeoutMs,
-                     [](DWORD exitCode) { return exitCode == 0; });
+  BOOL result = RunAndJudge(NativeLibraryCommandLine(nativeSystem, path, bRegister), kNativeLibraryTimeoutMs,
+                            [](DWORD exitCode) { return exitCode == 0; });
+  if (!result) {
+    // regsvr32's own codes name the step that failed, not a system error.
+    switch (::GetLastError()) {
+      case 3: ::SetLastError(ERROR_MOD_NOT_FOUND); break;
+      case 4: ::SetLastError(ERROR_PROC_NOT_FOUND); break;
+      case 1: case 2: case 5: ::SetLastError(static_cast<DWORD>(E_FAIL)); break;
+      default: break;
+    }
+  }
+  return result;
 }

@@ -13,14 +13,6 @@ namespace {
 using namespace testing_support;
 using namespace whole_run;
 
-bool IsPending(const std::string& path) {
-  std::string pending = PendingRenames();
-  std::string upper = pending, wanted = path;
-  for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  for (char& c : wanted) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  return upper.find(wanted + "|") != std::string::npos;
-}
-
 // A program of the installation, running: the hold-file fixture installed
 // as the application's own program, holding a file outside the
 // installation until it is killed.

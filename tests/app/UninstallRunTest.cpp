@@ -75,14 +75,17 @@ TEST(UninstallRunTest, RemovesWhatTheRecordAllowsAndNothingElse) {
   EXPECT_EQ("Setup Run Demo", run.finishCaption);
   ASSERT_EQ(3u, run.finishTexts.size());
   EXPECT_EQ("Uninstall Wizard Complete", run.finishTexts[0]);
-  EXPECT_EQ("Uninstall is successfully!", run.finishTexts[1]);
-  EXPECT_EQ("Run Demo has been successfully uninstalled.", run.finishTexts[2]);
+  // The server ended at its time-out: its registration stays.
+  EXPECT_EQ("Not everything could be removed.", run.finishTexts[1]);
+  EXPECT_EQ("Run Demo has been uninstalled, but 1 item could not be removed.", run.finishTexts[2]);
   EXPECT_TRUE(run.ended);
+  EXPECT_EQ(1u, run.exitCode);
   // What the rules kept is listed, each with its reason.
   EXPECT_TRUE(run.detailsOffered);
   for (const std::string& piece : std::vector<std::string>{inst.app + "\\config.ini", "Uninstall 1: the record keeps it installed", inst.app + "\\data\\user.dat",
         "changed since the installation", "value \"Theme\" of HKEY_CURRENT_USER\\" + settings,
-        "no longer holds the installed data"}) {
+        "no longer holds the installed data", "Could not be removed:", server,
+        "its unregistration did not end in time"}) {
     EXPECT_NE(std::string::npos, run.stayedList.find(piece)) << piece << "\n" << run.stayedList;
   }
   EXPECT_EQ(std::string::npos, run.stayedList.find("readme.txt")) << run.stayedList;

@@ -23,7 +23,8 @@ UserSaw DriveUninstall(const std::string& program, const std::string& appName, c
     saved.push_back({name, length ? std::string(old, length) : std::string("\x01")});
     SetEnvironmentVariableA(name.c_str(), variable.substr(name.size() + 1).c_str());
   }
-  bool started = child.Start(Quoted(program), options.currentDir.empty() ? PathDirOf(program) : options.currentDir);
+  std::string commandLine = Quoted(program) + (options.arguments.empty() ? "" : " " + options.arguments);
+  bool started = child.Start(commandLine, options.currentDir.empty() ? PathDirOf(program) : options.currentDir);
   for (const auto& variable : saved)
     SetEnvironmentVariableA(variable.first.c_str(), variable.second == "\x01" ? nullptr : variable.second.c_str());
   if (!started) return run;

@@ -48,6 +48,14 @@ inline std::string PendingRenames() {
   return text;
 }
 
+// path is among the pending file operations, whatever its case.
+inline bool IsPending(const std::string& path) {
+  std::string upper = PendingRenames(), wanted = path;
+  for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  for (char& c : wanted) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return upper.find(wanted + "|") != std::string::npos;
+}
+
 inline void Touch(const std::string& path, int secondsLater) {
   HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   FILETIME time;
@@ -110,11 +118,11 @@ class Installation {
     m_copy += Numbered("_RegType=" + std::to_string(regType) + "\r\n", n);
     return path;
   }
-  // A server that never ends keeps the progress dialog up for its
-  // two-second time-out, long enough to be seen.
+  // A server that takes a second keeps the progress dialog up long enough
+  // to be seen, and then ends well within its time-out.
   void SlowComponent() {
     std::string server = Component("regserver.exe", "slow\\server.exe", 1);
-    WriteFileBytes(PathDirOf(server) + "\\exitcode.txt", "hang");
+    WriteFileBytes(PathDirOf(server) + "\\exitcode.txt", "sleep1500");
   }
   void Dir(const std::string& path) { m_dirs += "Item" + std::to_string(++m_dirCount) + "=" + path + "\r\n"; }
   void Reg(const std::string& main, const std::string& extra = "") {
@@ -189,6 +197,7 @@ struct UserSaw {
 struct DriveOptions {
   std::string shots;       // names the screenshots (empty: none)
   std::string currentDir;  // where the program starts (empty: its own folder)
+  std::string arguments;   // the command line after the program's name
   // Environment variables the program starts with, "NAME=value", on top of
   // the test's own.
   std::vector<std::string> environment;

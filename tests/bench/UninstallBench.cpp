@@ -319,7 +319,7 @@ class CNullSystem : public CRemovalSystem {
   BOOL HasSubkeys(HKEY, const CString&) override { return FALSE; }
   LONG RemoveValue(HKEY, const CString&, const CString&) override { return ERROR_SUCCESS; }
   LONG RemoveKey(HKEY, const CString&, const CString&) override { return ERROR_SUCCESS; }
-  void UnregisterComponent(const CString&, UINT) override {}
+  RemovalResult UnregisterComponent(const CString&, UINT) override { return RemovalResult::Of(Outcome::Removed); }
   void NotifyShell(LONG, UINT, LPCSTR) override {}
 };
 

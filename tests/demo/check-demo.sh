@@ -1,7 +1,7 @@
 #!/bin/bash
 # The demonstration, run once as CI runs it (no person, no build): its
 # report must show every removable item gone, every item kept by a rule
-# kept for that rule, and the uninstall folder deleted by the temporary copy.
+# kept for that rule, and the uninstall folder deleted before the uninstaller ended.
 # The outcome is also checked on the prefix's drive and registry directly,
 # and the three pictures must be there as PNG files.
 #
@@ -32,8 +32,8 @@ fail() {
 [ $status -eq 0 ] || fail "tools/demo.sh ended with status $status"
 grep -q '^All [0-9]* items ended as the rules foretold' "$work/demo.log" ||
   fail "the report does not say that every item ended as foretold"
-grep -q '^demo: the uninstall folder is gone$' "$work/demo.log" ||
-  fail "the temporary copy did not delete the uninstall folder"
+grep -q '^demo: the uninstall folder is gone: the uninstaller deleted it before it ended$' "$work/demo.log" ||
+  fail "the uninstall folder was still there when the uninstaller had ended"
 
 # The progress picture shows the item its log line names, and the finish
 # dialog lists what stayed, the file the user changed among it, with why.

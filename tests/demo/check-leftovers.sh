@@ -59,7 +59,7 @@ demo_wine "$bin/SampleSetup.exe" >"$work/setup.log"
 demo_wine "$bin/DemoDriver.exe" "$demo_uninstall_folder\\UnInstall.exe" "Sample Notes" \
   "$(demo_windows_path "$work/pictures")" >"$work/driver.log"
 if ! demo_wait_until_gone "$(demo_unix_path "$demo_uninstall_folder")" 30; then
-  echo "leftovers: the temporary copy did not delete the uninstall folder"
+  echo "leftovers: the uninstall folder was not deleted"
   exit 1
 fi
 snapshot after
@@ -73,7 +73,7 @@ drive_allowed=(
   "$pf"$'\ttime only: the kept folder Sample Notes is in it'
   "$pf"$'/Common Files\ttime only: the kept folder Sample Notes Shared is in it'
   $'ProgramData/Microsoft/Windows/Start Menu/Programs\ttime only: the program group was made and removed in it'
-  $'users/*/Temp\ttime only: the temporary copy lived in it until the next start of Wine'
+  $'users/*/Temp\ttime only: the moved uninstaller lives in it until the next start of Wine'
 )
 registry_allowed=(
   # Each session that opens a window registers Wine's display adapter and

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "run/RunReport.h"
 #include "InstallationFixture.h"
 #include "TestSupport.h"
 #include "ToolTesting.h"
@@ -98,10 +99,22 @@ TEST(PlanAgreesWithUninstallTest, TheUninstallRemovesWhatThePlanSaysAndNothingEl
   // The real driver, in the real progress dialog.
   CUninstallInfo info;
   info.m_strPath = inst.record.c_str();
+  CRunReport report;
+  report.Begin(info, Win32RemovalSystem());
   CProgressDlg dialog;
-  dialog.m_pInfo = &info;
+  CRunObserverPair both(report, dialog);
+  CUninstallRun uninstall(info, Win32RemovalSystem(), both);
+  dialog.m_pRun = &uninstall;
   ASSERT_EQ(IDOK, dialog.DoModal());
-  EXPECT_EQ(0, dialog.GetFailedCount());
+  // The one failure: svc.exe is no real program, so the server's
+  // unregistration cannot run, and its registration counts as staying.
+  std::string stayed, failed;
+  for (const CStayedItem& item : report.Stayed()) {
+    stayed += item.m_strItem.Str() + ": " + item.m_strReason.Str() + "\n";
+    if (item.m_kind == StayKind::Failed) failed += item.m_strItem.Str();
+  }
+  EXPECT_EQ(1, report.Summary().failed) << stayed;
+  EXPECT_EQ(inst.File("svc.exe"), failed) << stayed;
 
   PathSet filesAfter, foldersAfter, keysAfter, valuesAfter;
   ListTree(inst.dir.Path(), filesAfter, foldersAfter);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "run/RunReport.h"
 #include "InstallationFixture.h"
 #include "TestSupport.h"
 #include "ToolTesting.h"
@@ -74,8 +75,12 @@ TEST(StampAgreesWithUninstallTest, ThePlanAndTheUninstallKeepWhatChangedAfterThe
 
   CUninstallInfo info;
   info.m_strPath = inst.record.c_str();
+  CRunReport report;
+  report.Begin(info, Win32RemovalSystem());
   CProgressDlg dialog;
-  dialog.m_pInfo = &info;
+  CRunObserverPair both(report, dialog);
+  CUninstallRun uninstall(info, Win32RemovalSystem(), both);
+  dialog.m_pRun = &uninstall;
   ASSERT_EQ(IDOK, dialog.DoModal());
 
   for (const FileStep& file : plan.files) EXPECT_FALSE(PathExists(std::string(file.path))) << file.path;

@@ -4,6 +4,7 @@
 // system files and libraries where it put them.
 #include <gtest/gtest.h>
 
+#include "run/RunReport.h"
 #include "TestSupport.h"
 #include "removal/InstallationView.h"
 #include "removal/SharedFiles.h"
@@ -32,10 +33,11 @@ class InstallationViewTest : public ::testing::Test {
     WriteFileBytes(record, sections + "[Comm]\r\nAppName=View\r\n" + m_comm);
     CUninstallInfo info;
     info.m_strPath = record.c_str();
-    CRunObserver observer;
-    CUninstallRun run(info, Win32RemovalSystem(), observer);
+    CRunReport report;
+    report.Begin(info, Win32RemovalSystem());
+    CUninstallRun run(info, Win32RemovalSystem(), report);
     run.Run();
-    return run.GetFailedCount();
+    return report.Summary().failed;
   }
 
   void SetCount(const std::string& path, DWORD count) {

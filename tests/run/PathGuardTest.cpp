@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include "run/RunReport.h"
 #include "TestSupport.h"
 #include "removal/PathRules.h"
 #include "run/CleanupStage.h"
@@ -192,9 +193,12 @@ TEST_F(PathGuardTest, EveryGuardKeepsASystemFolderInEverySpelling) {
     } skips;
     CUninstallInfo info;
     info.m_strPath = (uninst + "\\Setup.qxf").c_str();
-    CUninstallRun run(info, Win32RemovalSystem(), skips);
+    CRunReport report;
+    report.Begin(info, Win32RemovalSystem());
+    CRunObserverPair both(skips, report);
+    CUninstallRun run(info, Win32RemovalSystem(), both);
     run.Run();
-    EXPECT_EQ(0, run.GetFailedCount());
+    EXPECT_EQ(0, report.Summary().failed);
     ASSERT_EQ(3u, skips.verdicts.size());
     for (PathVerdict why : skips.verdicts) EXPECT_EQ(PathVerdict::SystemFolder, why);
     EXPECT_TRUE(IsDirectory(m_startup));

@@ -1,6 +1,7 @@
 // The order of an uninstall run on the machine, as an observer sees it:
 // what is shown for each item, the steps, the phases, and what became of
 // each item.
+#include "run/RunReport.h"
 #include "run/UninstallRun.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,13 @@ class RunOrderTest : public ::testing::Test {
   void Run(const std::string& record) {
     WriteFileBytes(m_dir / "Setup.qxf", record);
     m_info.m_strPath = (m_dir / "Setup.qxf").c_str();
-    CUninstallRun run(m_info, Win32RemovalSystem(), m_recorder);
+    CRunReport report;
+    report.Begin(m_info, Win32RemovalSystem());
+    CRunObserverPair both(m_recorder, report);
+    CUninstallRun run(m_info, Win32RemovalSystem(), both);
     run.Run();
-    m_failed = run.GetFailedCount();
-    m_atRestart = run.GetAtRestartCount();
+    m_failed = report.Summary().failed;
+    m_atRestart = report.Summary().atRestart;
   }
 
   ScratchDir m_dir{"order"};

@@ -2,6 +2,7 @@
 // probe timer of one millisecond fires whenever the dialog lets messages
 // through, so the test sees the dialog as a person would between the
 // moments the run is at work.
+#include "run/RunReport.h"
 #include "ui/ProgressDlg.h"
 
 #include <commctrl.h>
@@ -76,12 +77,20 @@ class ProgressDlgTest : public ::testing::Test {
   INT_PTR Run(ProbedProgressDlg& dialog, const std::string& record) {
     WriteFileBytes(m_dir / "Setup.qxf", record);
     m_info.m_strPath = (m_dir / "Setup.qxf").c_str();
-    dialog.m_pInfo = &m_info;
+    return Start(dialog);
+  }
+  // The run of m_info under the dialog, reported as the program reports it.
+  INT_PTR Start(ProbedProgressDlg& dialog) {
+    m_report.Begin(m_info, Win32RemovalSystem());
+    CRunObserverPair both(m_report, dialog);
+    CUninstallRun run(m_info, Win32RemovalSystem(), both);
+    dialog.m_pRun = &run;
     return dialog.DoModal();
   }
 
   ScratchDir m_dir{"drv"};
   CUninstallInfo m_info;
+  CRunReport m_report;
 };
 
 std::string FileItems(const std::vector<std::string>& paths) {
@@ -109,7 +118,7 @@ TEST_F(ProgressDlgTest, ShowsTheRunAndEndsWithTheWholeBar) {
   EXPECT_EQ(8, dialog.m_nPos);
   EXPECT_EQ(8, dialog.m_nBarAtEnd);
   EXPECT_FALSE(PathExists(files));
-  EXPECT_EQ(0, dialog.GetFailedCount());
+  EXPECT_EQ(0, m_report.Summary().failed);
   // The last phase leaves the text of its last item; the label of the file
   // and directory phases is hidden again.
   EXPECT_EQ("Remove ShellObj ", dialog.m_end.status);
@@ -177,8 +186,7 @@ TEST_F(ProgressDlgTest, EmptyListsRunOnlyTheTwoFinalSteps) {
 TEST_F(ProgressDlgTest, AnUnreadableRecordFileStillEndsWithIdok) {
   ProbedProgressDlg dialog;
   m_info.m_strPath = (m_dir / "missing.qxf").c_str();
-  dialog.m_pInfo = &m_info;
-  ASSERT_EQ(IDOK, dialog.DoModal());
+  ASSERT_EQ(IDOK, Start(dialog));
   EXPECT_EQ(2, dialog.m_nRangeHigh);
   EXPECT_TRUE(m_info.m_bLoaded);
 }
@@ -227,8 +235,8 @@ TEST_F(ProgressDlgTest, CountsFilesThatCouldNotBeRemovedAndThoseThatGoAtRestart)
   CloseHandle(file);
   EXPECT_TRUE(PathExists(held));
   EXPECT_TRUE(IsDirectory(folder));
-  EXPECT_EQ(1, dialog.GetFailedCount());
-  EXPECT_EQ(1, dialog.GetReport().AtRestartCount());
+  EXPECT_EQ(1, m_report.Summary().failed);
+  EXPECT_EQ(1, m_report.Summary().atRestart);
 }
 
 TEST_F(ProgressDlgTest, ShowsTheTopPictureWhenThereIsOne) {

@@ -1,0 +1,111 @@
+// What the report of a run calls each item: from the result its removal
+// gave, never from what the run meant to do. Items the rules pass over stay
+// and say why; a part of an item that failed makes the item fail.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "TestSupport.h"
+#include "run/RunReport.h"
+#include "run/UninstallRun.h"
+
+namespace {
+
+using namespace testing_support;
+
+class RunReportTest : public ::testing::Test {
+ protected:
+  // Runs the record's sections on the machine, reported.
+  void Run(const std::string& sections) {
+    WriteFileBytes(m_dir / "Setup.qxf", sections + "[Comm]\r\nAppName=Report\r\nGUID=RunReportTest-" +
+                                            std::to_string(GetCurrentProcessId()) + "\r\n");
+    // A record is loaded once per installation object: a new one for each.
+    m_pInfo.reset(new CUninstallInfo);
+    m_pInfo->m_strPath = (m_dir / "Setup.qxf").c_str();
+    m_report.Begin(*m_pInfo, Win32RemovalSystem());
+    CUninstallRun run(*m_pInfo, Win32RemovalSystem(), m_report);
+    run.Run();
+  }
+  const CReportLine* Find(ReportSection section, int number) const {
+    for (const CReportLine& line : m_report.Lines())
+      if (line.section == section && line.number == number) return &line;
+    return nullptr;
+  }
+
+  ScratchDir m_dir{"report"};
+  std::unique_ptr<CUninstallInfo> m_pInfo;
+  CRunReport m_report;
+};
+
+// Each of these stays, by rule, with its reason: none is "gone".
+TEST_F(RunReportTest, WhatTheRulesPassOverIsKeptWithItsReason) {
+  const struct {
+    ReportSection section;
+    const char* item;
+    const char* reason;
+  } cases[] = {
+      {ReportSection::RegItem, "Item1=Value,HKEY_USERS,.DEFAULT\\Software\\Report,Setting",
+       "its Root names none of the keys the uninstaller knows"},
+      {ReportSection::RegItem, "Item1=Value,HKEY_CURRENT_USER,Software\\Report", "its entry lacks a field"},
+      {ReportSection::ShellObj, "Item1=Folder,C:\\Report\\x.lnk", "is neither Group nor Shortcut"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    const char* header = c.section == ReportSection::RegItem ? "[RegItem]\r\n" : "[ShellObj]\r\n";
+    Run(std::string(header) + c.item + "\r\nCount=1\r\n");
+    const CReportLine* line = Find(c.section, 1);
+    std::string lines;
+    for (const CReportLine& each : m_report.Lines()) lines += each.item.Str() + ": " + each.what.Str() + "\n";
+    ASSERT_NE(nullptr, line) << lines;
+    EXPECT_STREQ("kept", line->Status());
+    EXPECT_NE(std::string::npos, line->what.Str().find(c.reason)) << line->what.Str();
+    CRunSummary summary = m_report.Summary();
+    EXPECT_EQ(1, summary.recordedItems);
+    EXPECT_EQ(1, summary.kept);
+    // Kept by rule: the run still did all it should.
+    EXPECT_EQ(0, summary.ExitCode());
+  }
+}
+
+// A library whose unregistration fails: the file goes by its own rule, the
+// registration it leaves is counted, with the entry point's code.
+TEST_F(RunReportTest, AFailedUnregistrationFailsItsItem) {
+  std::string library = m_dir / "comp.dll";
+  ASSERT_TRUE(CopyFileTo(BinDir() + "\\regcomponent.dll", library));
+  WriteFileBytes(m_dir / "hresult.txt", "E_FAIL");
+  Run("[CopyFile]\r\nItem1=" + library + "\r\nItem1_RegType=1\r\nCount=1\r\n");
+  EXPECT_FALSE(PathExists(library));
+  const CReportLine* line = Find(ReportSection::CopyFile, 1);
+  ASSERT_NE(nullptr, line);
+  EXPECT_EQ(Outcome::Removed, line->result.outcome);
+  EXPECT_EQ(Outcome::Failed, line->registration.outcome);
+  EXPECT_EQ(static_cast<DWORD>(E_FAIL), line->registration.error);
+  EXPECT_STREQ("not removed", line->Status());
+  EXPECT_NE(std::string::npos, line->what.Str().find("0x80004005")) << line->what.Str();
+  EXPECT_EQ(1, m_report.Summary().failed);
+  EXPECT_EQ(1, m_report.Summary().ExitCode());
+  ASSERT_EQ(1u, m_report.Stayed().size());
+  EXPECT_EQ(StayKind::Failed, m_report.Stayed()[0].m_kind);
+}
+
+// A record whose lines end in line feeds alone is not read as a record:
+// nothing is removed, and the summary says the record could not be read.
+TEST_F(RunReportTest, ARecordOfLineFeedsAloneIsUnreadable) {
+  WriteFileBytes(m_dir / "keep.txt", "k");
+  std::string record = "[CopyFile]\nItem1=" + (m_dir / "keep.txt") + "\nCount=1\n[Comm]\nAppName=LF\nDescPath=" +
+                       (m_dir / "desc") + "\n";
+  MakeDirs(m_dir / "desc\\empty");
+  WriteFileBytes(m_dir / "Setup.qxf", record);
+  CUninstallInfo info;
+  info.m_strPath = (m_dir / "Setup.qxf").c_str();
+  m_report.Begin(info, Win32RemovalSystem());
+  CUninstallRun run(info, Win32RemovalSystem(), m_report);
+  run.Run();
+  EXPECT_FALSE(info.m_bReadWhole);
+  EXPECT_TRUE(PathExists(m_dir / "keep.txt"));
+  EXPECT_TRUE(PathExists(m_dir / "desc\\empty"));
+  EXPECT_FALSE(m_report.Summary().readWhole);
+  EXPECT_EQ(1603, m_report.Summary().ExitCode());
+}
+
+}  // namespace
