@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,17 +232,22 @@ void Click(HWND dialog, int button) {
 
 }  // namespace
 
-// Visible top-level windows of a process, counted by EnumWindows.
+// Visible top-level windows of a process, counted by EnumWindows, with
+// their captions.
 struct WindowCount {
   DWORD processId;
   int seen;
+  std::set<std::string> captions;
 };
 
 BOOL CALLBACK CountWindow(HWND window, LPARAM context) {
   auto* count = reinterpret_cast<WindowCount*>(context);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner == count->processId && IsWindowVisible(window)) ++count->seen;
+  if (owner == count->processId && IsWindowVisible(window)) {
+    ++count->seen;
+    count->captions.insert(TextOf(window));
+  }
   return TRUE;
 }
 
@@ -262,28 +268,32 @@ bool StartFromItsFolder(const std::string& program, const std::string& arguments
   return true;
 }
 
-// Runs the uninstaller as a deployment tool does, unattended, and reports
-// its exit code whole (a shell sees only its low byte under Wine).
-int RunSilently(const std::string& program, const std::string& log) {
+// Runs the uninstaller as a deployment tool does, unattended (mode "/S" or
+// "/passive"), and reports its exit code whole (a shell sees only its low
+// byte under Wine) and the windows it showed.
+int RunUnattended(const std::string& program, const std::string& mode, const std::string& log) {
   PROCESS_INFORMATION process;
-  if (!StartFromItsFolder(program, " /S \"/LOG=" + log + "\"", process)) return 1;
+  if (!StartFromItsFolder(program, " " + mode + " \"/LOG=" + log + "\"", process)) return 1;
   DWORD exitCode = STILL_ACTIVE;
-  WindowCount windows{process.dwProcessId, 0};
-  // No window may appear at any time.
+  WindowCount windows{process.dwProcessId, 0, {}};
   while (WaitForSingleObject(process.hProcess, kPollMs) == WAIT_TIMEOUT)
     EnumWindows(&CountWindow, reinterpret_cast<LPARAM>(&windows));
   GetExitCodeProcess(process.hProcess, &exitCode);
   CloseHandle(process.hProcess);
-  printf("  %s /S ended with exit code %lu; windows shown: %d\n"
+  std::string captions;
+  for (const std::string& caption : windows.captions) captions += (captions.empty() ? " (\"" : ", \"") + caption + "\"";
+  if (!captions.empty()) captions += ")";
+  printf("  %s %s ended with exit code %lu; windows shown: %d%s\n"
          "  (0: everything the rules let go is gone; 3010: a restart completes it; 1: some items the rules let\n"
-         "  go stayed; 2: nothing was removed)\n",
-         program.c_str(), exitCode, windows.seen);
+         "  go stayed; 1618: another uninstall is running; 1605: not installed; 1603: the record cannot be read)\n",
+         program.c_str(), mode.c_str(), exitCode, windows.seen, captions.c_str());
   fflush(stdout);
   return 0;
 }
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--silent") return RunSilently(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--silent") return RunUnattended(argv[2], "/S", argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--passive") return RunUnattended(argv[2], "/passive", argv[3]);
   if (argc != 4) {
     printf("usage: DemoDriver <UnInstall.exe> <application name> <picture folder>\n");
     return 2;

@@ -14,6 +14,8 @@
 #   --silent           uninstall as a deployment tool would: the Uninstall entry's
 #                      QuietUninstallString (UnInstall.exe /S) with /LOG=<file>;
 #                      no window, then its exit code and its log
+#   --passive          the same with /passive: only the progress dialog shows,
+#                      and closes by itself
 #   --no-build         use the existing build: no package set-up, no build
 #   --arch ARCH        i686 or x86_64 (default: i686, the build that ships; where the
 #                      kernel runs no 32-bit code it runs emulated, under WoW64;
@@ -70,11 +72,12 @@ demo_wait_until_gone() {
 
 demo_main() {
   local arguments=("$@")
-  local auto=0 silent=0 build=1 arch="" dir="" prefix="" shots=""
+  local auto=0 silent=0 mode=--silent build=1 arch="" dir="" prefix="" shots=""
   while [ $# -gt 0 ]; do
     case "$1" in
       --auto) auto=1 ;;
       --silent) silent=1 ;;
+      --passive) silent=1; mode=--passive ;;
       --no-build) build=0 ;;
       --arch) arch=$2; shift ;;
       --build-dir) dir=$2; shift ;;
@@ -173,9 +176,13 @@ demo_main() {
       /v QuietUninstallString 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
     log=$(demo_windows_path "$work/uninstall.log")
     echo "demo: the Uninstall entry's QuietUninstallString: $quiet"
-    echo "demo: starting it as a deployment tool would, with /LOG=$log; no window appears"
+    if [ "$mode" = --passive ]; then
+      echo "demo: starting it with /passive instead of /S, with /LOG=$log; only the progress dialog appears"
+    else
+      echo "demo: starting it as a deployment tool would, with /LOG=$log; no window appears"
+    fi
     # The shell sees only the low byte of an exit code; the driver reads it whole.
-    demo_wine "$bin/DemoDriver.exe" --silent "$uninstaller" "$log" || true
+    demo_wine "$bin/DemoDriver.exe" "$mode" "$uninstaller" "$log" || true
     echo "demo: its log, $log:"
     sed 's/\r$//; s/^/  | /' "$work/uninstall.log" 2>/dev/null || echo "  (no log)"
   elif [ $person = 1 ]; then
@@ -192,9 +199,12 @@ demo_main() {
     # The help pages go in every uninstall that gets past the question.
     echo "demo: nothing was removed: the uninstall did not run (was the question answered No?)"
   else
-    echo "demo: waiting for the temporary copy to delete the uninstall folder"
-    if demo_wait_until_gone "$(demo_unix_path "$demo_uninstall_folder")" 30; then
-      echo "demo: the uninstall folder is gone"
+    # The uninstaller deletes its own folder before it ends; only where it
+    # had to leave that to a copy of itself does the folder go a moment later.
+    if [ ! -e "$(demo_unix_path "$demo_uninstall_folder")" ]; then
+      echo "demo: the uninstall folder is gone: the uninstaller deleted it before it ended"
+    elif demo_wait_until_gone "$(demo_unix_path "$demo_uninstall_folder")" 30; then
+      echo "demo: the uninstall folder is gone: the temporary copy deleted it"
     else
       echo "demo: the uninstall folder is still there after 30 seconds"
     fi
