@@ -147,6 +147,39 @@ TEST(InUseTest, CancelRemovesNothing) {
   program.Close();
 }
 
+// A temporary folder on another volume (here a tmpfs of the Linux side): a
+// running program's file cannot move there, so a copy of the program does
+// the clean-up once the first process has ended, and the next restart as
+// well. The code says a restart completes it; the copy is quicker.
+TEST(InUseTest, ATemporaryFolderOnAnotherVolumeLeavesTheFolderToACopy) {
+  const std::string temp = "Z:\\dev\\shm\\uninstall-test-" + std::to_string(GetCurrentProcessId());
+  MakeDirs(temp);
+  Installation inst;
+  inst.File("one.txt");
+  inst.WriteRecord();
+  // Where the two lie on one volume after all, this case cannot be tried.
+  std::string probe = inst.root / "probe.txt";
+  WriteFileBytes(probe, "p");
+  if (MoveFileExA(probe.c_str(), (temp + "\\probe.txt").c_str(), 0)) {
+    DeleteFileA((temp + "\\probe.txt").c_str());
+    RemoveTree(temp);
+    GTEST_SKIP() << temp << " is on the volume of the installation here";
+  }
+  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SAME_DEVICE), GetLastError());
+  DriveOptions options;
+  options.environment = {"TMP=" + temp, "TEMP=" + temp};
+  UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo", options);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(3010u, run.exitCode);
+  ASSERT_EQ(3u, run.finishTexts.size());
+  EXPECT_EQ("A restart completes the uninstall.", run.finishTexts[1]);
+  EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
+  EXPECT_TRUE(IsPending(inst.uninst));
+  // The copy, started as the program ended, deletes the folder.
+  EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.uninst); }, 30000));
+  RemoveTree(temp);
+}
+
 // A temporary folder the copy cannot be written to: the uninstall folder
 // goes at the next restart instead, and the finish dialog says so.
 TEST(InUseTest, ACopyThatCannotBeMadeLeavesTheFolderToTheNextRestart) {
