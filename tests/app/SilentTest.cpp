@@ -148,25 +148,42 @@ TEST(SilentTest, ExitCodesSayHowItWent) {
 }
 
 // Another uninstall of the same installation is going: a silent one says so
-// through its exit code only.
+// through its exit code only, whatever names the installation: a GUID, one
+// far longer than a lock's name may be and full of backslashes, or no GUID
+// (the record's path).
 TEST(SilentTest, AnotherRunGoingGivesRetryLater) {
-  Installation inst;
-  inst.File("one.txt");
-  inst.WriteRecord();
-  ChildProcess first;
-  ASSERT_TRUE(first.Start(Quoted(inst.uninst + "\\UnInstall.exe"), inst.uninst));
-  HWND question = WaitForDialog(first.Id(), "Run Demo", 30000);
-  ASSERT_NE(nullptr, question);
-  SilentRun run = RunSilently(inst.uninst + "\\UnInstall.exe", "/S");
-  EXPECT_TRUE(run.ended);
-  EXPECT_EQ(1618u, run.exitCode);
-  EXPECT_EQ(0, run.windowsSeen);
-  ClickButton(question, IDNO);
-  DWORD exitCode = 0;
-  EXPECT_TRUE(first.Wait(30000, &exitCode));
-  // The user's No is a cancel.
-  EXPECT_EQ(1602u, exitCode);
-  EXPECT_TRUE(PathExists(inst.app + "\\one.txt"));
+  const struct {
+    const char* name;
+    std::string guid;  // empty: the installation's own
+  } cases[] = {
+      {"a GUID", ""},
+      {"a GUID longer than a lock's name may be", std::string(300, 'G') + "\\x\\y"},
+      {"no GUID", "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installation inst;
+    inst.File("one.txt");
+    if (c.guid == "-")
+      inst.guid.clear();
+    else if (!c.guid.empty())
+      inst.guid = c.guid;
+    inst.WriteRecord();
+    ChildProcess first;
+    ASSERT_TRUE(first.Start(Quoted(inst.uninst + "\\UnInstall.exe"), inst.uninst));
+    HWND question = WaitForDialog(first.Id(), "Run Demo", 30000);
+    ASSERT_NE(nullptr, question);
+    SilentRun run = RunSilently(inst.uninst + "\\UnInstall.exe", "/S");
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(1618u, run.exitCode);
+    EXPECT_EQ(0, run.windowsSeen);
+    ClickButton(question, IDNO);
+    DWORD exitCode = 0;
+    EXPECT_TRUE(first.Wait(30000, &exitCode));
+    // The user's No is a cancel.
+    EXPECT_EQ(1602u, exitCode);
+    EXPECT_TRUE(PathExists(inst.app + "\\one.txt"));
+  }
 }
 
 // Without the switches, arguments are ignored as before: the question, the
