@@ -66,7 +66,7 @@ void CUninstallApp::CleanUp(CRunReport& report) {
   // Out of the folder, then the folder goes, before this process ends.
   CString movedTo;
   if (MoveProgramOutOf(folder, movedTo)) {
-    RemoveUninstallFolder(folder, Win32RemovalSystem(), &report.CleanupListener(), kBriefRetry);
+    RemoveUninstallFolder(folder, &m_info, Win32RemovalSystem(), &report.CleanupListener(), kBriefRetry);
     report.SettleCleanup(folder, movedTo);
     return;
   }
@@ -101,6 +101,7 @@ BOOL CUninstallApp::RunUninstall() {
   // One run, one report, whichever way it is shown.
   CRunReport report;
   report.Begin(m_info, Win32RemovalSystem());
+  report.KeepEveryLine(m_log.IsOpen());
   CProgressDlg progress;
   CRunObserverPair both(report, progress);
   CUninstallRun run(m_info, Win32RemovalSystem(), silent ? static_cast<CRunObserver&>(report) : both);

@@ -109,6 +109,11 @@ CString ChooseCleanupFolder(const CString& recordedFolder, const CString& ownFol
 
 void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CCleanupListener* listener,
                            CleanupRetry retry) {
+  RemoveUninstallFolder(folder, nullptr, system, listener, retry);
+}
+
+void RemoveUninstallFolder(const CString& folder, const CUninstallInfo* loaded, CRemovalSystem& system,
+                           CCleanupListener* listener, CleanupRetry retry) {
   CCheckedPath checked(folder);
   if (!IsUninstallFolder(checked, system)) return;
   const CString& full = checked.Path();
@@ -119,10 +124,16 @@ void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CClean
     return;
   }
 
-  // The record goes with the folder; what it names is needed after.
-  CUninstallInfo info;
-  info.m_strPath = InFolder(full, kRecordFileName);
-  info.LoadSetupInfo();
+  // The record goes with the folder; what it names is needed after. The
+  // run's own reading of it serves where there is one: a second copy of a
+  // large record would double the program's size at its end.
+  CUninstallInfo own;
+  if (!loaded || !loaded->m_bReadWhole) {
+    own.m_strPath = InFolder(full, kRecordFileName);
+    own.LoadSetupInfo();
+    loaded = &own;
+  }
+  const CUninstallInfo& info = *loaded;
   UseViewOf(info.m_setupInfo);
   CString descPath = info.GetDescPath();
 

@@ -66,6 +66,11 @@ constexpr CleanupRetry kBriefRetry{8, 250};
 // then hold nothing else.
 void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CCleanupListener* listener,
                            CleanupRetry retry = kWaitForFirstProcess);
+// The same within the uninstall itself, with the record as the run read it
+// (loaded: the folder's own record, read whole; otherwise it is read here).
+class CUninstallInfo;
+void RemoveUninstallFolder(const CString& folder, const CUninstallInfo* loaded, CRemovalSystem& system,
+                           CCleanupListener* listener, CleanupRetry retry);
 
 // When the temporary copy cannot be made or started: the uninstaller's own
 // files and the uninstall folder are scheduled to go when Windows next

@@ -89,6 +89,7 @@ void CRunReport::Begin(const CUninstallInfo& info, CRemovalSystem& system) {
   m_shared.clear();
   m_targets.clear();
   m_strDescFolder.Empty();
+  m_nForgottenGone = 0;
   m_cleanupKept.clear();
   m_bFolderIsLink = false;
   m_strCleanup.Empty();
@@ -119,12 +120,30 @@ void CRunReport::Done(CReportLine& line, ItemKind kind, const RemovalResult& res
   line.what = DescribeOutcome(kind, result).c_str();
 }
 
+bool CRunReport::Forget(ReportSection section, int number, const RemovalResult& result) {
+  if (m_bEveryLine || EndOf(result.outcome) != ItemEnd::Gone) return false;
+  auto line = m_items.find({static_cast<int>(section), number});
+  if (line != m_items.end()) {
+    if (line->second.registration.IsFailure() || line->second.sharedCount.IsFailure()) return false;
+    m_items.erase(line);
+  }
+  if (section == ReportSection::CopyFile) {
+    m_registration.erase(number);
+    m_shared.erase(number);
+  }
+  ++m_nForgottenGone;
+  m_bFlat = false;
+  return true;
+}
+
 void CRunReport::HandOver(CReportLine& line, const CString& target) {
   line.result = RemovalResult::Of(Outcome::LeftToCleanup);
   m_targets[&line] = target;
 }
 
 void CRunReport::OnFileDecided(const CRunItem& entry, const RemovalDecision& decision) {
+  // A file the run deletes has its line once it is done, where it needs one.
+  if (decision.remove && !m_bEveryLine) return;
   CReportLine& line = Line(ReportSection::CopyFile, entry.number);
   const CString* recorded = entry.item->FindValue(item_key::kFileName);
   line.item = entry.path.IsUsable() ? entry.path.Path() : recorded ? *recorded : CString("(no FileName)");
@@ -147,6 +166,7 @@ void CRunReport::OnFileDecided(const CRunItem& entry, const RemovalDecision& dec
 }
 
 void CRunReport::OnRegItemDecided(const CRunItem& entry, const RemovalDecision& decision, bool listed) {
+  if (listed && !m_bEveryLine) return;
   CReportLine& line = Line(ReportSection::RegItem, entry.number);
   RegFieldsOf fields(entry.item);
   line.item = fields.Text();
@@ -163,6 +183,7 @@ void CRunReport::OnRegItemDecided(const CRunItem& entry, const RemovalDecision& 
               !(fields.IsKey() ? m_pSystem->KeyExists(root, fields.path + "\\" + fields.name)
                                : m_pSystem->ValueExists(root, fields.path, fields.name));
   line.result = RemovalResult::Of(gone ? Outcome::NotThere : Outcome::Kept);
+  Forget(ReportSection::RegItem, entry.number, line.result);
 }
 
 void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict why) {
@@ -198,6 +219,7 @@ void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict wh
 
 void CRunReport::OnSharedReleased(const CRunItem& entry, const CSharedCount& shared, const RemovalResult& result) {
   CReportLine& line = Line(ReportSection::CopyFile, entry.number);
+  if (line.item.IsEmpty()) line.item = entry.path.Path();
   line.sharedCount = result;
   CString text;
   if (result.IsFailure())
@@ -212,6 +234,7 @@ void CRunReport::OnSharedReleased(const CRunItem& entry, const CSharedCount& sha
 
 void CRunReport::OnComponentDone(const CRunItem& entry, UINT kind, const RemovalResult& result) {
   CReportLine& line = Line(ReportSection::CopyFile, entry.number);
+  if (line.item.IsEmpty()) line.item = entry.path.Path();
   line.registration = result;
   CString text;
   text.Format("%s (RegType %u)", DescribeOutcome(ItemKind::Component, result).c_str(), kind);
@@ -219,6 +242,7 @@ void CRunReport::OnComponentDone(const CRunItem& entry, UINT kind, const Removal
 }
 
 void CRunReport::OnFileDone(const CRunItem& entry, const RemovalResult& result) {
+  if (Forget(ReportSection::CopyFile, entry.number, result)) return;
   CReportLine& line = Line(ReportSection::CopyFile, entry.number);
   if (entry.path.IsUsable()) line.item = entry.path.Path();
   CString because = line.what;
@@ -227,6 +251,7 @@ void CRunReport::OnFileDone(const CRunItem& entry, const RemovalResult& result) 
 }
 
 void CRunReport::OnDirDone(const CRunItem& entry, const RemovalResult& result) {
+  if (Forget(ReportSection::CreateDir, entry.number, result)) return;
   CReportLine& line = Line(ReportSection::CreateDir, entry.number);
   line.item = entry.path.Path();
   Done(line, ItemKind::Directory, result);
@@ -241,6 +266,7 @@ void CRunReport::OnDirDone(const CRunItem& entry, const RemovalResult& result) {
 }
 
 void CRunReport::OnRegItemDone(const CRunItem& entry, const CString&, const RemovalResult& result) {
+  if (Forget(ReportSection::RegItem, entry.number, result)) return;
   CReportLine& line = Line(ReportSection::RegItem, entry.number);
   RegFieldsOf fields(entry.item);
   line.item = fields.Text();
@@ -248,6 +274,7 @@ void CRunReport::OnRegItemDone(const CRunItem& entry, const CString&, const Remo
 }
 
 void CRunReport::OnShellObjDone(const CRunItem& entry, const RemovalResult& result) {
+  if (Forget(ReportSection::ShellObj, entry.number, result)) return;
   CReportLine& line = Line(ReportSection::ShellObj, entry.number);
   const CString type = ValueOf(entry.item, item_key::kType);
   ShellObjectKind kind = ShellObjectKindOf(type);
@@ -421,6 +448,7 @@ CStayedList CRunReport::Stayed() const {
 CRunSummary CRunReport::Summary() const {
   CRunSummary summary;
   summary.readWhole = m_pInfo && m_pInfo->m_bReadWhole;
+  summary.recordedItems = summary.gone = m_nForgottenGone;
   summary.cleanup = m_strCleanup;
   for (const CReportLine& line : Lines()) {
     if (line.note) continue;

@@ -75,9 +75,13 @@ class CRunReport : public CRunObserver {
   // Before the run: the installation and the system the run acts on, which
   // tells whether a kept item is there at all.
   void Begin(const CUninstallInfo& info, CRemovalSystem& system);
+  // A line for every item, gone or not, for a log. Without it an item that
+  // is gone is only counted: a large installation's lines would otherwise
+  // weigh more than the run itself.
+  void KeepEveryLine(bool every) { m_bEveryLine = every; }
 
   // The lines in the record's order, then the steps on the whole and the
-  // clean-up's.
+  // clean-up's; those of items that are gone only with KeepEveryLine.
   const std::vector<CReportLine>& Lines() const;
   // The lines of the items still there (kept, failed, at the next restart).
   CStayedList Stayed() const;
@@ -129,6 +133,9 @@ class CRunReport : public CRunObserver {
   CReportLine& Line(ReportSection section, int number);
   CReportLine& AddWholeLine(ReportSection section, ItemKind kind, const CString& item);
   void Done(CReportLine& line, ItemKind kind, const RemovalResult& result);
+  // Without a line for every item, an item whose removal left it gone
+  // (all its parts) keeps no line and is counted instead. TRUE when so.
+  bool Forget(ReportSection section, int number, const RemovalResult& result);
   // The line's item goes with the clean-up at the end; target is its path.
   void HandOver(CReportLine& line, const CString& target);
   // A line handed to the clean-up, once it ran (or did not, for why).
@@ -149,6 +156,9 @@ class CRunReport : public CRunObserver {
   std::map<CReportLine*, CString> m_targets;
   // The DescPath folder, when it was swept.
   CString m_strDescFolder;
+  bool m_bEveryLine = false;
+  // Recorded items that are gone and kept no line.
+  int m_nForgottenGone = 0;
   CCleanupLines m_cleanupListener{*this};
   // What the clean-up left, for the uninstall folder's line.
   std::vector<CString> m_cleanupKept;
