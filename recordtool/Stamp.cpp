@@ -10,6 +10,7 @@
 #include "removal/RegistryKey.h"
 #include "removal/RegistryRemoval.h"
 #include "removal/RemovalDecision.h"
+#include "run/OutcomeText.h"
 
 using namespace item_key;
 
@@ -171,14 +172,15 @@ std::string DescribeStampNote(const StampNote& note) {
     case StampProblem::FileTimeUnavailable:
       if (note.error == ERROR_FILE_NOT_FOUND || note.error == ERROR_PATH_NOT_FOUND)
         return subject + "the file is missing";
-      return subject + "the file cannot be opened to read its time (error " + std::to_string(note.error) + ")";
+      return subject + "the file cannot be opened to read its time (" + DescribeError(note.error) + ")";
     case StampProblem::UnknownRoot:
-      return subject + "its Root is none of HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT and HKEY_CURRENT_USER";
+      // In the uninstall's own words: such an item is passed over there too.
+      return subject + DescribeOutcome(ItemKind::Value, RemovalResult::Of(Outcome::PassedOver));
     case StampProblem::KeyDoesNotOpen:
       return subject + "the key does not open (it is missing, or there is no write access to it)";
     case StampProblem::ValueMissing:
       if (note.error == ERROR_FILE_NOT_FOUND) return subject + "the key holds no such value";
-      return subject + "the value cannot be read (error " + std::to_string(note.error) + ")";
+      return subject + "the value cannot be read (" + DescribeError(note.error) + ")";
     case StampProblem::OtherValueType:
       return subject + "the value is a " + RegistryTypeName(note.valueType) +
              ", neither a string (REG_SZ) nor a number (REG_DWORD), which are all the uninstaller compares";
