@@ -1,5 +1,6 @@
 #include "removal/InstallationView.h"
 
+#include "platform/FsRedirection.h"
 #include "platform/UniqueHandle.h"
 #include "removal/PathRules.h"
 
@@ -15,10 +16,7 @@ CString SystemFolder() {
 
 }  // namespace
 
-bool IsWow64() {
-  BOOL wow64 = FALSE;
-  return ::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64;
-}
+bool IsWow64() { return RunsUnderWow64(); }
 
 bool Is64BitWindows() { return sizeof(void*) == 8 || IsWow64(); }
 
@@ -38,12 +36,10 @@ CNativeFileAccess::CNativeFileAccess(const CString& path) {
   // what redirection would take elsewhere.
   static const CString system = SystemFolder();
   if (system.IsEmpty() || !IsPathInFolder(CCheckedPath(path).Path(), system)) return;
-  m_disabled = ::Wow64DisableWow64FsRedirection(&m_oldValue) != FALSE;
+  m_off.reset(new CFsRedirectionOff());
 }
 
-CNativeFileAccess::~CNativeFileAccess() {
-  if (m_disabled) ::Wow64RevertWow64FsRedirection(m_oldValue);
-}
+CNativeFileAccess::~CNativeFileAccess() = default;
 
 CString NativeSystemFolder() {
   if (!IsWow64()) return SystemFolder();

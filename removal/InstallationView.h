@@ -7,6 +7,8 @@
 // rest of the process.
 #pragma once
 
+#include <memory>
+
 #include "platform/CString.h"
 #include "recordfile/SetupInfo.h"
 
@@ -33,6 +35,7 @@ REGSAM RegistryViewFlag();
 // 32-bit stand-in, when the native view is in use, this program runs under
 // WoW64 and path lies in the system folder. Nothing else is redirected
 // meanwhile, so no library may be loaded under it.
+class CFsRedirectionOff;
 class CNativeFileAccess {
  public:
   explicit CNativeFileAccess(const CString& path);
@@ -41,8 +44,7 @@ class CNativeFileAccess {
   CNativeFileAccess& operator=(const CNativeFileAccess&) = delete;
 
  private:
-  void* m_oldValue = nullptr;
-  bool m_disabled = false;
+  std::unique_ptr<CFsRedirectionOff> m_off;
 };
 
 // The native system folder as this program can name it: "Sysnative" below
