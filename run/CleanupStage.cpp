@@ -74,9 +74,11 @@ bool IsUninstallerFile(const CCheckedPath& file, const CCheckedPath& folder) {
   const CString& path = file.Path();
   for (LPCSTR own : kUninstallerFiles) {
     int length = ::lstrlenA(own);
-    if (path.GetLength() <= length || path[path.GetLength() - length - 1] != '\\') continue;
-    if (path.Mid(path.GetLength() - length).CompareNoCase(own) == 0)
-      return IsSamePath(CCheckedPath(PathDirPart(path)), folder);
+    if (path.GetLength() <= length || path.Mid(path.GetLength() - length).CompareNoCase(own) != 0) continue;
+    // The name must be the whole last part: the byte before it may be the
+    // trail byte 0x5C of a double-byte character, which no search for the
+    // last backslash takes for one.
+    return PathNamePart(path).CompareNoCase(own) == 0 && IsSamePath(CCheckedPath(PathDirPart(path)), folder);
   }
   return false;
 }
@@ -84,7 +86,7 @@ bool IsUninstallerFile(const CCheckedPath& file, const CCheckedPath& folder) {
 namespace {
 
 BOOL IsUninstallFolder(const CCheckedPath& folder, CRemovalSystem& system) {
-  if (!folder.IsUsable() || IsVolumeRoot(folder.Path())) return FALSE;
+  if (!folder.IsUsable() || !IsOnLocalFixedDrive(folder.Path()) || IsVolumeRoot(folder.Path())) return FALSE;
   DWORD attributes = system.Attributes(InFolder(folder.Path(), kRecordFileName));
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

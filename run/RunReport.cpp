@@ -131,7 +131,8 @@ void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict wh
       CReportLine& line = Line(section, entry.number);
       line.item = ValueOf(entry.item, key);
       line.what = DescribePathVerdict(why, key, line.item, systemFolder).c_str();
-      line.stayed = why != PathVerdict::Empty;
+      // The clean-up deletes the uninstaller's own files.
+      line.stayed = why != PathVerdict::Empty && why != PathVerdict::UninstallerFile;
       line.kind = StayKind::KeptByRule;
       Settle(section, entry.number);
       return;

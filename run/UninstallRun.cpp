@@ -87,6 +87,7 @@ void CUninstallRun::BuildLists() {
   });
   ForEachItem(doc.m_lstCreateDir, [&](CRunItem entry) {
     entry.path = CheckItemFolder(entry.item, item_key::kDirName);
+    if (IsUninstallerFile(entry.path, ownFolder)) entry.path.Refuse(PathVerdict::UninstallerFile);
     if (entry.path.IsUsable())
       m_dirs.push_back(entry);
     else
@@ -101,6 +102,9 @@ void CUninstallRun::BuildLists() {
   });
   ForEachItem(doc.m_lstShellObj, [&](CRunItem entry) {
     entry.path = CheckShellObjPath(entry.item);
+    // A shortcut or group item naming the record would take it away before
+    // the clean-up reads it.
+    if (IsUninstallerFile(entry.path, ownFolder)) entry.path.Refuse(PathVerdict::UninstallerFile);
     if (entry.item->FindValue(item_key::kType) && entry.path.IsUsable())
       m_shellObjs.push_back(entry);
     else
@@ -212,7 +216,7 @@ void CUninstallRun::RemoveDescFolder() {
   CString recorded = m_info.GetDescPath();
   CCheckedPath folder(recorded);
   CString systemFolder;
-  PathVerdict verdict = CheckFolder(folder, &systemFolder);
+  PathVerdict verdict = CheckSweptFolder(folder, &systemFolder);
   m_observer.OnDescFolder(recorded, verdict, systemFolder);
   if (verdict == PathVerdict::Usable) SweepEmptyFolders(folder, m_system, &m_observer);
 }
