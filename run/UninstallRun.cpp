@@ -51,7 +51,7 @@ void CUninstallRun::BuildLists() {
   // Keys and system files where the installation wrote them.
   UseViewOf(doc);
   const CCheckedPath ownFolder(PathDirPart(m_info.m_strPath));
-  CSharedCounts sharedCounts(m_system);
+  CSharedCounts sharedCounts(m_system, doc.m_strGUID);
   // Room for every item at once: a list that grows by doubling copies its
   // items and keeps up to half again as much room as it uses.
   m_files.reserve(static_cast<size_t>(doc.m_lstCopyFile.GetCount()));
@@ -67,8 +67,9 @@ void CUninstallRun::BuildLists() {
     CSharedCount shared;
     const CString* recorded = entry.item->FindValue(item_key::kFileName);
     bool sharedCounted = recorded && sharedCounts.Find(entry.path, *recorded, shared);
-    if (sharedCounted) m_shared.push_back({entry, shared});
-    bool othersUseIt = sharedCounted && CountAfterRelease(shared.count) > 0;
+    // A count an interrupted run of this installation lowered stays as it is.
+    if (sharedCounted && !shared.releasedBefore) m_shared.push_back({entry, shared});
+    bool othersUseIt = sharedCounted && shared.CountLeft() > 0;
     UINT kind = 0;
     if (GetComponentKind(entry.item, kind) && !othersUseIt) {
       if (entry.path.IsUsable())
@@ -80,7 +81,8 @@ void CUninstallRun::BuildLists() {
     if (othersUseIt) {
       decision.remove = FALSE;
       decision.reason = RemovalReason::SharedFileKeeps;
-      decision.sharedCount = shared.count;
+      // The count with this installation's use in it.
+      decision.sharedCount = shared.CountLeft() + 1;
     }
     if (decision.remove) m_files.push_back(entry);
     m_observer.OnFileDecided(entry, decision);
