@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "removal/InstallationView.h"
+#include "recordfile/RecordNames.h"
 #include "removal/SharedFiles.h"
 #include "run/UninstallRun.h"
 
@@ -92,6 +93,53 @@ TEST_F(InstallationViewTest, ASharedFileGoesWithItsLastUser) {
       EXPECT_EQ(lastUser, log.find("call=DllUnregisterServer") != std::string::npos) << log;
     }
   }
+}
+
+// A run that lowered the counts and was interrupted before it ended (the
+// machine went down, the process was ended) is run again: each count was
+// let go of once, and the rerun ends as one whole run would have.
+TEST_F(InstallationViewTest, ARerunAfterAnInterruptionLowersNoCountTwice) {
+  const std::string guid = "UninstallTest-Shared-" + std::to_string(GetCurrentProcessId());
+  const std::string entry = std::string(kUninstallKey) + "\\" + guid;
+  m_comm = "GUID=" + guid + "\r\n";
+  const struct {
+    const char* name;
+    DWORD count;
+    bool interrupted;
+  } cases[] = {
+      {"one run, another user left", 2, false},
+      {"interrupted and run again, another user left", 2, true},
+      {"one run, the last user", 1, false},
+      {"interrupted and run again, the last user", 1, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = m_dir / ("rerun" + std::to_string(++n) + ".dll");
+    WriteFileBytes(file, "shared");
+    SetCount(file, c.count);
+    RegSetString(HKEY_LOCAL_MACHINE, entry, "DisplayName", "Shared");
+    const std::string record = "[CopyFile]\r\nItem1=" + file + "\r\n";
+    if (c.interrupted) {
+      // The first run ends right after the counts are lowered.
+      WriteFileBytes(m_dir / "Setup.qxf", record + "[Comm]\r\nAppName=View\r\n" + m_comm);
+      CUninstallInfo info;
+      info.m_strPath = (m_dir / "Setup.qxf").c_str();
+      CRunObserver observer;
+      CUninstallRun first(info, Win32RemovalSystem(), observer);
+      first.BuildLists();
+      first.ReleaseSharedFiles();
+      EXPECT_EQ(c.count > 1 ? static_cast<long>(c.count - 1) : -1, Count(file));
+      EXPECT_TRUE(PathExists(file));
+    }
+    EXPECT_EQ(0, Run(record));
+    bool lastUser = c.count == 1;
+    EXPECT_EQ(!lastUser, PathExists(file));
+    EXPECT_EQ(lastUser ? -1 : static_cast<long>(c.count - 1), Count(file));
+    // The entry goes at the end of the run, and the marks with it.
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, entry));
+  }
+  RegDeleteTree(HKEY_LOCAL_MACHINE, entry);
 }
 
 // A file without a count is removed by its rule alone, as always; one
