@@ -149,10 +149,14 @@ TEST(NativeSystemFolderTest, SysnativeIsGuardedUnderWow64) {
   std::string drive(1, windows[0]);
   std::string below = sysnative.substr(2);
   ScratchDir dir("sysnative");
+  // A spelling no text shows: a link that leads to the native folder.
+  const std::string link = dir / "native-link";
+  ASSERT_TRUE(MakeUnixLink(sysnative, link));
+  ASSERT_TRUE(IsDirectory(link + victim.substr(sysnative.size())));
   for (const std::string& spelling :
        {sysnative, sysnative + "\\", sysnative + "\\.\\", std::string(windows) + "\\SYSNATIVE",
         std::string(windows) + "\\System32\\..\\Sysnative", "\\\\?\\" + sysnative,
-        "\\\\localhost\\" + drive + "$" + below, sysnative + "\\uninstalltest-empty-0\\.."}) {
+        "\\\\localhost\\" + drive + "$" + below, sysnative + "\\uninstalltest-empty-0\\..", link}) {
     SCOPED_TRACE(spelling);
     CString which;
     EXPECT_EQ(std::string(VerdictName(PathVerdict::SystemFolder)),
