@@ -192,10 +192,12 @@ BOOL BuildPlan(const CString& path, Plan& plan) {
   plan.record = info.m_strPath;
   plan.appName = info.m_setupInfo.m_strAppName;
   plan.running = FindRunningPrograms(info.m_setupInfo);
-  CSystemModel model;
+  // The run sets the view of the record it reads.
+  CSystemModel model(InstallationView::Own);
   CPlanObserver observer(plan, model);
   CUninstallRun run(info, model, observer);
   run.Run();
+  plan.view = model.View();
 
   DescFolderPlan& desc = plan.descFolder;
   if (!desc.path.IsEmpty()) {

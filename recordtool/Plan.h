@@ -142,6 +142,8 @@ struct CleanupPlan {
 struct Plan {
   CString record;
   CString appName;
+  // Where the installation's keys and system files are, as the record says.
+  InstallationView view = InstallationView::Own;
   // The installation's programs that are running now: the uninstaller asks
   // for them to be closed; what they still hold goes at the next restart.
   std::vector<CRunningImage> running;

@@ -120,7 +120,7 @@ void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CClean
   CUninstallInfo info;
   info.m_strPath = InFolder(full, kRecordFileName);
   info.LoadSetupInfo();
-  UseViewOf(info.m_setupInfo);
+  system.UseView(ViewOf(info.m_setupInfo));
   CString descPath = info.GetDescPath();
 
   DeleteUninstallerFiles(full, system, listener, retry);
@@ -138,7 +138,7 @@ BOOL ScheduleUninstallFolder(const CString& folder, CRemovalSystem& system) {
   CUninstallInfo info;
   info.m_strPath = InFolder(full, kRecordFileName);
   info.LoadSetupInfo();
-  UseViewOf(info.m_setupInfo);
+  system.UseView(ViewOf(info.m_setupInfo));
 
   for (LPCSTR name : kUninstallerFiles) {
     CString path = InFolder(full, name);

@@ -49,7 +49,7 @@ void CUninstallRun::BuildLists() {
   if (!m_info.m_bReadWhole) return;
   const CSetupInfo& doc = m_info.m_setupInfo;
   // Keys and system files where the installation wrote them.
-  UseViewOf(doc);
+  m_system.UseView(ViewOf(doc));
   const CCheckedPath ownFolder(PathDirPart(m_info.m_strPath));
   CSharedCounts sharedCounts(m_system, doc.m_strGUID);
   // Room for every item at once: a list that grows by doubling copies its
@@ -77,7 +77,7 @@ void CUninstallRun::BuildLists() {
       else
         m_observer.OnSkipped(RunPhase::Components, entry, entry.path.Verdict());
     }
-    RemovalDecision decision = DecideFileRemoval(entry.item, entry.path);
+    RemovalDecision decision = DecideFileRemoval(entry.item, entry.path, m_system.View());
     if (othersUseIt) {
       decision.remove = FALSE;
       decision.reason = RemovalReason::SharedFileKeeps;
@@ -98,7 +98,7 @@ void CUninstallRun::BuildLists() {
   ForEachItem(doc.m_lstRegItem, [&](const CRunItem& entry) {
     CString text;
     RemovalDecision decision;
-    bool listed = GetRegItemEntry(entry.item, text, decision) != FALSE;
+    bool listed = GetRegItemEntry(entry.item, text, decision, m_system.View()) != FALSE;
     if (listed) m_regItems.push_back(entry);
     m_observer.OnRegItemDecided(entry, decision, listed);
   });

@@ -8,6 +8,7 @@
 #include "removal/InstallationView.h"
 #include "recordfile/RecordNames.h"
 #include "removal/SharedFiles.h"
+#include "removal/Win32RemovalSystem.h"
 #include "run/UninstallRun.h"
 
 namespace {
@@ -17,7 +18,6 @@ using namespace testing_support;
 class InstallationViewTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    UseNativeView(false);
     for (const std::string& name : m_counts) {
       HKEY key;
       if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
@@ -34,8 +34,12 @@ class InstallationViewTest : public ::testing::Test {
     CUninstallInfo info;
     info.m_strPath = record.c_str();
     CRunObserver observer;
-    CUninstallRun run(info, Win32RemovalSystem(), observer);
+    // A machine object of the run's own: the view the record asks for is
+    // its, not the process's.
+    CWin32RemovalSystem machine(InstallationView::Own);
+    CUninstallRun run(info, machine, observer);
     run.Run();
+    m_view = machine.View();
     return run.GetFailedCount();
   }
 
@@ -56,6 +60,7 @@ class InstallationViewTest : public ::testing::Test {
 
   ScratchDir m_dir{"view"};
   std::string m_comm;
+  InstallationView m_view = InstallationView::Own;
   std::vector<std::string> m_counts;
 };
 
@@ -142,6 +147,28 @@ TEST_F(InstallationViewTest, ARerunAfterAnInterruptionLowersNoCountTwice) {
   RegDeleteTree(HKEY_LOCAL_MACHINE, entry);
 }
 
+// The view a record asks for is taken by the machine object its run acts
+// on, and by nothing else: another run, on the program's own machine
+// object, still sees the machine as this program does.
+TEST_F(InstallationViewTest, TheViewBelongsToTheMachineObjectOfTheRun) {
+  const struct {
+    const char* platform;
+    InstallationView view;
+  } cases[] = {
+      {"Platform=x64\r\n", Is64BitWindows() ? InstallationView::Native : InstallationView::Own},
+      {"Platform=X64\r\n", Is64BitWindows() ? InstallationView::Native : InstallationView::Own},
+      {"Platform=x86\r\n", InstallationView::Own},
+      {"", InstallationView::Own},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platform);
+    m_comm = c.platform;
+    Run("");
+    EXPECT_EQ(c.view, m_view);
+    EXPECT_EQ(InstallationView::Own, Win32RemovalSystem().View());
+  }
+}
+
 // A file without a count is removed by its rule alone, as always; one
 // recorded with its flag to stay still lets go of its count.
 TEST_F(InstallationViewTest, WithoutACountTheRuleAloneDecides) {
@@ -210,6 +237,7 @@ TEST_F(InstallationViewTest, TheShippedBuildRemovesA64BitInstallationUnderWow64)
   m_comm = "Platform=x64\r\n";
   EXPECT_EQ(0, Run("[CopyFile]\r\nItem1=" + recorded + "\r\n[RegItem]\r\nItem1=Key,HKEY_LOCAL_MACHINE,Software,"
                    "UninstallTest-64-" + tag + "\r\nItem2=Value,HKEY_LOCAL_MACHINE," + key + ",Version\r\n"));
+  EXPECT_EQ(InstallationView::Native, m_view);
   EXPECT_FALSE(PathExists(native));
   EXPECT_EQ("another program's", ReadFileBytes(wow));
   EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &handle));
