@@ -220,6 +220,15 @@ BOOL BuildPlan(const CString& path, Plan& plan) {
   cleanup.elsewhere = !cleanup.folder.IsEmpty() && folder.IsEmpty();
   if (!folder.IsEmpty()) {
     cleanup.runs = IsUninstallFolder(folder, model);
+    CCheckedPath checked(folder);
+    if (cleanup.runs)
+      cleanup.refused = PathVerdict::Usable;
+    else if (!checked.IsUsable())
+      cleanup.refused = checked.Verdict();
+    else if (!IsOnLocalFixedDrive(checked.Path()))
+      cleanup.refused = PathVerdict::NotFixedDrive;
+    else if (IsVolumeRoot(checked.Path()))
+      cleanup.refused = PathVerdict::VolumeRoot;
     CCleanupPlanListener listener(cleanup);
     RemoveUninstallFolder(folder, model, &listener, CleanupRetry{1, 0});
   }

@@ -229,8 +229,9 @@ std::string PlanText(const Plan& plan) {
          ": left alone: it is not the folder this record file is in, and the uninstaller hands its temporary copy "
          "only the folder it runs from");
   } else if (!cleanup.runs) {
-    line("8. Uninstall folder " + Str(cleanup.folder) +
-         ": left alone (not a path the uninstaller acts on, a drive or share root, or it holds no record file)");
+    line("8. Uninstall folder " + Str(cleanup.folder) + ": left alone: " +
+         (cleanup.refused == PathVerdict::Usable ? std::string("it holds no record file")
+                                                  : "its path " + std::string(DescribeVerdict(cleanup.refused))));
   } else if (cleanup.isLink) {
     line("8. Uninstall folder " + Str(cleanup.folder) + ": a junction or link: only the link is removed");
   } else {
@@ -498,6 +499,8 @@ std::string PlanJson(const Plan& plan) {
     json.String("folder", cleanup.folder);
     json.Bool("elsewhere", cleanup.elsewhere != FALSE);
     json.Bool("runs", cleanup.runs != FALSE);
+    if (!cleanup.runs) json.String("refused", cleanup.refused == PathVerdict::Usable ? "noRecordFile"
+                                                                                    : VerdictName(cleanup.refused));
     json.Bool("isLink", cleanup.isLink != FALSE);
     StringArrayJson(json, "deleted", cleanup.deleted);
     StringArrayJson(json, "notDeleted", cleanup.notDeleted);
