@@ -209,7 +209,7 @@ void CSampleInstaller::RecordFile(const std::string& path, const FileRule& rule)
   // The uninstaller compares the file's last-write time with this one.
   CTime written;
   CString date;
-  if (GetFileModifyTime(path.c_str(), written) && FormatModifyDate(written, date))
+  if (GetFileModifyTime(path.c_str(), written, InstallationView::Own) && FormatModifyDate(written, date))
     item->SetValue(item_key::kModifyDate, date);
   item->SetValue(item_key::kUpdateType, rule.updateType);
 }

@@ -192,10 +192,12 @@ BOOL BuildPlan(const CString& path, Plan& plan) {
   plan.record = info.m_strPath;
   plan.appName = info.m_setupInfo.m_strAppName;
   plan.running = FindRunningPrograms(info.m_setupInfo, PathDirPart(info.m_strPath));
-  CSystemModel model;
+  // The run sets the view of the record it reads.
+  CSystemModel model(InstallationView::Own);
   CPlanObserver observer(plan, model);
   CUninstallRun run(info, model, observer);
   run.Run();
+  plan.view = model.View();
 
   DescFolderPlan& desc = plan.descFolder;
   if (!desc.path.IsEmpty()) {
@@ -218,6 +220,15 @@ BOOL BuildPlan(const CString& path, Plan& plan) {
   cleanup.elsewhere = !cleanup.folder.IsEmpty() && folder.IsEmpty();
   if (!folder.IsEmpty()) {
     cleanup.runs = IsUninstallFolder(folder, model);
+    CCheckedPath checked(folder);
+    if (cleanup.runs)
+      cleanup.refused = PathVerdict::Usable;
+    else if (!checked.IsUsable())
+      cleanup.refused = checked.Verdict();
+    else if (!IsOnLocalFixedDrive(checked.Path()))
+      cleanup.refused = PathVerdict::NotFixedDrive;
+    else if (IsVolumeRoot(checked.Path()))
+      cleanup.refused = PathVerdict::VolumeRoot;
     CCleanupPlanListener listener(cleanup);
     RemoveUninstallFolder(folder, model, &listener, CleanupRetry{1, 0});
   }

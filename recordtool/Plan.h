@@ -131,7 +131,10 @@ struct DescFolderPlan {
 struct CleanupPlan {
   CString folder;             // the record's [Comm] UnInstallFolder; empty: no copy is made
   BOOL elsewhere = FALSE;     // it names another folder than the record's own: no copy is made
-  BOOL runs = FALSE;          // the folder is a usable path, no drive root, and holds the record file
+  BOOL runs = FALSE;          // the folder is a usable path on a fixed drive, no drive root, and holds the record file
+  // Why it does not run: the verdict on its path (Usable: it holds no
+  // record file).
+  PathVerdict refused = PathVerdict::Usable;
   BOOL isLink = FALSE;        // the folder is a junction or link: only the link goes
   std::vector<CString> deleted;  // the uninstaller's own files
   std::vector<CString> notDeleted;
@@ -142,6 +145,8 @@ struct CleanupPlan {
 struct Plan {
   CString record;
   CString appName;
+  // Where the installation's keys and system files are, as the record says.
+  InstallationView view = InstallationView::Own;
   // The installation's programs that are running now: the uninstaller asks
   // for them to be closed; what they still hold goes at the next restart.
   std::vector<CRunningImage> running;

@@ -19,7 +19,7 @@ std::string Count(size_t count) { return std::to_string(count); }
 // ---------------------------------------------------------------------------
 // Text.
 
-std::string ComponentOperation(const ComponentStep& c) {
+std::string ComponentOperation(const ComponentStep& c, InstallationView view) {
   std::string kind = "RegType " + std::to_string(c.kind) + ": ";
   switch (c.route) {
     case RegistrationRoute::None:
@@ -32,7 +32,7 @@ std::string ComponentOperation(const ComponentStep& c) {
   }
   switch (c.fileKind) {
     case ComponentFileKind::Library:
-      if (IsNativeViewInUse() && Is64BitImage(c.path))
+      if (view == InstallationView::Native && Is64BitImage(c.path, view))
         return kind + "a 64-bit library of a 64-bit installation: the system's own regsvr32 runs " +
                Str(NativeLibraryCommandLine(NativeSystemFolder(), c.path, false)) + ", waited for up to " +
                std::to_string(kNativeLibraryTimeoutMs) + " ms";
@@ -145,7 +145,7 @@ std::string PlanText(const Plan& plan) {
   line("1. Components to unregister, first to last: " + Count(plan.components.size()));
   for (const ComponentStep& c : plan.components) {
     line("   CopyFile item " + std::to_string(c.item) + ": " + Str(c.path) + (c.present ? "" : "  [not there now]"));
-    line("      " + ComponentOperation(c));
+    line("      " + ComponentOperation(c, plan.view));
   }
   for (const ComponentSkipped& c : plan.componentsSkipped)
     line("   CopyFile item " + std::to_string(c.item) + ": not unregistered: " +
@@ -229,8 +229,9 @@ std::string PlanText(const Plan& plan) {
          ": left alone: it is not the folder this record file is in, and the uninstaller hands its temporary copy "
          "only the folder it runs from");
   } else if (!cleanup.runs) {
-    line("8. Uninstall folder " + Str(cleanup.folder) +
-         ": left alone (not a path the uninstaller acts on, a drive or share root, or it holds no record file)");
+    line("8. Uninstall folder " + Str(cleanup.folder) + ": left alone: " +
+         (cleanup.refused == PathVerdict::Usable ? std::string("it holds no record file")
+                                                  : "its path " + std::string(DescribeVerdict(cleanup.refused))));
   } else if (cleanup.isLink) {
     line("8. Uninstall folder " + Str(cleanup.folder) + ": a junction or link: only the link is removed");
   } else {
@@ -361,7 +362,7 @@ std::string PlanJson(const Plan& plan) {
     json.String("route", RouteName(c.route));
     json.String("fileKind", FileKindName(c.fileKind));
     json.Bool("present", c.present != FALSE);
-    json.String("operation", ComponentOperation(c).c_str());
+    json.String("operation", ComponentOperation(c, plan.view).c_str());
     json.EndObject();
   }
   json.EndArray();
@@ -498,6 +499,8 @@ std::string PlanJson(const Plan& plan) {
     json.String("folder", cleanup.folder);
     json.Bool("elsewhere", cleanup.elsewhere != FALSE);
     json.Bool("runs", cleanup.runs != FALSE);
+    if (!cleanup.runs) json.String("refused", cleanup.refused == PathVerdict::Usable ? "noRecordFile"
+                                                                                    : VerdictName(cleanup.refused));
     json.Bool("isLink", cleanup.isLink != FALSE);
     StringArrayJson(json, "deleted", cleanup.deleted);
     StringArrayJson(json, "notDeleted", cleanup.notDeleted);

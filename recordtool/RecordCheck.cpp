@@ -464,7 +464,7 @@ class CChecker : public CRecordLoadObserver {
                             : paths.guard == Guard::Folder ? CheckItemFolder(item, paths.key)
                                                            : CheckShellObjPath(item);
         int line = ItemKeyLine(format, index, paths.key);
-        if (paths.guard == Guard::File && IsUninstallerFile(path, uninstallFolder)) {
+        if (IsUninstallerFile(paths.guard == Guard::File ? path : CheckItemPath(item, paths.key), uninstallFolder)) {
           Add(line, FindingKind::UninstallerFileListed,
               std::string(paths.key) + " " + Quoted(recorded) + " is one of the uninstaller's own files in its "
               "UnInstallFolder: the run leaves it, and the clean-up at the end deletes it once the uninstaller has "
@@ -530,7 +530,7 @@ class CChecker : public CRecordLoadObserver {
     if (recorded.IsEmpty()) return;
     int line = CommLine(key);
     CCheckedPath folder(recorded);
-    PathVerdict verdict = CheckFolder(folder);
+    PathVerdict verdict = CheckSweptFolder(folder);
     if (std::string(key) == "DescPath") {
       if (verdict != PathVerdict::Usable)
         Add(line, FindingKind::DescPathNotSwept,

@@ -38,7 +38,7 @@ enum class FindingKind {
   NotWritable,              // a value or item the record writer cannot write back (format and stamp refuse)
   PathNotAbsolute,          // a file, folder or shell object path without a drive or share: left alone
   PathRefused,              // a path naming a device, a stream, a root or a system folder: left alone
-  UninstallerFileListed,    // the uninstaller's own file in its uninstall folder, listed as a file
+  UninstallerFileListed,    // the uninstaller's own file in its uninstall folder, named by any section
   DescPathNotSwept,         // a [Comm] DescPath the sweep of empty folders refuses
   UninstallFolderRefused,   // a [Comm] UnInstallFolder the clean-up refuses
   UninstallFolderElsewhere, // a [Comm] UnInstallFolder that is another folder than the record's own

@@ -19,8 +19,9 @@ namespace {
 // Sets an item's keys to what was read, and keeps them only when the
 // uninstaller's own test then finds the item unchanged; the item gets back
 // what it had otherwise.
-bool SetIfUnchanged(CSetupItem* item, const std::vector<std::pair<LPCSTR, CString>>& values,
-                    RemovalDecision (*decide)(const CSetupItem*), RemovalReason unchanged) {
+template <typename Decide>
+bool SetIfUnchanged(CSetupItem* item, const std::vector<std::pair<LPCSTR, CString>>& values, Decide decide,
+                    RemovalReason unchanged) {
   const CMapStringToString before = item->m_mapValues;
   for (const auto& value : values) item->SetValue(value.first, value.second);
   if (decide(item).reason == unchanged) return true;
@@ -30,20 +31,28 @@ bool SetIfUnchanged(CSetupItem* item, const std::vector<std::pair<LPCSTR, CStrin
 
 class CStamper {
  public:
-  explicit CStamper(StampReport& report) : m_report(report) {}
+  // The installation's keys and files where the uninstall will look for
+  // them: in view.
+  CStamper(StampReport& report, InstallationView view) : m_report(report), m_view(view) {}
 
   void StampFile(CSetupItem* item, int index) {
     CString fileName;
     item->GetValue(kFileName, fileName);
     CTime time;
-    if (!GetFileModifyTime(fileName, time)) {
+    if (!GetFileModifyTime(fileName, time, m_view)) {
       const DWORD error = ::GetLastError();
       Note("CopyFile", index, fileName, StampProblem::FileTimeUnavailable).error = error;
       return;
     }
     CString text;
     if (!FormatModifyDate(time, text) ||
-        !SetIfUnchanged(item, {{kModifyDate, text}}, DecideFileRemoval, RemovalReason::FileUnchanged)) {
+        !SetIfUnchanged(
+            item, {{kModifyDate, text}},
+            [this](const CSetupItem* stamped) {
+              const CString* name = stamped->FindValue(kFileName);
+              return DecideFileRemoval(stamped, CCheckedPath(name ? *name : CString()), m_view);
+            },
+            RemovalReason::FileUnchanged)) {
       Note("CopyFile", index, fileName, StampProblem::StillDiffers);
       return;
     }
@@ -69,7 +78,7 @@ class CStamper {
     // Opened as the uninstaller opens it, so this sees the same registry
     // view and needs the same access.
     CRegistryKey key;
-    if (!key.Open(rootKey, path)) {
+    if (!key.Open(rootKey, path, m_view)) {
       Note("RegItem", index, what, StampProblem::KeyDoesNotOpen);
       return;
     }
@@ -98,7 +107,8 @@ class CStamper {
       Note("RegItem", index, what, StampProblem::OtherValueType).valueType = valueType;
       return;
     }
-    if (!SetIfUnchanged(item, {{kDataType, dataType}, {kData, data}}, DecideRegItemRemoval,
+    if (!SetIfUnchanged(item, {{kDataType, dataType}, {kData, data}},
+                        [this](const CSetupItem* stamped) { return DecideRegItemRemoval(stamped, m_view); },
                         RemovalReason::ValueUnchanged)) {
       Note("RegItem", index, what, StampProblem::StillDiffers);
       return;
@@ -131,6 +141,7 @@ class CStamper {
   }
 
   StampReport& m_report;
+  const InstallationView m_view;
 };
 
 std::string RegistryTypeName(DWORD type) {
@@ -157,9 +168,7 @@ FormatResult StampRecordFile(const CString& in, const CString& out, StampReport&
   }
   // The save would refuse such a record after the work; refuse it first.
   if (!FindUnwritable(document, report.unwritable)) return FormatResult::CannotCarry;
-  // The installation's keys and files where the uninstall will look for them.
-  UseViewOf(document);
-  CStamper stamper(report);
+  CStamper stamper(report, ViewOf(document));
   stamper.StampList(document.m_lstCopyFile, &CStamper::StampFile);
   stamper.StampList(document.m_lstRegItem, &CStamper::StampValue);
   return SaveRecord(document, out, report.unwritable, error);

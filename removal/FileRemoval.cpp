@@ -17,6 +17,12 @@ RemovalResult DeleteFileWithRetry(const CString& path, CRemovalSystem& system) {
   DWORD error = system.RemoveFile(path);
   if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::Removed);
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return RemovalResult::Of(Outcome::NotThere);
+  // A folder where a file was recorded: its attributes are the system's
+  // (a System folder such as Fonts would lose what makes it one), and no
+  // reset makes it a file.
+  DWORD attributes = system.Attributes(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return RemovalResult::Of(Outcome::Failed, ERROR_DIRECTORY_NOT_SUPPORTED);
   system.ResetAttributes(path);
   error = system.RemoveFile(path);
   if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::RemovedAfterReset);
@@ -146,7 +152,7 @@ BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system, CFolderSweepList
 }
 
 BOOL SweepEmptyFolders(const CCheckedPath& folder, CRemovalSystem& system, CFolderSweepListener* listener) {
-  if (CheckFolder(folder) != PathVerdict::Usable) return FALSE;
+  if (CheckSweptFolder(folder) != PathVerdict::Usable) return FALSE;
   const CString& path = folder.Path();
   DWORD attributes = system.Attributes(path);
   if (attributes == INVALID_FILE_ATTRIBUTES || IsPlainFolder(attributes)) {

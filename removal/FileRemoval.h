@@ -10,9 +10,17 @@
 #include "removal/RemovalOutcome.h"
 #include "removal/RemovalSystem.h"
 
+// The system's error for an operation a folder does not support; older
+// headers lack it.
+#ifndef ERROR_DIRECTORY_NOT_SUPPORTED
+#define ERROR_DIRECTORY_NOT_SUPPORTED 336L
+#endif
+
 // Deletes a file; when the first attempt fails (a read-only, hidden or
 // system file), resets its attributes and tries once more. Removed,
 // RemovedAfterReset, NotThere, or Failed with the second attempt's error.
+// A folder in the file's place stays as it is, attributes and all: Failed
+// with ERROR_DIRECTORY_NOT_SUPPORTED.
 RemovalResult DeleteFileWithRetry(const CString& path, CRemovalSystem& system);
 
 // DeleteFileWithRetry, and where the file stays because it is in use (held
@@ -67,9 +75,10 @@ BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system,
                         CFolderSweepListener* listener = nullptr);
 
 // RemoveEmptyFolders for a folder that the record names, with the guards a
-// path from outside needs: nothing happens unless CheckFolder finds it
-// usable (PathRules.h: an absolute path to a folder of a drive or share,
-// neither a root nor one of the system's own folders or above one). A
+// path from outside needs: nothing happens unless CheckSweptFolder finds it
+// usable (PathRules.h: an absolute path to a folder on one of this
+// computer's own fixed drives, neither a root nor one of the system's own
+// folders or above one). A
 // folder that is itself a junction or link is never gone through: it is
 // removed only as an empty folder would be. TRUE when the folder is gone.
 BOOL SweepEmptyFolders(const CCheckedPath& folder, CRemovalSystem& system,

@@ -1,11 +1,10 @@
 #include "removal/InstallationView.h"
 
+#include "platform/FsRedirection.h"
 #include "platform/UniqueHandle.h"
 #include "removal/PathRules.h"
 
 namespace {
-
-bool g_native = false;
 
 CString SystemFolder() {
   char folder[MAX_PATH];
@@ -15,35 +14,27 @@ CString SystemFolder() {
 
 }  // namespace
 
-bool IsWow64() {
-  BOOL wow64 = FALSE;
-  return ::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64;
-}
+bool IsWow64() { return RunsUnderWow64(); }
 
 bool Is64BitWindows() { return sizeof(void*) == 8 || IsWow64(); }
 
-void UseNativeView(bool native) { g_native = native; }
-
-bool IsNativeViewInUse() { return g_native; }
-
-void UseViewOf(const CSetupInfo& record) {
-  UseNativeView(record.m_strPlatform.CompareNoCase(kPlatform64) == 0 && Is64BitWindows());
+InstallationView ViewOf(const CSetupInfo& record) {
+  return record.m_strPlatform.CompareNoCase(kPlatform64) == 0 && Is64BitWindows() ? InstallationView::Native
+                                                                                   : InstallationView::Own;
 }
 
-REGSAM RegistryViewFlag() { return g_native ? KEY_WOW64_64KEY : 0; }
+REGSAM RegistryViewFlag(InstallationView view) { return view == InstallationView::Native ? KEY_WOW64_64KEY : 0; }
 
-CNativeFileAccess::CNativeFileAccess(const CString& path) {
-  if (!g_native || !IsWow64()) return;
+CNativeFileAccess::CNativeFileAccess(const CString& path, InstallationView view) {
+  if (view != InstallationView::Native || !IsWow64()) return;
   // The 32-bit system folder is what this program is told; below it lies
   // what redirection would take elsewhere.
   static const CString system = SystemFolder();
   if (system.IsEmpty() || !IsPathInFolder(CCheckedPath(path).Path(), system)) return;
-  m_disabled = ::Wow64DisableWow64FsRedirection(&m_oldValue) != FALSE;
+  m_off.reset(new CFsRedirectionOff());
 }
 
-CNativeFileAccess::~CNativeFileAccess() {
-  if (m_disabled) ::Wow64RevertWow64FsRedirection(m_oldValue);
-}
+CNativeFileAccess::~CNativeFileAccess() = default;
 
 CString NativeSystemFolder() {
   if (!IsWow64()) return SystemFolder();
@@ -53,16 +44,16 @@ CString NativeSystemFolder() {
   return CString(windows, static_cast<int>(length)) + "\\Sysnative";
 }
 
-CString NativePath(const CString& path) {
-  if (!g_native || !IsWow64()) return path;
+CString NativePath(const CString& path, InstallationView view) {
+  if (view != InstallationView::Native || !IsWow64()) return path;
   CString system = SystemFolder();
   CString full = CCheckedPath(path).Path();
   if (system.IsEmpty() || !IsPathInFolder(full, system)) return path;
   return NativeSystemFolder() + full.Mid(system.GetLength());
 }
 
-bool Is64BitImage(const CString& path) {
-  CNativeFileAccess native(path);
+bool Is64BitImage(const CString& path, InstallationView view) {
+  CNativeFileAccess native(path, view);
   UniqueFileHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;

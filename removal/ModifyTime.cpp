@@ -4,8 +4,8 @@
 #include "platform/UniqueHandle.h"
 #include "removal/InstallationView.h"
 
-BOOL GetFileModifyTime(CString path, CTime& time) {
-  CNativeFileAccess native(path);
+BOOL GetFileModifyTime(CString path, CTime& time, InstallationView view) {
+  CNativeFileAccess native(path, view);
   UniqueFileHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return FALSE;

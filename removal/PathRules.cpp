@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/FsRedirection.h"
 #include "platform/Mbcs.h"
 #include "platform/PathParts.h"
 #include "platform/UniqueHandle.h"
@@ -146,6 +147,26 @@ bool IsCanonicalDrivePath(const CString& path) {
   return true;
 }
 
+// Cuts the blanks and dots that end the last name of a full path, unless
+// a backslash ends the path before them. Walks characters from the start: a
+// trail byte 0x5C of a double-byte character is no backslash.
+void CutTrailingBlanksAndDots(CString& full) {
+  const size_t length = static_cast<size_t>(full.GetLength());
+  size_t keep = 0;
+  bool endsWithSeparator = false;
+  for (size_t i = 0; i < length;) {
+    size_t size = mbcs::CharLength(full, length, i);
+    char ch = full[static_cast<int>(i)];
+    if (size > 1 || (ch != ' ' && ch != '.')) {
+      keep = i + size;
+      endsWithSeparator = size == 1 && ch == '\\';
+    }
+    i += size;
+  }
+  // "C:\" stays a root.
+  if (!endsWithSeparator && keep < length) full = full.Left(static_cast<int>(keep < 3 ? 3 : keep));
+}
+
 // Makes text the path Windows resolves it to; the verdict says whether
 // there is one.
 PathVerdict Canonicalise(const CString& text, CString& canonical) {
@@ -195,13 +216,27 @@ PathVerdict Canonicalise(const CString& text, CString& canonical) {
   // Without its trailing backslash, the system drops the blanks and dots at
   // the end of the last name: "C:\Windows \" becomes "C:\Windows" for every
   // call that is given the path so.
-  int end = full.GetLength();
-  while (end > 3 && (full[end - 1] == ' ' || full[end - 1] == '.')) --end;
-  if (full[end - 1] != '\\') full = full.Left(end);
+  CutTrailingBlanksAndDots(full);
   full = ExpandShortNames(full);
   if (full.GetLength() >= MAX_PATH) return PathVerdict::TooLong;
   canonical = full;
   return PathVerdict::Usable;
+}
+
+// folder is other, or a folder above it.
+bool IsSameOrAbove(CString folder, const CString& other) {
+  CutTrailingBackslashes(folder);
+  const size_t length = static_cast<size_t>(folder.GetLength());
+  const size_t otherLength = static_cast<size_t>(other.GetLength());
+  if (otherLength < length) return false;
+  // Where folder ends, a character of other must end too: walked from the
+  // start, as only there is it known which bytes are trail bytes.
+  size_t at = 0;
+  while (at < length) at += mbcs::CharLength(other, otherLength, at);
+  if (at != length || mbcs::CompareNoCase(other.Left(static_cast<int>(length)), folder) != 0) return false;
+  // The next character must be a separator; it starts a character of its
+  // own, as the walk has shown.
+  return at == otherLength || other[static_cast<int>(at)] == '\\';
 }
 
 void AddFolder(std::vector<CString>& folders, const CString& folder) {
@@ -231,25 +266,134 @@ void AddEnvironmentFolder(std::vector<CString>& folders, LPCSTR name) {
   if (length > 0 && length < sizeof path) AddFolder(folders, path);
 }
 
-void AddProfilesFolder(std::vector<CString>& folders) {
-  UniqueRegKey key;
+const char kProfileListKey[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+
+// A path value of a key (REG_SZ or REG_EXPAND_SZ), its variables expanded;
+// empty when there is none.
+CString ReadPathValue(HKEY key, LPCSTR name) {
   char raw[MAX_PATH * 2];
   DWORD size = sizeof raw - 1;
   DWORD type = 0;
-  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", 0,
-                      KEY_QUERY_VALUE, key.Put()) == ERROR_SUCCESS &&
-      ::RegQueryValueExA(key.Get(), "ProfilesDirectory", nullptr, &type, reinterpret_cast<BYTE*>(raw), &size) ==
-          ERROR_SUCCESS &&
-      (type == REG_SZ || type == REG_EXPAND_SZ)) {
-    raw[size] = '\0';
-    char path[MAX_PATH * 2];
-    DWORD length = ::ExpandEnvironmentStringsA(raw, path, sizeof path);
-    if (length > 0 && length <= sizeof path) AddFolder(folders, path);
+  if (::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(raw), &size) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ))
+    return CString();
+  raw[size] = '\0';
+  char path[MAX_PATH * 2];
+  DWORD length = ::ExpandEnvironmentStringsA(raw, path, sizeof path);
+  return length > 0 && length <= sizeof path ? CString(path) : CString();
+}
+
+// The folder of user profiles: where the system keeps it, and the folder
+// that holds the running user's own profile in any case.
+std::vector<CString> ProfilesFolders() {
+  std::vector<CString> found;
+  UniqueRegKey key;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProfileListKey, 0, KEY_QUERY_VALUE, key.Put()) == ERROR_SUCCESS) {
+    CString folder = ReadPathValue(key.Get(), "ProfilesDirectory");
+    if (!folder.IsEmpty()) found.push_back(folder);
   }
-  // The folder that holds the user's own profile, in any case.
   char profile[MAX_PATH];
   if (SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, profile)))
-    AddFolder(folders, PathDirPart(CString(profile)));
+    found.push_back(PathDirPart(CString(profile)));
+  return found;
+}
+
+// The standard folders of a profile, below its folder, each after the
+// folders above it: where a folder is refused, the report names the
+// highest of them it is, or is above.
+const char* const kProfileFolders[] = {
+    "Desktop", "Documents", "Downloads", "Music", "Pictures", "Videos", "Favorites", "Links", "Saved Games",
+    "Contacts", "Searches", "AppData", "AppData\\Roaming", "AppData\\Local", "AppData\\LocalLow",
+    "AppData\\Local\\Temp", "AppData\\Roaming\\Microsoft\\Windows\\Start Menu",
+    "AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs",
+    "AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup",
+    "AppData\\Roaming\\Microsoft\\Windows\\Templates", "AppData\\Roaming\\Microsoft\\Windows\\SendTo",
+};
+
+void AddUnique(std::vector<CString>& list, const CString& item) {
+  if (item.IsEmpty()) return;
+  for (const CString& known : list) {
+    if (known.CompareNoCase(item) == 0) return;
+  }
+  list.push_back(item);
+}
+
+// Every profile of the machine, not only the running user's: an uninstall
+// often runs as another account (an administrator elevating it for a user,
+// a deployment tool as the system account). The folders found under the
+// folder of profiles, those the system lists under ProfileList, the Public
+// and the Default profile. Each is guarded with its standard folders:
+// those named in kProfileFolders, and the running user's own folders that
+// lie in the running user's profile, under the same names (a system in
+// another language or of another age names them differently).
+void AddProfiles(std::vector<CString>& folders) {
+  std::vector<CString> profiles;
+  std::vector<CString> directories = ProfilesFolders();
+  for (const CString& directory : directories) {
+    WIN32_FIND_DATAA data;
+    UniqueFindHandle find(::FindFirstFileA(directory + "\\*", &data));
+    if (!find) continue;
+    do {
+      const char* name = data.cFileName;
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      AddUnique(profiles, directory + "\\" + name);
+    } while (::FindNextFileA(find.Get(), &data));
+  }
+  UniqueRegKey list;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProfileListKey, 0, KEY_READ, list.Put()) == ERROR_SUCCESS) {
+    AddUnique(profiles, ReadPathValue(list.Get(), "Public"));
+    AddUnique(profiles, ReadPathValue(list.Get(), "Default"));
+    char name[256];
+    for (DWORD i = 0; ::RegEnumKeyA(list.Get(), i, name, sizeof name) == ERROR_SUCCESS; ++i) {
+      UniqueRegKey sid;
+      if (::RegOpenKeyExA(list.Get(), name, 0, KEY_QUERY_VALUE, sid.Put()) == ERROR_SUCCESS)
+        AddUnique(profiles, ReadPathValue(sid.Get(), "ProfileImagePath"));
+    }
+  }
+  for (const CString& directory : directories) {
+    AddUnique(profiles, directory + "\\Public");
+    AddUnique(profiles, directory + "\\Default");
+  }
+  char path[MAX_PATH * 2];
+  DWORD length = ::GetEnvironmentVariableA("PUBLIC", path, sizeof path);
+  if (length > 0 && length < sizeof path) AddUnique(profiles, path);
+
+  std::vector<CString> names;
+  for (LPCSTR name : kProfileFolders) names.push_back(name);
+  char own[MAX_PATH];
+  if (SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, own))) {
+    CCheckedPath ownProfile{CString(own)};
+    for (const CString& folder : folders) {
+      if (ownProfile.IsUsable() && folder.GetLength() > ownProfile.Path().GetLength() &&
+          IsSameOrAbove(ownProfile.Path(), folder))
+        AddUnique(names, folder.Mid(ownProfile.Path().GetLength() + 1));
+    }
+  }
+  for (const CString& profile : profiles) {
+    AddFolder(folders, profile);
+    for (const CString& name : names) AddFolder(folders, profile + "\\" + name);
+  }
+}
+
+// The native system folder, which the system folder's name does not reach
+// from a 32-bit program on 64-bit Windows: it is told SysWOW64 for it.
+// Sysnative below the Windows folder is its name there; its identity is
+// taken with redirection off as well, where the system offers that.
+void AddNativeSystemFolder(std::vector<CString>& folders, std::vector<std::pair<FileId, size_t>>& ids) {
+  if (!RunsUnderWow64()) return;
+  char windows[MAX_PATH];
+  UINT length = ::GetSystemWindowsDirectoryA(windows, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  const size_t index = folders.size();
+  AddFolder(folders, CString(windows, static_cast<int>(length)) + "\\Sysnative");
+  if (folders.size() == index) return;
+  char system[MAX_PATH];
+  length = ::GetSystemDirectoryA(system, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  CFsRedirectionOff off;
+  FileId id;
+  if (off.IsOff() && GetFileId(CString(system, static_cast<int>(length)), id)) ids.push_back({id, index});
 }
 
 // The system's own folders, and the identities of each of them and of every
@@ -272,10 +416,12 @@ SystemFolderSet AskSystemFolders() {
       CSIDL_COMMON_STARTUP, CSIDL_FONTS, CSIDL_SENDTO, CSIDL_RECENT,
   };
   for (int csidl : csidls) AddShellFolder(folders, csidl);
-  AddKnownFolder(folders, FOLDERID_Downloads);
+  for (REFKNOWNFOLDERID id : {FOLDERID_Downloads, FOLDERID_LocalAppDataLow, FOLDERID_SavedGames, FOLDERID_Links,
+                              FOLDERID_Public})
+    AddKnownFolder(folders, id);
   // The folder of user profiles, where the system keeps it. (Wine answers
   // FOLDERID_UserProfiles by writing a value into the machine's registry.)
-  AddProfilesFolder(folders);
+  for (const CString& directory : ProfilesFolders()) AddFolder(folders, directory);
   // A 32-bit program on 64-bit Windows is told the 32-bit Program Files
   // folders; the 64-bit ones come from the environment.
   AddEnvironmentFolder(folders, "ProgramW6432");
@@ -287,6 +433,8 @@ SystemFolderSet AskSystemFolders() {
   char windows[MAX_PATH];
   length = ::GetSystemWindowsDirectoryA(windows, MAX_PATH);
   if (length > 0 && length < MAX_PATH) AddFolder(folders, CString(windows) + "\\Temp");
+  // Last, as it takes the names of the running user's folders above.
+  AddProfiles(folders);
 
   // The folders share most of their parents; each is opened once, and a
   // walk ends at a folder an earlier one has reached.
@@ -298,6 +446,7 @@ SystemFolderSet AskSystemFolders() {
     seen.push_back(folder);
     return true;
   };
+  AddNativeSystemFolder(folders, set.ids);
   for (size_t i = 0; i < folders.size(); ++i) {
     CString folder = folders[i];
     while (!folder.IsEmpty() && firstVisit(folder)) {
@@ -317,18 +466,6 @@ SystemFolderSet AskSystemFolders() {
 const SystemFolderSet& SystemFolders() {
   static const SystemFolderSet set = AskSystemFolders();
   return set;
-}
-
-// folder is other, or a folder above it.
-bool IsSameOrAbove(CString folder, const CString& other) {
-  CutTrailingBackslashes(folder);
-  int length = folder.GetLength();
-  if (other.GetLength() < length || mbcs::CompareNoCase(other.Left(length), folder) != 0) return false;
-  if (other.GetLength() == length) return true;
-  // The next character of other must be a separator that starts a
-  // character of its own, not the trail byte of a double-byte one.
-  return other[length] == '\\' && mbcs::CharLength(other, static_cast<size_t>(other.GetLength()),
-                                                   static_cast<size_t>(length - 1)) == 1;
 }
 
 }  // namespace
@@ -411,16 +548,43 @@ bool IsVolumeRoot(const CString& canonical) {
   return false;
 }
 
-bool IsSystemFolderOrAbove(const CCheckedPath& folder, CString* which) {
-  // A path refused as a system folder already is still asked which one.
-  if (!folder.IsUsable() && folder.Verdict() != PathVerdict::SystemFolder) return false;
-  const SystemFolderSet& set = SystemFolders();
+namespace {
+
+bool IsTextSystemFolderOrAbove(const SystemFolderSet& set, const CString& folder, CString* which) {
   for (const CString& system : set.folders) {
-    if (IsSameOrAbove(folder.Path(), system)) {
+    if (IsSameOrAbove(folder, system)) {
       if (which) *which = system;
       return true;
     }
   }
+  return false;
+}
+
+using FinalPathFunction = DWORD(WINAPI*)(HANDLE file, LPSTR path, DWORD size, DWORD flags);
+
+// The path the system opened for path, links followed, as a canonical
+// path; empty where the system cannot say (before Vista).
+CString FinalPath(const CString& path) {
+  static const FinalPathFunction finalPath = reinterpret_cast<FinalPathFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA")));
+  if (!finalPath) return CString();
+  UniqueFileHandle file(::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) return CString();
+  char buffer[MAX_PATH * 2];
+  DWORD length = finalPath(file.Get(), buffer, sizeof buffer, 0);
+  if (length == 0 || length >= sizeof buffer) return CString();
+  CCheckedPath final(CString(buffer, static_cast<int>(length)));
+  return final.IsUsable() ? final.Path() : CString();
+}
+
+}  // namespace
+
+bool IsSystemFolderOrAbove(const CCheckedPath& folder, CString* which) {
+  // A path refused as a system folder already is still asked which one.
+  if (!folder.IsUsable() && folder.Verdict() != PathVerdict::SystemFolder) return false;
+  const SystemFolderSet& set = SystemFolders();
+  if (IsTextSystemFolderOrAbove(set, folder.Path(), which)) return true;
   // A spelling the text cannot see through (a link, a share of this
   // computer): the folder itself.
   FileId id;
@@ -431,7 +595,10 @@ bool IsSystemFolderOrAbove(const CCheckedPath& folder, CString* which) {
       return true;
     }
   }
-  return false;
+  // A system folder that did not exist yet when the identities were taken
+  // has none among them: where the folder leads, as a path.
+  CString final = FinalPath(folder.Path());
+  return !final.IsEmpty() && final.CompareNoCase(folder.Path()) != 0 && IsTextSystemFolderOrAbove(set, final, which);
 }
 
 PathVerdict CheckFolder(const CCheckedPath& folder, CString* which) {
@@ -439,6 +606,28 @@ PathVerdict CheckFolder(const CCheckedPath& folder, CString* which) {
   if (IsVolumeRoot(folder.Path())) return PathVerdict::VolumeRoot;
   if (IsSystemFolderOrAbove(folder, which)) return PathVerdict::SystemFolder;
   return PathVerdict::Usable;
+}
+
+bool IsOnLocalFixedDrive(const CString& canonical) {
+  // A network path is on another computer: a share of this one was made
+  // a drive path when the path was checked.
+  if (canonical.GetLength() < 3 || !IsAsciiLetter(canonical[0]) || canonical[1] != ':' || canonical[2] != '\\')
+    return false;
+  // The volume the folder lies on, which may be mounted in a folder of
+  // another drive.
+  char volume[MAX_PATH * 2];
+  CString root = canonical.Left(3);
+  if (::GetVolumePathNameA(canonical + "\\", volume, sizeof volume) && IsAbsolutePath(CString(volume)) &&
+      volume[1] == ':')
+    root = volume;
+  return ::GetDriveTypeA(root) == DRIVE_FIXED;
+}
+
+PathVerdict CheckSweptFolder(const CCheckedPath& folder, CString* which) {
+  if (!folder.IsUsable()) return folder.Verdict();
+  // Asked first: nothing of another computer is opened to find out more.
+  if (!IsOnLocalFixedDrive(folder.Path())) return PathVerdict::NotFixedDrive;
+  return CheckFolder(folder, which);
 }
 
 bool IsPathInFolder(const CString& path, const CString& folder) { return IsSameOrAbove(folder, path); }
@@ -464,6 +653,9 @@ const char* DescribeVerdict(PathVerdict verdict) {
     case PathVerdict::SystemFolder: return "is one of the system's own folders, or a folder above one";
     case PathVerdict::UninstallerFile:
       return "is one of the uninstaller's own files in its own folder, which the clean-up at the end deletes";
+    case PathVerdict::NotFixedDrive:
+      return "is not on one of this computer's own fixed drives (another computer's disk, a network share or a "
+             "removable drive)";
   }
   return "?";
 }
@@ -480,6 +672,7 @@ const char* VerdictName(PathVerdict verdict) {
     case PathVerdict::VolumeRoot: return "volumeRoot";
     case PathVerdict::SystemFolder: return "systemFolder";
     case PathVerdict::UninstallerFile: return "uninstallerFile";
+    case PathVerdict::NotFixedDrive: return "notFixedDrive";
   }
   return "?";
 }

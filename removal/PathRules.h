@@ -30,6 +30,10 @@ enum class PathVerdict {
   // One of the uninstaller's own files in its own folder: the clean-up
   // stage deletes it once the program has ended.
   UninstallerFile,
+  // A folder to sweep or clean up that lies elsewhere than on this
+  // computer's own fixed drives: another computer's disk (an administrative
+  // share such as \\otherpc\C$), a network share, a removable drive.
+  NotFixedDrive,
 };
 
 // A path from the record, checked once: its verdict, and the path as
@@ -79,18 +83,31 @@ CString FullPath(const CString& path);
 // share ("\\server\share") or of a mounted volume, or the empty path.
 bool IsVolumeRoot(const CString& canonical);
 
-// A usable path (or one refused as a system folder) that is one of the system's own folders, or a folder above
-// one: the Windows folder, its system and temporary folders, Program Files
-// and Common Files (both views), ProgramData, the folder of user profiles,
-// the user's profile and its standard folders (the Desktop, Documents, ...),
-// the temporary folder, the Start menu and its Programs and Startup folders.
-// which, when given, becomes the system folder concerned.
+// A usable path (or one refused as a system folder) that is one of the
+// system's own folders, or a folder above one: the Windows folder, its
+// system folder (and under WoW64 the native one, Sysnative) and temporary
+// folder, Program Files and Common Files (both views), ProgramData, the
+// folder of user profiles, every user's profile (those in the folder of
+// profiles and those the system lists, the Public and the Default profile)
+// with its standard folders (the Desktop, Documents, AppData with Roaming,
+// Local and LocalLow, the Start menu with Programs and Startup, ...), and
+// the temporary folder. which, when given, becomes the system folder
+// concerned.
 bool IsSystemFolderOrAbove(const CCheckedPath& folder, CString* which = nullptr);
 
 // The guard for a folder that the record names as a whole (a created
 // folder, a program group, DescPath, the uninstall folder): the path's own
 // verdict, else VolumeRoot or SystemFolder, else Usable.
 PathVerdict CheckFolder(const CCheckedPath& folder, CString* which = nullptr);
+
+// A canonical drive path whose volume is one of this computer's own fixed
+// drives. False for a network path of any kind.
+bool IsOnLocalFixedDrive(const CString& canonical);
+
+// The guard for a folder that is swept of its empty folders or cleaned up
+// as an uninstall folder (DescPath, the uninstall folder): NotFixedDrive
+// where it is not on this computer's own fixed drives, else CheckFolder.
+PathVerdict CheckSweptFolder(const CCheckedPath& folder, CString* which = nullptr);
 
 // path is folder or lies below it, compared as canonical text (without
 // regard to case, a backslash in a double-byte character no separator).

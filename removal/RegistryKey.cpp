@@ -3,11 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "removal/InstallationView.h"
-
-BOOL CRegistryKey::Open(HKEY parent, LPCSTR subKey) {
+BOOL CRegistryKey::Open(HKEY parent, LPCSTR subKey, InstallationView view) {
   HKEY key = nullptr;
-  if (::RegOpenKeyExA(parent, subKey, 0, KEY_READ | KEY_WRITE | RegistryViewFlag(), &key) != ERROR_SUCCESS)
+  if (::RegOpenKeyExA(parent, subKey, 0, KEY_READ | KEY_WRITE | RegistryViewFlag(view), &key) != ERROR_SUCCESS)
     return FALSE;
   m_hKey.Reset(key);
   return TRUE;

@@ -5,6 +5,7 @@
 
 #include "platform/CString.h"
 #include "platform/UniqueHandle.h"
+#include "removal/InstallationView.h"
 
 class CRegistryKey {
  public:
@@ -12,9 +13,10 @@ class CRegistryKey {
   CRegistryKey(const CRegistryKey&) = delete;
   CRegistryKey& operator=(const CRegistryKey&) = delete;
 
-  // Opens subKey below parent with KEY_READ | KEY_WRITE. A null parent (an
-  // unknown root name) opens nothing.
-  BOOL Open(HKEY parent, LPCSTR subKey);
+  // Opens subKey below parent with KEY_READ | KEY_WRITE, in the registry
+  // view of an installation in view. A null parent (an unknown root name)
+  // opens nothing.
+  BOOL Open(HKEY parent, LPCSTR subKey, InstallationView view);
   // Closes the key; does nothing when none is held.
   void Close() { m_hKey.Close(); }
   HKEY Handle() const { return m_hKey.Get(); }

@@ -57,7 +57,8 @@ bool DecideByFlags(const CSetupItem* item, RemovalDecision& decision) {
   }
 }
 
-void DecideByFileDate(const CSetupItem* item, const CCheckedPath& file, RemovalDecision& decision) {
+void DecideByFileDate(const CSetupItem* item, const CCheckedPath& file, InstallationView view,
+                      RemovalDecision& decision) {
   CString modifyDate;
   if (!item->FindValue(item_key::kFileName)) {
     Settle(decision, FALSE, RemovalReason::NoFileName);
@@ -67,7 +68,7 @@ void DecideByFileDate(const CSetupItem* item, const CCheckedPath& file, RemovalD
     Settle(decision, TRUE, RemovalReason::NoModifyDate);
     return;
   }
-  if (!GetFileModifyTime(file.Path(), decision.fileTime)) {
+  if (!GetFileModifyTime(file.Path(), decision.fileTime, view)) {
     decision.error = ::GetLastError();
     Settle(decision, FALSE, RemovalReason::FileTimeUnavailable);
     return;
@@ -79,7 +80,7 @@ void DecideByFileDate(const CSetupItem* item, const CCheckedPath& file, RemovalD
     Settle(decision, FALSE, RemovalReason::FileChanged);
 }
 
-void DecideByLiveValue(const CSetupItem* item, RemovalDecision& decision) {
+void DecideByLiveValue(const CSetupItem* item, InstallationView view, RemovalDecision& decision) {
   CString root, path, dataType, data, name;
   const struct {
     LPCSTR key;
@@ -103,7 +104,7 @@ void DecideByLiveValue(const CSetupItem* item, RemovalDecision& decision) {
     return;
   }
   CRegistryKey key;
-  if (!key.Open(rootKey, path)) {
+  if (!key.Open(rootKey, path, view)) {
     Settle(decision, FALSE, RemovalReason::KeyDoesNotOpen);
     return;
   }
@@ -143,7 +144,7 @@ BOOL IsDecidedByContent(const CSetupItem* item) {
   return !DecideByFlags(item, decision);
 }
 
-RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& file) {
+RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& file, InstallationView view) {
   RemovalDecision decision;
   // An empty path is passed over by the file phase anyway.
   if (!file.IsUsable() && file.Verdict() != PathVerdict::Empty) {
@@ -152,17 +153,21 @@ RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& fi
     decision.pathVerdict = file.Verdict();
     return decision;
   }
-  if (!DecideByFlags(item, decision)) DecideByFileDate(item, file, decision);
+  if (!DecideByFlags(item, decision)) DecideByFileDate(item, file, view, decision);
   return decision;
 }
 
 RemovalDecision DecideFileRemoval(const CSetupItem* item) {
   const CString* fileName = item->FindValue(item_key::kFileName);
-  return DecideFileRemoval(item, CCheckedPath(fileName ? *fileName : CString()));
+  return DecideFileRemoval(item, CCheckedPath(fileName ? *fileName : CString()), InstallationView::Own);
+}
+
+RemovalDecision DecideRegItemRemoval(const CSetupItem* item, InstallationView view) {
+  RemovalDecision decision;
+  if (!DecideByFlags(item, decision)) DecideByLiveValue(item, view, decision);
+  return decision;
 }
 
 RemovalDecision DecideRegItemRemoval(const CSetupItem* item) {
-  RemovalDecision decision;
-  if (!DecideByFlags(item, decision)) DecideByLiveValue(item, decision);
-  return decision;
+  return DecideRegItemRemoval(item, InstallationView::Own);
 }

@@ -19,6 +19,7 @@
 #include "platform/CString.h"
 #include "platform/CTime.h"
 #include "recordfile/SetupItem.h"
+#include "removal/InstallationView.h"
 #include "removal/PathRules.h"
 
 // "DataType" of a [RegItem] item: how its "Data" is compared with the live
@@ -107,12 +108,16 @@ struct RemovalDecision {
 BOOL IsDecidedByContent(const CSetupItem* item);
 
 // The decision for a [CopyFile] item whose "FileName" was checked as file.
-// Reads the file's time when the date test applies. A path the run does not
-// act on leaves the item whatever its flags say.
-RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& file);
-// The same, checking the item's "FileName" itself.
+// Reads the file's time when the date test applies, the file reached in the
+// installation's view. A path the run does not act on leaves the item
+// whatever its flags say.
+RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& file, InstallationView view);
+// The same, checking the item's "FileName" itself, in this program's own
+// view.
 RemovalDecision DecideFileRemoval(const CSetupItem* item);
 
 // The decision for a [RegItem] item. Reads the registry when the live value
-// test applies.
+// test applies, in the installation's view.
+RemovalDecision DecideRegItemRemoval(const CSetupItem* item, InstallationView view);
+// The same in this program's own view.
 RemovalDecision DecideRegItemRemoval(const CSetupItem* item);

@@ -73,26 +73,28 @@ BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind) {
   return TRUE;
 }
 
-BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision) {
-  decision = DecideFileRemoval(item);
+BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision, InstallationView view) {
+  const CString* fileName = item->FindValue(item_key::kFileName);
+  decision = DecideFileRemoval(item, CCheckedPath(fileName ? *fileName : CString()), view);
   if (!decision.remove) return FALSE;
   item->GetValue(item_key::kFileName, path);
   return TRUE;
 }
 
-BOOL GetRegItemEntry(const CSetupItem* item, CString& entry, RemovalDecision& decision) {
+BOOL GetRegItemEntry(const CSetupItem* item, CString& entry, RemovalDecision& decision, InstallationView view) {
   // The rule first: its live value test runs even for an item that then
   // turns out to lack a field of its entry.
-  decision = DecideRegItemRemoval(item);
+  decision = DecideRegItemRemoval(item, view);
   return decision.remove && MakeRegItemEntry(item, entry);
 }
 
 BOOL CSetupInfo::IsFileRemovable(const CSetupItem* item) const {
-  return DecideFileRemoval(item).remove;
+  const CString* fileName = item->FindValue(item_key::kFileName);
+  return DecideFileRemoval(item, CCheckedPath(fileName ? *fileName : CString()), ViewOf(*this)).remove;
 }
 
 BOOL CSetupInfo::IsRegItemRemovable(const CSetupItem* item) const {
-  return DecideRegItemRemoval(item).remove;
+  return DecideRegItemRemoval(item, ViewOf(*this)).remove;
 }
 
 void CSetupInfo::GetComponentList(CStringArray& components, CUIntArray& kinds) const {
@@ -111,7 +113,7 @@ void CSetupInfo::GetFileList(CStringArray& files) const {
   while (pos) {
     CString path;
     RemovalDecision decision;
-    if (GetFileEntry(m_lstCopyFile.GetNext(pos), path, decision)) files.Add(path);
+    if (GetFileEntry(m_lstCopyFile.GetNext(pos), path, decision, ViewOf(*this))) files.Add(path);
   }
 }
 
@@ -128,7 +130,7 @@ void CSetupInfo::GetRegItemList(CStringArray& items) const {
   while (pos) {
     CString entry;
     RemovalDecision decision;
-    if (GetRegItemEntry(m_lstRegItem.GetNext(pos), entry, decision)) items.Add(entry);
+    if (GetRegItemEntry(m_lstRegItem.GetNext(pos), entry, decision, ViewOf(*this))) items.Add(entry);
   }
 }
 

@@ -57,9 +57,10 @@ BOOL GetShellObjEntry(const CSetupItem* item, CString& entry);
 BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind);
 
 // An installed file to delete: its "FileName" (empty when absent). decision
-// tells why it goes or stays.
-BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision);
+// tells why it goes or stays; the file is read in the installation's view.
+BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision, InstallationView view);
 
-// A registry item to remove: "Type,Root,Path,Name". decision is the rule's;
-// an item the rule removes is still no entry without all four fields.
-BOOL GetRegItemEntry(const CSetupItem* item, CString& entry, RemovalDecision& decision);
+// A registry item to remove: "Type,Root,Path,Name". decision is the rule's,
+// the live value read in the installation's view; an item the rule removes
+// is still no entry without all four fields.
+BOOL GetRegItemEntry(const CSetupItem* item, CString& entry, RemovalDecision& decision, InstallationView view);

@@ -12,11 +12,18 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "removal/InstallationView.h"
 #include "removal/RemovalOutcome.h"
 
 class CRemovalSystem {
  public:
   virtual ~CRemovalSystem() = default;
+
+  // The view of the installation acted on (InstallationView.h): every key is
+  // opened in it, and files of the system folder are reached where it puts
+  // them. A run sets it once it has read the record, before anything else.
+  virtual void UseView(InstallationView view) = 0;
+  virtual InstallationView View() const = 0;
 
   // Files and folders.
 
@@ -83,7 +90,9 @@ class CRemovalSystem {
   virtual void NotifyShell(LONG events, UINT flags, LPCSTR path) = 0;
 };
 
-// The machine itself, through Win32. One per process.
+// The machine itself, through Win32 (Win32RemovalSystem.h), as the program
+// acts on it: one per process, in this program's own view until a run of a
+// 64-bit installation's record sets the native one.
 CRemovalSystem& Win32RemovalSystem();
 
 // The shell's change notification that Win32RemovalSystem() sends,

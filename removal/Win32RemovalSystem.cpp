@@ -1,13 +1,10 @@
-// The real machine behind the removal interface.
-#include <shlobj.h>
+#include "removal/Win32RemovalSystem.h"
 
-#include <set>
-#include <vector>
+#include <shlobj.h>
 
 #include "platform/UniqueHandle.h"
 #include "removal/InstallationView.h"
 #include "removal/PathRules.h"
-#include "removal/RemovalSystem.h"
 #include "removal/RunningImages.h"
 #include "unregister/ComponentRegistration.h"
 
@@ -59,233 +56,236 @@ std::set<CString> ReadPendingDeletions() {
   return pending;
 }
 
-// Every key is opened in the installation's view (InstallationView.h).
-bool Open(HKEY root, const CString& path, REGSAM access, UniqueRegKey& key, LONG* result = nullptr) {
-  LONG opened = root ? ::RegOpenKeyExA(root, path, 0, access | RegistryViewFlag(), key.Put()) : ERROR_INVALID_HANDLE;
-  if (result) *result = opened;
-  return opened == ERROR_SUCCESS;
-}
-
-class CWin32RemovalSystem : public CRemovalSystem {
- public:
-  ~CWin32RemovalSystem() override = default;
-
-  // A file of the installation in the system folder is reached where the
-  // installation put it (InstallationView.h).
-  DWORD Attributes(const CString& path) override {
-    CNativeFileAccess native(path);
-    return ::GetFileAttributesA(path);
-  }
-  DWORD ResetAttributes(const CString& path) override {
-    CNativeFileAccess native(path);
-    return ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) ? ERROR_SUCCESS : ::GetLastError();
-  }
-  DWORD RemoveFile(const CString& path) override {
-    CNativeFileAccess native(path);
-    return ::DeleteFileA(path) ? ERROR_SUCCESS : ::GetLastError();
-  }
-  DWORD RemoveFolder(const CString& path) override {
-    CNativeFileAccess native(path);
-    return ::RemoveDirectoryA(path) ? ERROR_SUCCESS : ::GetLastError();
-  }
-
-  DWORD ScheduleRemoval(const CString& path) override {
-    // Written as the native system will read it when Windows starts.
-    CNativeFileAccess native(path);
-    if (!::MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return ::GetLastError();
-    Pending().insert(PathKey(path));
-    return ERROR_SUCCESS;
-  }
-
-  BOOL IsScheduled(const CString& path) override { return Pending().count(PathKey(path)) > 0; }
-
-  BOOL IsRunningImage(const CString& path) override {
-    CString key = PathKey(path);
-    for (const CRunningImage& image : RunningImages()) {
-      if (PathKey(image.path) == key) return TRUE;
-    }
-    return FALSE;
-  }
-
-  BOOL ListFolder(const CString& folder, const FolderVisitor& visit) override {
-    CString pattern = folder + "\\*.*";
-    WIN32_FIND_DATAA data;
-    UniqueFindHandle find;
-    {
-      CNativeFileAccess native(folder);
-      find.Reset(::FindFirstFileA(pattern, &data));
-    }
-    if (!find) return FALSE;
-    do {
-      const char* name = data.cFileName;
-      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-      if (!visit(CString(name), data.dwFileAttributes)) break;
-    } while (::FindNextFileA(find.Get(), &data));
-    return TRUE;
-  }
-
-  LONG OpenKeyForWrite(HKEY root, const CString& path) override {
-    LONG result = ERROR_SUCCESS;
-    OpenForWrite(root, path, &result);
-    return result;
-  }
-
-  BOOL KeyExists(HKEY root, const CString& path) override {
-    UniqueRegKey key;
-    LONG result = ERROR_SUCCESS;
-    Open(root, path, KEY_READ, key, &result);
-    // Access denied still means the key is there.
-    return root && result != ERROR_FILE_NOT_FOUND;
-  }
-
-  BOOL IsKeyEmpty(HKEY root, const CString& path, bool forWrite) override {
-    UniqueRegKey readable;
-    HKEY key = forWrite ? OpenForWrite(root, path) : nullptr;
-    if (!forWrite && Open(root, path, KEY_READ, readable)) key = readable.Get();
-    if (!key) return FALSE;
-    // ERROR_MORE_DATA means an item is there that does not fit the buffers.
-    char name[255];
-    LONG result = ::RegEnumKeyA(key, 0, name, sizeof name);
-    if (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) return FALSE;
-    BYTE data[1024];
-    DWORD nameLength = sizeof name;
-    DWORD dataLength = sizeof data;
-    DWORD type = 0;
-    result = ::RegEnumValueA(key, 0, name, &nameLength, nullptr, &type, data, &dataLength);
-    return result != ERROR_SUCCESS && result != ERROR_MORE_DATA;
-  }
-
-  BOOL ValueExists(HKEY root, const CString& path, const CString& name) override {
-    UniqueRegKey key;
-    LONG result = ERROR_SUCCESS;
-    if (!Open(root, path, KEY_QUERY_VALUE, key, &result)) return root && result != ERROR_FILE_NOT_FOUND;
-    return ::RegQueryValueExA(key.Get(), name, nullptr, nullptr, nullptr, nullptr) != ERROR_FILE_NOT_FOUND;
-  }
-
-  BOOL ListValueNames(HKEY root, const CString& path, std::vector<CString>& names) override {
-    UniqueRegKey key;
-    if (!Open(root, path, KEY_QUERY_VALUE, key)) return FALSE;
-    // Names of values are at most 16,383 characters.
-    std::vector<char> name(16384);
-    for (DWORD i = 0;; ++i) {
-      DWORD length = static_cast<DWORD>(name.size());
-      if (::RegEnumValueA(key.Get(), i, name.data(), &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-      names.push_back(CString(name.data(), static_cast<int>(length)));
-    }
-    return TRUE;
-  }
-
-  LONG QueryNumber(HKEY root, const CString& path, const CString& name, DWORD& value) override {
-    UniqueRegKey key;
-    LONG result = ERROR_SUCCESS;
-    if (!Open(root, path, KEY_QUERY_VALUE, key, &result)) return result;
-    DWORD type = 0, number = 0, size = sizeof number;
-    result = ::RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&number), &size);
-    if (result != ERROR_SUCCESS) return result;
-    if (type != REG_DWORD || size != sizeof number) return ERROR_DATATYPE_MISMATCH;
-    value = number;
-    return ERROR_SUCCESS;
-  }
-
-  LONG SetNumber(HKEY root, const CString& path, const CString& name, DWORD value) override {
-    LONG result = ERROR_SUCCESS;
-    HKEY key = OpenForWrite(root, path, &result);
-    if (!key) return result;
-    return ::RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  }
-
-  BOOL HasSubkeys(HKEY root, const CString& path) override {
-    UniqueRegKey key;
-    if (!Open(root, path, KEY_READ, key)) return FALSE;
-    char name[256];
-    LONG result = ::RegEnumKeyA(key.Get(), 0, name, sizeof name);
-    return result == ERROR_SUCCESS || result == ERROR_MORE_DATA;
-  }
-
-  LONG RemoveValue(HKEY root, const CString& path, const CString& name) override {
-    LONG result = ERROR_SUCCESS;
-    HKEY key = OpenForWrite(root, path, &result);
-    return key ? ::RegDeleteValueA(key, name) : result;
-  }
-
-  LONG RemoveKey(HKEY root, const CString& path, const CString& name) override {
-    LONG result = ERROR_SUCCESS;
-    HKEY key = OpenForWrite(root, path, &result);
-    if (!key) return result;
-    // A key of the 64-bit view is deleted in that view.
-    REGSAM view = RegistryViewFlag();
-    result = view ? ::RegDeleteKeyExA(key, name, view, 0) : ::RegDeleteKeyA(key, name);
-    // The key kept open may be the one just deleted, or lie below it.
-    if (result == ERROR_SUCCESS) m_open.Close();
-    return result;
-  }
-
-  RemovalResult UnregisterComponent(const CString& path, UINT kind) override {
-    BOOL done = FALSE;
-    switch (ChooseRegistrationRoute(kind)) {
-      case RegistrationRoute::ByFileType: {
-        ComponentFileKind file = ChooseComponentFileKind(NativePath(path));
-        if (file == ComponentFileKind::None) return RemovalResult::Of(Outcome::PassedOver, ERROR_BAD_FORMAT);
-        // A 64-bit installation's library may be one this process cannot
-        // load: the system's own regsvr32 runs it.
-        if (IsNativeViewInUse() && file == ComponentFileKind::Library && Is64BitImage(path)) {
-          done = RegisterNativeLibrary(NativeSystemFolder(), path, false);
-        } else {
-          done = RegisterComponent(NativePath(path), false);
-        }
-        break;
-      }
-      case RegistrationRoute::Service:
-        done = RegisterServiceComponent(NativePath(path), false);
-        break;
-      case RegistrationRoute::None:
-        return RemovalResult::Of(Outcome::PassedOver);
-    }
-    return done ? RemovalResult::Of(Outcome::Removed) : RemovalResult::Of(Outcome::Failed, ::GetLastError());
-  }
-
-  void NotifyShell(LONG events, UINT flags, LPCSTR path) override { g_notify(events, flags, path, nullptr); }
-
- private:
-  // Read from the registry when first asked, then kept up to date here.
-  std::set<CString>& Pending() {
-    if (!m_pendingRead) {
-      m_pending = ReadPendingDeletions();
-      m_pendingRead = true;
-    }
-    return m_pending;
-  }
-
-  // The key last opened for writing stays open: the registry items of an
-  // installation come key by key, and opening a key costs as much as
-  // deleting a value. Null when the key does not open.
-  HKEY OpenForWrite(HKEY root, const CString& path, LONG* result = nullptr) {
-    if (!m_open || root != m_openRoot || path.CompareNoCase(m_openPath) != 0) {
-      m_open.Close();
-      m_openRoot = root;
-      m_openPath = path;
-      if (!Open(root, path, kReadWrite, m_open, result)) {
-        m_openRoot = nullptr;
-        return nullptr;
-      }
-    }
-    if (result) *result = ERROR_SUCCESS;
-    return m_open.Get();
-  }
-
-  UniqueRegKey m_open;
-  HKEY m_openRoot = nullptr;
-  CString m_openPath;
-  std::set<CString> m_pending;
-  bool m_pendingRead = false;
-};
 
 }  // namespace
 
 CRemovalSystem& Win32RemovalSystem() {
-  static CWin32RemovalSystem system;
+  static CWin32RemovalSystem system(InstallationView::Own);
   return system;
 }
+
+CWin32RemovalSystem::CWin32RemovalSystem(InstallationView view) : m_view(view) {}
+
+CWin32RemovalSystem::~CWin32RemovalSystem() = default;
+
+void CWin32RemovalSystem::UseView(InstallationView view) {
+  // The key kept open belongs to the view it was opened in.
+  if (view != m_view) m_open.Close();
+  m_view = view;
+}
+
+// Every key is opened in the installation's view.
+bool CWin32RemovalSystem::Open(HKEY root, const CString& path, REGSAM access, UniqueRegKey& key, LONG* result) const {
+  LONG opened =
+      root ? ::RegOpenKeyExA(root, path, 0, access | RegistryViewFlag(m_view), key.Put()) : ERROR_INVALID_HANDLE;
+  if (result) *result = opened;
+  return opened == ERROR_SUCCESS;
+}
+
+DWORD CWin32RemovalSystem::Attributes(const CString& path) {
+  CNativeFileAccess native(path, m_view);
+  return ::GetFileAttributesA(path);
+}
+
+DWORD CWin32RemovalSystem::ResetAttributes(const CString& path) {
+  CNativeFileAccess native(path, m_view);
+  return ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) ? ERROR_SUCCESS : ::GetLastError();
+}
+
+DWORD CWin32RemovalSystem::RemoveFile(const CString& path) {
+  CNativeFileAccess native(path, m_view);
+  return ::DeleteFileA(path) ? ERROR_SUCCESS : ::GetLastError();
+}
+
+DWORD CWin32RemovalSystem::RemoveFolder(const CString& path) {
+  CNativeFileAccess native(path, m_view);
+  return ::RemoveDirectoryA(path) ? ERROR_SUCCESS : ::GetLastError();
+}
+
+DWORD CWin32RemovalSystem::ScheduleRemoval(const CString& path) {
+  // Written as the native system will read it when Windows starts.
+  CNativeFileAccess native(path, m_view);
+  if (!::MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return ::GetLastError();
+  Pending().insert(PathKey(path));
+  return ERROR_SUCCESS;
+}
+
+BOOL CWin32RemovalSystem::IsScheduled(const CString& path) {
+  return Pending().count(PathKey(path)) > 0;
+}
+
+BOOL CWin32RemovalSystem::IsRunningImage(const CString& path) {
+  CString key = PathKey(path);
+  for (const CRunningImage& image : RunningImages()) {
+    if (PathKey(image.path) == key) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CWin32RemovalSystem::ListFolder(const CString& folder, const FolderVisitor& visit) {
+  CString pattern = folder + "\\*.*";
+  WIN32_FIND_DATAA data;
+  UniqueFindHandle find;
+  {
+    CNativeFileAccess native(folder, m_view);
+    find.Reset(::FindFirstFileA(pattern, &data));
+  }
+  if (!find) return FALSE;
+  do {
+    const char* name = data.cFileName;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    if (!visit(CString(name), data.dwFileAttributes)) break;
+  } while (::FindNextFileA(find.Get(), &data));
+  return TRUE;
+}
+
+LONG CWin32RemovalSystem::OpenKeyForWrite(HKEY root, const CString& path) {
+  LONG result = ERROR_SUCCESS;
+  OpenForWrite(root, path, &result);
+  return result;
+}
+
+BOOL CWin32RemovalSystem::KeyExists(HKEY root, const CString& path) {
+  UniqueRegKey key;
+  LONG result = ERROR_SUCCESS;
+  Open(root, path, KEY_READ, key, &result);
+  // Access denied still means the key is there.
+  return root && result != ERROR_FILE_NOT_FOUND;
+}
+
+BOOL CWin32RemovalSystem::IsKeyEmpty(HKEY root, const CString& path, bool forWrite) {
+  UniqueRegKey readable;
+  HKEY key = forWrite ? OpenForWrite(root, path) : nullptr;
+  if (!forWrite && Open(root, path, KEY_READ, readable)) key = readable.Get();
+  if (!key) return FALSE;
+  // ERROR_MORE_DATA means an item is there that does not fit the buffers.
+  char name[255];
+  LONG result = ::RegEnumKeyA(key, 0, name, sizeof name);
+  if (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) return FALSE;
+  BYTE data[1024];
+  DWORD nameLength = sizeof name;
+  DWORD dataLength = sizeof data;
+  DWORD type = 0;
+  result = ::RegEnumValueA(key, 0, name, &nameLength, nullptr, &type, data, &dataLength);
+  return result != ERROR_SUCCESS && result != ERROR_MORE_DATA;
+}
+
+BOOL CWin32RemovalSystem::ValueExists(HKEY root, const CString& path, const CString& name) {
+  UniqueRegKey key;
+  LONG result = ERROR_SUCCESS;
+  if (!Open(root, path, KEY_QUERY_VALUE, key, &result)) return root && result != ERROR_FILE_NOT_FOUND;
+  return ::RegQueryValueExA(key.Get(), name, nullptr, nullptr, nullptr, nullptr) != ERROR_FILE_NOT_FOUND;
+}
+
+BOOL CWin32RemovalSystem::ListValueNames(HKEY root, const CString& path, std::vector<CString>& names) {
+  UniqueRegKey key;
+  if (!Open(root, path, KEY_QUERY_VALUE, key)) return FALSE;
+  // Names of values are at most 16,383 characters.
+  std::vector<char> name(16384);
+  for (DWORD i = 0;; ++i) {
+    DWORD length = static_cast<DWORD>(name.size());
+    if (::RegEnumValueA(key.Get(), i, name.data(), &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.push_back(CString(name.data(), static_cast<int>(length)));
+  }
+  return TRUE;
+}
+
+LONG CWin32RemovalSystem::QueryNumber(HKEY root, const CString& path, const CString& name, DWORD& value) {
+  UniqueRegKey key;
+  LONG result = ERROR_SUCCESS;
+  if (!Open(root, path, KEY_QUERY_VALUE, key, &result)) return result;
+  DWORD type = 0, number = 0, size = sizeof number;
+  result = ::RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&number), &size);
+  if (result != ERROR_SUCCESS) return result;
+  if (type != REG_DWORD || size != sizeof number) return ERROR_DATATYPE_MISMATCH;
+  value = number;
+  return ERROR_SUCCESS;
+}
+
+LONG CWin32RemovalSystem::SetNumber(HKEY root, const CString& path, const CString& name, DWORD value) {
+  LONG result = ERROR_SUCCESS;
+  HKEY key = OpenForWrite(root, path, &result);
+  if (!key) return result;
+  return ::RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+BOOL CWin32RemovalSystem::HasSubkeys(HKEY root, const CString& path) {
+  UniqueRegKey key;
+  if (!Open(root, path, KEY_READ, key)) return FALSE;
+  char name[256];
+  LONG result = ::RegEnumKeyA(key.Get(), 0, name, sizeof name);
+  return result == ERROR_SUCCESS || result == ERROR_MORE_DATA;
+}
+
+LONG CWin32RemovalSystem::RemoveValue(HKEY root, const CString& path, const CString& name) {
+  LONG result = ERROR_SUCCESS;
+  HKEY key = OpenForWrite(root, path, &result);
+  return key ? ::RegDeleteValueA(key, name) : result;
+}
+
+LONG CWin32RemovalSystem::RemoveKey(HKEY root, const CString& path, const CString& name) {
+  LONG result = ERROR_SUCCESS;
+  HKEY key = OpenForWrite(root, path, &result);
+  if (!key) return result;
+  // A key of the 64-bit view is deleted in that view.
+  REGSAM view = RegistryViewFlag(m_view);
+  result = view ? ::RegDeleteKeyExA(key, name, view, 0) : ::RegDeleteKeyA(key, name);
+  // The key kept open may be the one just deleted, or lie below it.
+  if (result == ERROR_SUCCESS) m_open.Close();
+  return result;
+}
+
+RemovalResult CWin32RemovalSystem::UnregisterComponent(const CString& path, UINT kind) {
+  BOOL done = FALSE;
+  switch (ChooseRegistrationRoute(kind)) {
+    case RegistrationRoute::ByFileType: {
+      ComponentFileKind file = ChooseComponentFileKind(NativePath(path, m_view));
+      if (file == ComponentFileKind::None) return RemovalResult::Of(Outcome::PassedOver, ERROR_BAD_FORMAT);
+      // A 64-bit installation's library may be one this process cannot
+      // load: the system's own regsvr32 runs it.
+      if (m_view == InstallationView::Native && file == ComponentFileKind::Library && Is64BitImage(path, m_view)) {
+        done = RegisterNativeLibrary(NativeSystemFolder(), path, false);
+      } else {
+        done = RegisterComponent(NativePath(path, m_view), false);
+      }
+      break;
+    }
+    case RegistrationRoute::Service:
+      done = RegisterServiceComponent(NativePath(path, m_view), false);
+      break;
+    case RegistrationRoute::None:
+      return RemovalResult::Of(Outcome::PassedOver);
+  }
+  // The registration's code says why it failed (ComponentRegistration.h).
+  return done ? RemovalResult::Of(Outcome::Removed) : RemovalResult::Of(Outcome::Failed, ::GetLastError());
+}
+
+void CWin32RemovalSystem::NotifyShell(LONG events, UINT flags, LPCSTR path) {
+  g_notify(events, flags, path, nullptr);
+}
+
+std::set<CString>& CWin32RemovalSystem::Pending() {
+  if (!m_pendingRead) {
+    m_pending = ReadPendingDeletions();
+    m_pendingRead = true;
+  }
+  return m_pending;
+}
+
+HKEY CWin32RemovalSystem::OpenForWrite(HKEY root, const CString& path, LONG* result) {
+  if (!m_open || root != m_openRoot || path.CompareNoCase(m_openPath) != 0) {
+    m_open.Close();
+    m_openRoot = root;
+    m_openPath = path;
+    if (!Open(root, path, kReadWrite, m_open, result)) {
+      m_openRoot = nullptr;
+      return nullptr;
+    }
+  }
+  if (result) *result = ERROR_SUCCESS;
+  return m_open.Get();
+}
+
 
 ShellNotifyFunction SetShellNotifier(ShellNotifyFunction notifier) {
   ShellNotifyFunction previous = g_notify;

@@ -79,9 +79,11 @@ bool IsUninstallerFile(const CCheckedPath& file, const CCheckedPath& folder) {
   const CString& path = file.Path();
   for (LPCSTR own : kUninstallerFiles) {
     int length = ::lstrlenA(own);
-    if (path.GetLength() <= length || path[path.GetLength() - length - 1] != '\\') continue;
-    if (path.Mid(path.GetLength() - length).CompareNoCase(own) == 0)
-      return IsSamePath(CCheckedPath(PathDirPart(path)), folder);
+    if (path.GetLength() <= length || path.Mid(path.GetLength() - length).CompareNoCase(own) != 0) continue;
+    // The name must be the whole last part: the byte before it may be the
+    // trail byte 0x5C of a double-byte character, which no search for the
+    // last backslash takes for one.
+    return PathNamePart(path).CompareNoCase(own) == 0 && IsSamePath(CCheckedPath(PathDirPart(path)), folder);
   }
   return false;
 }
@@ -89,7 +91,7 @@ bool IsUninstallerFile(const CCheckedPath& file, const CCheckedPath& folder) {
 namespace {
 
 BOOL IsUninstallFolder(const CCheckedPath& folder, CRemovalSystem& system) {
-  if (!folder.IsUsable() || IsVolumeRoot(folder.Path())) return FALSE;
+  if (!folder.IsUsable() || !IsOnLocalFixedDrive(folder.Path()) || IsVolumeRoot(folder.Path())) return FALSE;
   DWORD attributes = system.Attributes(InFolder(folder.Path(), kRecordFileName));
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -134,7 +136,7 @@ void RemoveUninstallFolder(const CString& folder, const CUninstallInfo* loaded, 
     loaded = &own;
   }
   const CUninstallInfo& info = *loaded;
-  UseViewOf(info.m_setupInfo);
+  system.UseView(ViewOf(info.m_setupInfo));
   CString descPath = info.GetDescPath();
 
   DeleteUninstallerFiles(full, system, listener, retry);
@@ -157,7 +159,7 @@ BOOL ScheduleUninstallFolder(const CString& folder, CRemovalSystem& system) {
   CUninstallInfo info;
   info.m_strPath = InFolder(full, kRecordFileName);
   info.LoadSetupInfo();
-  UseViewOf(info.m_setupInfo);
+  system.UseView(ViewOf(info.m_setupInfo));
 
   for (LPCSTR name : kUninstallerFiles) {
     CString path = InFolder(full, name);

@@ -17,14 +17,15 @@
 constexpr int kUninstallerFileCount = 4;
 extern const char* const kUninstallerFiles[kUninstallerFileCount];
 
-// file is one of the uninstaller's own files in folder. Listed in the
-// record with the program's own folder, it is left to the clean-up stage:
-// the program runs from there and the record is read again after the run.
+// file is one of the uninstaller's own files in folder. Named in the record
+// with the program's own folder, by any section (a file, a created folder,
+// a shortcut or program group), it is left to the clean-up stage: the
+// program runs from there and the record is read again after the run.
 bool IsUninstallerFile(const CCheckedPath& file, const CCheckedPath& folder);
 
 // TRUE when folder may be cleaned up as an uninstall folder: a path the
-// uninstaller acts on (PathRules.h) that is neither a drive root nor the root
-// of a network share, and holds the record file Setup.qxf. An argument that
+// uninstaller acts on (PathRules.h) on one of this computer's own fixed
+// drives, not a drive's root, that holds the record file Setup.qxf. An argument that
 // is wrong or hostile must not touch a user's data.
 BOOL IsUninstallFolder(const CString& folder, CRemovalSystem& system);
 

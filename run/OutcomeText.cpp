@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "removal/FileRemoval.h"
+
 namespace {
 
 std::string HexByte(unsigned char value) {
@@ -38,6 +40,9 @@ std::string DescribeFailure(ItemKind kind, DWORD error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return "in use by another program: it stays";
+    case ERROR_DIRECTORY_NOT_SUPPORTED:
+      if (kind == ItemKind::File) return "a folder, not a file: it stays, its attributes as they were";
+      break;
     case ERROR_DIR_NOT_EMPTY:
       if (IsRegistryKind(kind)) return "it has subkeys, and the system deletes no key that has subkeys: it stays";
       break;

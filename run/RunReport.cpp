@@ -209,7 +209,11 @@ void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict wh
       line.item = ValueOf(entry.item, key);
       line.kind = dirs ? ItemKind::Directory : ItemKind::Shortcut;
       line.what = DescribePathVerdict(why, key, line.item, systemFolder).c_str();
-      line.result = RemovalResult::Of(why == PathVerdict::Empty ? Outcome::PassedOver : Outcome::Kept);
+      if (why == PathVerdict::UninstallerFile)
+        // The clean-up at the end deletes the uninstaller's own files.
+        HandOver(line, entry.path.Path());
+      else
+        line.result = RemovalResult::Of(why == PathVerdict::Empty ? Outcome::PassedOver : Outcome::Kept);
       return;
     }
     default:

@@ -29,6 +29,15 @@ CString RegistryKeyId(HKEY root, const CString& path) {
 
 }  // namespace
 
+void CSystemModel::UseView(InstallationView view) {
+  if (view == View()) return;
+  // What was read in the other view is not what this one shows.
+  m_machine.UseView(view);
+  m_attributes.clear();
+  m_folders.clear();
+  m_keys.clear();
+}
+
 CString CSystemModel::PathKey(const CString& path) {
   CString full = FullPath(path);
   return Upper(full.IsEmpty() ? path : full);
@@ -38,7 +47,7 @@ CSystemModel::Folder& CSystemModel::LoadFolder(const CString& key, const CString
   auto found = m_folders.find(key);
   if (found != m_folders.end()) return found->second;
   Folder& folder = m_folders[key];
-  folder.listable = Win32RemovalSystem().ListFolder(path, [&](const CString& name, DWORD attributes) {
+  folder.listable = m_machine.ListFolder(path, [&](const CString& name, DWORD attributes) {
     CString upper = Upper(name);
     CString child = key + "\\" + upper;
     // What the model took away already is not there any more.
@@ -56,7 +65,7 @@ DWORD CSystemModel::Attributes(const CString& path) {
   if (found != m_attributes.end()) return found->second;
   DWORD attributes;
   {
-    CNativeFileAccess native(path);
+    CNativeFileAccess native(path, View());
     attributes = ::GetFileAttributesA(path);
   }
   m_attributes[key] = attributes;
@@ -132,7 +141,7 @@ DWORD CSystemModel::ScheduleRemoval(const CString& path) {
 
 BOOL CSystemModel::IsScheduled(const CString& path) {
   // What this run would schedule, and what is scheduled on the machine.
-  return m_scheduled.count(PathKey(path)) > 0 || Win32RemovalSystem().IsScheduled(path);
+  return m_scheduled.count(PathKey(path)) > 0 || m_machine.IsScheduled(path);
 }
 
 BOOL CSystemModel::ListFolder(const CString& folder, const FolderVisitor& visit) {
@@ -155,12 +164,12 @@ CSystemModel::Key& CSystemModel::LoadKey(HKEY root, const CString& path) {
   Key& key = m_keys[id];
   if (!root) return key;
   UniqueRegKey handle;
-  LONG result = ::RegOpenKeyExA(root, path, 0, KEY_READ | RegistryViewFlag(), handle.Put());
+  LONG result = ::RegOpenKeyExA(root, path, 0, KEY_READ | RegistryViewFlag(View()), handle.Put());
   key.exists = result != ERROR_FILE_NOT_FOUND;
   key.readable = result == ERROR_SUCCESS;
   UniqueRegKey writable;
   key.writable =
-      ::RegOpenKeyExA(root, path, 0, KEY_READ | KEY_WRITE | RegistryViewFlag(), writable.Put()) == ERROR_SUCCESS;
+      ::RegOpenKeyExA(root, path, 0, KEY_READ | KEY_WRITE | RegistryViewFlag(View()), writable.Put()) == ERROR_SUCCESS;
   if (!key.readable) return key;
   // Names of keys and values are at most 16,383 characters.
   char name[16384];
@@ -214,7 +223,7 @@ LONG CSystemModel::QueryNumber(HKEY root, const CString& path, const CString& na
     value = written->second;
     return ERROR_SUCCESS;
   }
-  return Win32RemovalSystem().QueryNumber(root, path, name, value);
+  return m_machine.QueryNumber(root, path, name, value);
 }
 
 LONG CSystemModel::SetNumber(HKEY root, const CString& path, const CString& name, DWORD value) {

@@ -16,9 +16,15 @@
 #include <vector>
 
 #include "removal/RemovalSystem.h"
+#include "removal/Win32RemovalSystem.h"
 
 class CSystemModel : public CRemovalSystem {
  public:
+  // A model of the machine as an installation in view sees it.
+  explicit CSystemModel(InstallationView view) : m_machine(view) {}
+
+  void UseView(InstallationView view) override;
+  InstallationView View() const override { return m_machine.View(); }
   DWORD Attributes(const CString& path) override;
   DWORD ResetAttributes(const CString& path) override;
   DWORD RemoveFile(const CString& path) override;
@@ -73,6 +79,8 @@ class CSystemModel : public CRemovalSystem {
 
   const std::set<CString>& Running();
 
+  // The machine the model reads, in the model's view.
+  CWin32RemovalSystem m_machine;
   std::map<CString, DWORD> m_attributes;
   std::set<CString> m_scheduled;
   std::set<CString> m_running;

@@ -50,9 +50,9 @@ void CUninstallRun::BuildLists() {
   if (!m_info.m_bReadWhole) return;
   const CSetupInfo& doc = m_info.m_setupInfo;
   // Keys and system files where the installation wrote them.
-  UseViewOf(doc);
+  m_system.UseView(ViewOf(doc));
   const CCheckedPath ownFolder(PathDirPart(m_info.m_strPath));
-  CSharedCounts sharedCounts(m_system);
+  CSharedCounts sharedCounts(m_system, doc.m_strGUID);
   // Room for every item at once: a list that grows by doubling copies its
   // items and keeps up to half again as much room as it uses.
   m_files.reserve(static_cast<size_t>(doc.m_lstCopyFile.GetCount()));
@@ -68,8 +68,9 @@ void CUninstallRun::BuildLists() {
     CSharedCount shared;
     const CString* recorded = entry.item->FindValue(item_key::kFileName);
     bool sharedCounted = recorded && sharedCounts.Find(entry.path, *recorded, shared);
-    if (sharedCounted) m_shared.push_back({entry, shared});
-    bool othersUseIt = sharedCounted && CountAfterRelease(shared.count) > 0;
+    // A count an interrupted run of this installation lowered stays as it is.
+    if (sharedCounted && !shared.releasedBefore) m_shared.push_back({entry, shared});
+    bool othersUseIt = sharedCounted && shared.CountLeft() > 0;
     UINT kind = 0;
     if (GetComponentKind(entry.item, kind) && !othersUseIt) {
       if (entry.path.IsUsable())
@@ -77,17 +78,19 @@ void CUninstallRun::BuildLists() {
       else
         m_observer.OnSkipped(RunPhase::Components, entry, entry.path.Verdict());
     }
-    RemovalDecision decision = DecideFileRemoval(entry.item, entry.path);
+    RemovalDecision decision = DecideFileRemoval(entry.item, entry.path, m_system.View());
     if (othersUseIt) {
       decision.remove = FALSE;
       decision.reason = RemovalReason::SharedFileKeeps;
-      decision.sharedCount = shared.count;
+      // The count with this installation's use in it.
+      decision.sharedCount = shared.CountLeft() + 1;
     }
     if (decision.remove) m_files.push_back(entry);
     m_observer.OnFileDecided(entry, decision);
   });
   ForEachItem(doc.m_lstCreateDir, [&](CRunItem entry) {
     entry.path = CheckItemFolder(entry.item, item_key::kDirName);
+    if (IsUninstallerFile(entry.path, ownFolder)) entry.path.Refuse(PathVerdict::UninstallerFile);
     if (entry.path.IsUsable())
       m_dirs.push_back(entry);
     else
@@ -96,12 +99,15 @@ void CUninstallRun::BuildLists() {
   ForEachItem(doc.m_lstRegItem, [&](const CRunItem& entry) {
     CString text;
     RemovalDecision decision;
-    bool listed = GetRegItemEntry(entry.item, text, decision) != FALSE;
+    bool listed = GetRegItemEntry(entry.item, text, decision, m_system.View()) != FALSE;
     if (listed) m_regItems.push_back(entry);
     m_observer.OnRegItemDecided(entry, decision, listed);
   });
   ForEachItem(doc.m_lstShellObj, [&](CRunItem entry) {
     entry.path = CheckShellObjPath(entry.item);
+    // A shortcut or group item naming the record would take it away before
+    // the clean-up reads it.
+    if (IsUninstallerFile(entry.path, ownFolder)) entry.path.Refuse(PathVerdict::UninstallerFile);
     if (entry.item->FindValue(item_key::kType) && entry.path.IsUsable())
       m_shellObjs.push_back(entry);
     else
@@ -202,7 +208,7 @@ void CUninstallRun::RemoveDescFolder() {
   CString recorded = m_info.GetDescPath();
   CCheckedPath folder(recorded);
   CString systemFolder;
-  PathVerdict verdict = CheckFolder(folder, &systemFolder);
+  PathVerdict verdict = CheckSweptFolder(folder, &systemFolder);
   m_observer.OnDescFolder(recorded, verdict, systemFolder);
   if (verdict == PathVerdict::Usable) SweepEmptyFolders(folder, m_system, &m_observer);
 }

@@ -187,7 +187,7 @@ TEST(UninstallRunTest, AFileThatCannotGoStaysAndTheFinishDialogSaysSo) {
   EXPECT_TRUE(run.detailsOffered);
   EXPECT_NE(std::string::npos, run.stayedList.find("Could not be removed:")) << run.stayedList;
   EXPECT_NE(std::string::npos, run.stayedList.find(inst.app + "\\stuck.dat")) << run.stayedList;
-  EXPECT_NE(std::string::npos, run.stayedList.find("access denied")) << run.stayedList;
+  EXPECT_NE(std::string::npos, run.stayedList.find("a folder, not a file: it stays")) << run.stayedList;
   EXPECT_EQ(std::string::npos, run.stayedList.find("one.txt")) << run.stayedList;
   EXPECT_TRUE(IsDirectory(inst.app + "\\stuck.dat"));
   EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));

@@ -104,7 +104,8 @@ class Installation {
     std::string lines = extra;
     CTime written;
     CString date;
-    if (recordDate && GetFileModifyTime(path.c_str(), written) && FormatModifyDate(written, date))
+    if (recordDate && GetFileModifyTime(path.c_str(), written, InstallationView::Own) &&
+        FormatModifyDate(written, date))
       lines += "_ModifyDate=" + date.Str() + "\r\n";
     m_copy += Numbered(lines, n);
   }

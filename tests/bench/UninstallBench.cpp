@@ -301,6 +301,8 @@ double BareLoop(const Installation& inst) {
 // on it is the run's own work.
 class CNullSystem : public CRemovalSystem {
  public:
+  void UseView(InstallationView view) override { m_view = view; }
+  InstallationView View() const override { return m_view; }
   DWORD Attributes(const CString&) override { return FILE_ATTRIBUTE_NORMAL; }
   DWORD ResetAttributes(const CString&) override { return ERROR_SUCCESS; }
   DWORD RemoveFile(const CString&) override { return ERROR_SUCCESS; }
@@ -321,6 +323,9 @@ class CNullSystem : public CRemovalSystem {
   LONG RemoveKey(HKEY, const CString&, const CString&) override { return ERROR_SUCCESS; }
   RemovalResult UnregisterComponent(const CString&, UINT) override { return RemovalResult::Of(Outcome::Removed); }
   void NotifyShell(LONG, UINT, LPCSTR) override {}
+
+ private:
+  InstallationView m_view = InstallationView::Own;
 };
 
 // Bytes in use in all heaps of this process: the C run-time library's and

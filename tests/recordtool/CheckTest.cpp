@@ -290,6 +290,17 @@ TEST_F(CheckTest, PathsTheUninstallerRefusesWithTheirReasons) {
        "Item3=C:\\Apps\\Demo\\Uninstall\\readme.txt\r\n" + kComm,
        {{2, K::UninstallerFileListed, "one of the uninstaller's own files"},
         {3, K::UninstallerFileListed, "Do not list it"}}},
+      {"the uninstaller's own files named by folder and shell items",
+       "[CreateDir]\r\nItem1=C:\\Apps\\Demo\\Uninstall\\Setup.qxf\r\n[ShellObj]\r\n"
+       "Item1=Shortcut,C:\\Apps\\Demo\\Uninstall\\TopBar.bmp\r\nItem2=Group,C:\\Apps\\Demo\\Uninstall\\LeftBar.bmp\r\n" +
+           kComm,
+       {{2, K::UninstallerFileListed, "DirName \"C:\\Apps\\Demo\\Uninstall\\Setup.qxf\" is one of the uninstaller's"},
+        {4, K::UninstallerFileListed, "Path \"C:\\Apps\\Demo\\Uninstall\\TopBar.bmp\" is one of the uninstaller's"},
+        {5, K::UninstallerFileListed, "the clean-up at the end deletes it"}}},
+      {"DescPath on another computer's disk", comm("C:\\Apps\\Demo\\Uninstall", "\\\\otherpc\\C$\\Apps\\Demo"),
+       {{5, K::DescPathNotSwept, "is not on one of this computer's own fixed drives"}}},
+      {"UnInstallFolder on another computer's disk", comm("\\\\otherpc\\C$\\Apps\\Demo\\Uninstall", "C:\\Apps\\Demo"),
+       {{2, K::UninstallFolderRefused, "is not on one of this computer's own fixed drives"}}},
   });
 }
 

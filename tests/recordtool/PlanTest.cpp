@@ -389,6 +389,26 @@ TEST(PlanPathTest, ShowsRefusedSpellingsWithTheirReasons) {
   }
 }
 
+// A DescPath on another computer's disk is never swept: the plan says why,
+// in its words and in its JSON.
+TEST(PlanPathTest, ADescPathOnAnotherComputerIsNotSwept) {
+  ScratchDir dir("planremote");
+  std::string record = dir / "Setup.qxf";
+  WriteFileBytes(record, "[Comm]\r\nAppName=Remote\r\nUnInstallFolder=" + dir.Path() +
+                             "\r\nDescPath=\\\\otherpc\\C$\\Apps\\Remote\r\n");
+  Plan plan;
+  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
+  EXPECT_EQ(PathVerdict::NotFixedDrive, plan.descFolder.verdict);
+  EXPECT_TRUE(plan.descFolder.removed.empty());
+  ToolRun run = RunTool({"plan", record});
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  const std::string says = "7. Description folder \\\\otherpc\\C$\\Apps\\Remote: not on one of this computer's own "
+                           "fixed drives";
+  EXPECT_NE(std::string::npos, run.out.find(says)) << run.out;
+  run = RunTool({"plan", record, "--json"});
+  EXPECT_NE(std::string::npos, run.out.find("\"notFixedDrive\"")) << run.out;
+}
+
 // A program of the installation that runs now is named, and its file is
 // shown as going at the next restart, as the run would schedule it.
 TEST(PlanPathTest, NamesTheInstallationsRunningProgramsAndWhatGoesAtRestart) {

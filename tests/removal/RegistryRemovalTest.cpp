@@ -243,10 +243,10 @@ TEST(CRegistryKeyTest, OpenAndClose) {
   CRegistryKey key;
   EXPECT_EQ(nullptr, key.Handle());
   key.Close();
-  EXPECT_FALSE(key.Open(HKEY_CURRENT_USER, (scratch.Path() + "\\missing").c_str()));
+  EXPECT_FALSE(key.Open(HKEY_CURRENT_USER, (scratch.Path() + "\\missing").c_str(), InstallationView::Own));
   EXPECT_EQ(nullptr, key.Handle());
-  EXPECT_FALSE(key.Open(nullptr, scratch.Path().c_str()));
-  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+  EXPECT_FALSE(key.Open(nullptr, scratch.Path().c_str(), InstallationView::Own));
+  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
   EXPECT_NE(nullptr, key.Handle());
   key.Close();
   EXPECT_EQ(nullptr, key.Handle());
@@ -261,13 +261,13 @@ TEST(CRegistryKeyTest, CloseAndDestructionCloseTheHandle) {
   HKEY handle = nullptr;
   {
     CRegistryKey key;
-    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
     handle = key.Handle();
   }
   EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(handle));
 
   CRegistryKey key;
-  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
   handle = key.Handle();
   key.Close();
   EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(handle));
@@ -290,7 +290,7 @@ TEST(CRegistryKeyTest, KeyWithoutWriteAccessDoesNotOpen) {
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &readOnly));
   RegCloseKey(readOnly);
   CRegistryKey registryKey;
-  EXPECT_FALSE(registryKey.Open(HKEY_CURRENT_USER, path.c_str()));
+  EXPECT_FALSE(registryKey.Open(HKEY_CURRENT_USER, path.c_str(), InstallationView::Own));
   // The scratch key's clean-up cannot open this key for writing; deleting it
   // needs no access to the key itself.
   EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str()));
@@ -320,7 +320,7 @@ TEST(CRegistryKeyTest, QueryString) {
     ScratchRegKey scratch(HKEY_CURRENT_USER);
     RegSetRaw(scratch.Root(), scratch.Path(), "v", c.type, c.bytes);
     CRegistryKey key;
-    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
     CString value = "previous";
     EXPECT_EQ(c.result, key.QueryString("v", value));
     EXPECT_STREQ(c.text, value);
@@ -328,7 +328,7 @@ TEST(CRegistryKeyTest, QueryString) {
 
   ScratchRegKey scratch(HKEY_CURRENT_USER);
   CRegistryKey key;
-  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
   CString value = "previous";
   EXPECT_FALSE(key.QueryString("missing", value));
   EXPECT_STREQ("", value);
@@ -359,7 +359,7 @@ TEST(CRegistryKeyTest, QueryDword) {
     ScratchRegKey scratch(HKEY_CURRENT_USER);
     RegSetRaw(scratch.Root(), scratch.Path(), "v", c.type, c.bytes);
     CRegistryKey key;
-    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
     DWORD value = 7;
     EXPECT_EQ(c.result, key.QueryDword("v", &value));
     EXPECT_EQ(c.number, value);
@@ -373,7 +373,7 @@ TEST(CRegistryKeyTest, DeleteSubKeyAndValue) {
   RegSetString(scratch.Root(), scratch.Path(), "", "default");
   RegSetString(scratch.Root(), scratch.Path(), "v", "x");
   CRegistryKey key;
-  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str()));
+  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
   EXPECT_FALSE(key.DeleteSubKey("full"));
   EXPECT_TRUE(key.DeleteSubKey("empty"));
   EXPECT_FALSE(key.DeleteSubKey("empty"));

@@ -230,19 +230,19 @@ TEST(GetFileModifyTimeTest, ReadsLocalWholeSecondsAndLeavesTimeOnFailure) {
   WriteFileBytes(file, "x");
   SetLastWrite(file, kInstalled, 5000000);
   CTime time;
-  ASSERT_TRUE(GetFileModifyTime(file.c_str(), time));
+  ASSERT_TRUE(GetFileModifyTime(file.c_str(), time, InstallationView::Own));
   EXPECT_EQ(kInstalled.GetTime(), time.GetTime());
 
   // Read-only files open for reading all the same.
   SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
   CTime readOnly;
-  EXPECT_TRUE(GetFileModifyTime(file.c_str(), readOnly));
+  EXPECT_TRUE(GetFileModifyTime(file.c_str(), readOnly, InstallationView::Own));
   EXPECT_EQ(kInstalled.GetTime(), readOnly.GetTime());
 
   CTime untouched(12345);
-  EXPECT_FALSE(GetFileModifyTime((dir / "missing.txt").c_str(), untouched));
+  EXPECT_FALSE(GetFileModifyTime((dir / "missing.txt").c_str(), untouched, InstallationView::Own));
   EXPECT_EQ(12345, untouched.GetTime());
-  EXPECT_FALSE(GetFileModifyTime("", untouched));
+  EXPECT_FALSE(GetFileModifyTime("", untouched, InstallationView::Own));
   EXPECT_EQ(12345, untouched.GetTime());
 }
 

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "platform/PathParts.h"
 #include "removal/FileRemoval.h"
+#include "removal/PathRules.h"
 #include "run/CleanupStage.h"
 
 namespace {
@@ -74,6 +75,42 @@ TEST_F(DbcsPathTest, FolderOperations) {
       EXPECT_FALSE(PathExists(folder));
     }
   }
+}
+
+// Where a folder's text ends inside another path, and where a name ends,
+// is known only by walking the characters from the start: the byte before
+// may be a trail byte, and a trail byte may have the value of a lead byte
+// (＝ is 0x81 0x81) or of a backslash.
+TEST_F(DbcsPathTest, FolderComparisonsWalkCharactersFromTheStart) {
+  const std::string equals = "\x81\x81";  // ＝
+  const struct {
+    std::string path;
+    std::string folder;
+    bool inside;
+  } cases[] = {
+      {"C:\\" + equals + "\\sub", "C:\\" + equals, true},
+      {"C:\\" + equals + "\\sub", "C:\\" + equals + "\\", true},
+      {"C:\\a" + equals + "\\" + equals, "C:\\a" + equals, true},
+      {std::string("C:\\") + kHyo + "\\x", std::string("C:\\") + kHyo, true},
+      {std::string("C:\\") + kHyo + "x", std::string("C:\\") + kHyo, false},
+      {std::string("C:\\App\\") + kHyo + "x", "C:\\App\\\x95", false},
+      {std::string("C:\\App\\") + kSo, "C:\\App\\\x83", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.inside, IsPathInFolder(c.path.c_str(), c.folder.c_str())) << c.path << " in " << c.folder;
+  }
+
+  // The blanks and dots that end a name go; the name's last character stays.
+  for (const char* end : {".", " .", ". "}) {
+    std::string name = std::string("end") + kHyo;
+    EXPECT_EQ((m_dir / name), CCheckedPath((m_dir / (name + end)).c_str()).Path().Str()) << end;
+  }
+
+  // A name that only ends like one of the uninstaller's files is not one.
+  CCheckedPath own(m_dir.Path().c_str());
+  EXPECT_FALSE(IsUninstallerFile(CCheckedPath((m_dir / (std::string(kHyo) + "UnInstall.exe")).c_str()), own));
+  EXPECT_FALSE(IsUninstallerFile(CCheckedPath((m_dir / (std::string(kSo) + "Setup.qxf")).c_str()), own));
+  EXPECT_TRUE(IsUninstallerFile(CCheckedPath((m_dir / "Setup.qxf").c_str()), own));
 }
 
 TEST_F(DbcsPathTest, TheCleanUpStageRemovesSuchAnUninstallFolder) {

@@ -7,7 +7,9 @@
 #include "run/RunReport.h"
 #include "TestSupport.h"
 #include "removal/InstallationView.h"
+#include "recordfile/RecordNames.h"
 #include "removal/SharedFiles.h"
+#include "removal/Win32RemovalSystem.h"
 #include "run/UninstallRun.h"
 
 namespace {
@@ -17,7 +19,6 @@ using namespace testing_support;
 class InstallationViewTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    UseNativeView(false);
     for (const std::string& name : m_counts) {
       HKEY key;
       if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
@@ -33,10 +34,14 @@ class InstallationViewTest : public ::testing::Test {
     WriteFileBytes(record, sections + "[Comm]\r\nAppName=View\r\n" + m_comm);
     CUninstallInfo info;
     info.m_strPath = record.c_str();
+    // A machine object of the run's own: the view the record asks for is
+    // its, not the process's.
+    CWin32RemovalSystem machine(InstallationView::Own);
     CRunReport report;
-    report.Begin(info, Win32RemovalSystem());
-    CUninstallRun run(info, Win32RemovalSystem(), report);
+    report.Begin(info, machine);
+    CUninstallRun run(info, machine, report);
     run.Run();
+    m_view = machine.View();
     return report.Summary().failed;
   }
 
@@ -57,6 +62,7 @@ class InstallationViewTest : public ::testing::Test {
 
   ScratchDir m_dir{"view"};
   std::string m_comm;
+  InstallationView m_view = InstallationView::Own;
   std::vector<std::string> m_counts;
 };
 
@@ -93,6 +99,75 @@ TEST_F(InstallationViewTest, ASharedFileGoesWithItsLastUser) {
       std::string log = ReadFileBytes(folder + "\\calls.log");
       EXPECT_EQ(lastUser, log.find("call=DllUnregisterServer") != std::string::npos) << log;
     }
+  }
+}
+
+// A run that lowered the counts and was interrupted before it ended (the
+// machine went down, the process was ended) is run again: each count was
+// let go of once, and the rerun ends as one whole run would have.
+TEST_F(InstallationViewTest, ARerunAfterAnInterruptionLowersNoCountTwice) {
+  const std::string guid = "UninstallTest-Shared-" + std::to_string(GetCurrentProcessId());
+  const std::string entry = std::string(kUninstallKey) + "\\" + guid;
+  m_comm = "GUID=" + guid + "\r\n";
+  const struct {
+    const char* name;
+    DWORD count;
+    bool interrupted;
+  } cases[] = {
+      {"one run, another user left", 2, false},
+      {"interrupted and run again, another user left", 2, true},
+      {"one run, the last user", 1, false},
+      {"interrupted and run again, the last user", 1, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = m_dir / ("rerun" + std::to_string(++n) + ".dll");
+    WriteFileBytes(file, "shared");
+    SetCount(file, c.count);
+    RegSetString(HKEY_LOCAL_MACHINE, entry, "DisplayName", "Shared");
+    const std::string record = "[CopyFile]\r\nItem1=" + file + "\r\n";
+    if (c.interrupted) {
+      // The first run ends right after the counts are lowered.
+      WriteFileBytes(m_dir / "Setup.qxf", record + "[Comm]\r\nAppName=View\r\n" + m_comm);
+      CUninstallInfo info;
+      info.m_strPath = (m_dir / "Setup.qxf").c_str();
+      CRunObserver observer;
+      CUninstallRun first(info, Win32RemovalSystem(), observer);
+      first.BuildLists();
+      first.ReleaseSharedFiles();
+      EXPECT_EQ(c.count > 1 ? static_cast<long>(c.count - 1) : -1, Count(file));
+      EXPECT_TRUE(PathExists(file));
+    }
+    EXPECT_EQ(0, Run(record));
+    bool lastUser = c.count == 1;
+    EXPECT_EQ(!lastUser, PathExists(file));
+    EXPECT_EQ(lastUser ? -1 : static_cast<long>(c.count - 1), Count(file));
+    // The entry goes at the end of the run, and the marks with it.
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, entry));
+  }
+  RegDeleteTree(HKEY_LOCAL_MACHINE, entry);
+}
+
+// The view a record asks for is taken by the machine object its run acts
+// on, and by nothing else: another run, on the program's own machine
+// object, still sees the machine as this program does.
+TEST_F(InstallationViewTest, TheViewBelongsToTheMachineObjectOfTheRun) {
+  const struct {
+    const char* platform;
+    InstallationView view;
+  } cases[] = {
+      {"Platform=x64\r\n", Is64BitWindows() ? InstallationView::Native : InstallationView::Own},
+      {"Platform=X64\r\n", Is64BitWindows() ? InstallationView::Native : InstallationView::Own},
+      {"Platform=x86\r\n", InstallationView::Own},
+      {"", InstallationView::Own},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platform);
+    m_comm = c.platform;
+    Run("");
+    EXPECT_EQ(c.view, m_view);
+    EXPECT_EQ(InstallationView::Own, Win32RemovalSystem().View());
   }
 }
 
@@ -164,6 +239,7 @@ TEST_F(InstallationViewTest, TheShippedBuildRemovesA64BitInstallationUnderWow64)
   m_comm = "Platform=x64\r\n";
   EXPECT_EQ(0, Run("[CopyFile]\r\nItem1=" + recorded + "\r\n[RegItem]\r\nItem1=Key,HKEY_LOCAL_MACHINE,Software,"
                    "UninstallTest-64-" + tag + "\r\nItem2=Value,HKEY_LOCAL_MACHINE," + key + ",Version\r\n"));
+  EXPECT_EQ(InstallationView::Native, m_view);
   EXPECT_FALSE(PathExists(native));
   EXPECT_EQ("another program's", ReadFileBytes(wow));
   EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &handle));

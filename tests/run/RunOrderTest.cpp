@@ -162,7 +162,8 @@ TEST_F(RunOrderTest, FailedHeldAndMissingFilesAreToldApart) {
   EXPECT_EQ(RemovalResult::Of(Outcome::AtRestart, ERROR_SHARING_VIOLATION), m_recorder.files[0].second);
   EXPECT_EQ(RemovalResult::Of(Outcome::Removed), m_recorder.files[1].second);
   EXPECT_EQ(RemovalResult::Of(Outcome::NotThere), m_recorder.files[2].second);
-  EXPECT_EQ(RemovalResult::Of(Outcome::Failed, ERROR_ACCESS_DENIED), m_recorder.files[3].second);
+  // A folder where a file was recorded stays, and says so.
+  EXPECT_EQ(RemovalResult::Of(Outcome::Failed, ERROR_DIRECTORY_NOT_SUPPORTED), m_recorder.files[3].second);
 }
 
 // Items the rules said should go and that stayed are failures wherever

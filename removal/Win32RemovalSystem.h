@@ -1,0 +1,70 @@
+// The real machine behind the removal interface, as an installation in a
+// view (InstallationView.h) sees it: its keys in that registry view, its
+// system files in that system folder.
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "platform/UniqueHandle.h"
+#include "removal/RemovalSystem.h"
+
+class CWin32RemovalSystem : public CRemovalSystem {
+ public:
+  // The machine as an installation in view sees it.
+  explicit CWin32RemovalSystem(InstallationView view);
+  ~CWin32RemovalSystem() override;
+  CWin32RemovalSystem(const CWin32RemovalSystem&) = delete;
+  CWin32RemovalSystem& operator=(const CWin32RemovalSystem&) = delete;
+
+  void UseView(InstallationView view) override;
+  InstallationView View() const override { return m_view; }
+
+  // Files and folders. A file of the installation in the system folder is
+  // reached where the installation put it (InstallationView.h).
+  DWORD Attributes(const CString& path) override;
+  DWORD ResetAttributes(const CString& path) override;
+  DWORD RemoveFile(const CString& path) override;
+  DWORD RemoveFolder(const CString& path) override;
+  DWORD ScheduleRemoval(const CString& path) override;
+  BOOL IsScheduled(const CString& path) override;
+  BOOL IsRunningImage(const CString& path) override;
+  BOOL ListFolder(const CString& folder, const FolderVisitor& visit) override;
+
+  // Registry, in the installation's view.
+  LONG OpenKeyForWrite(HKEY root, const CString& path) override;
+  BOOL KeyExists(HKEY root, const CString& path) override;
+  BOOL IsKeyEmpty(HKEY root, const CString& path, bool forWrite) override;
+  BOOL ValueExists(HKEY root, const CString& path, const CString& name) override;
+  BOOL ListValueNames(HKEY root, const CString& path, std::vector<CString>& names) override;
+  LONG QueryNumber(HKEY root, const CString& path, const CString& name, DWORD& value) override;
+  LONG SetNumber(HKEY root, const CString& path, const CString& name, DWORD value) override;
+  BOOL HasSubkeys(HKEY root, const CString& path) override;
+  LONG RemoveValue(HKEY root, const CString& path, const CString& name) override;
+  LONG RemoveKey(HKEY root, const CString& path, const CString& name) override;
+
+  // Components and the shell. A 64-bit installation's library, which this
+  // program may not be able to load, goes through the system's regsvr32.
+  RemovalResult UnregisterComponent(const CString& path, UINT kind) override;
+  void NotifyShell(LONG events, UINT flags, LPCSTR path) override;
+
+ private:
+  // Opens a key in the installation's view; result, when given, gets the
+  // system's code.
+  bool Open(HKEY root, const CString& path, REGSAM access, UniqueRegKey& key, LONG* result = nullptr) const;
+
+  // Read from the registry when first asked, then kept up to date here.
+  std::set<CString>& Pending();
+
+  // The key last opened for writing stays open: the registry items of an
+  // installation come key by key, and opening a key costs as much as
+  // deleting a value. Null when the key does not open.
+  HKEY OpenForWrite(HKEY root, const CString& path, LONG* result = nullptr);
+
+  UniqueRegKey m_open;
+  HKEY m_openRoot = nullptr;
+  CString m_openPath;
+  std::set<CString> m_pending;
+  bool m_pendingRead = false;
+  InstallationView m_view;
+};
