@@ -3,6 +3,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <set>
 #include <vector>
 
 #include "platform/FsRedirection.h"
@@ -223,12 +224,19 @@ PathVerdict Canonicalise(const CString& text, CString& canonical) {
   return PathVerdict::Usable;
 }
 
-// folder is other, or a folder above it.
-bool IsSameOrAbove(CString folder, const CString& other) {
-  CutTrailingBackslashes(folder);
+// folder, which ends in no backslash, is other, or a folder above it.
+bool IsSameOrAboveTrimmed(const CString& folder, const CString& other) {
   const size_t length = static_cast<size_t>(folder.GetLength());
   const size_t otherLength = static_cast<size_t>(other.GetLength());
   if (otherLength < length) return false;
+  // Most system folders differ from folder in a byte both have below 0x80,
+  // which no comparison of characters takes for equal: told without a copy.
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char a = static_cast<unsigned char>(folder[static_cast<int>(i)]);
+    unsigned char b = static_cast<unsigned char>(other[static_cast<int>(i)]);
+    if (a < 0x80 && b < 0x80 && a != b && ((a | 0x20) != (b | 0x20) || (a | 0x20) < 'a' || (a | 0x20) > 'z'))
+      return false;
+  }
   // Where folder ends, a character of other must end too: walked from the
   // start, as only there is it known which bytes are trail bytes.
   size_t at = 0;
@@ -237,6 +245,12 @@ bool IsSameOrAbove(CString folder, const CString& other) {
   // The next character must be a separator; it starts a character of its
   // own, as the walk has shown.
   return at == otherLength || other[static_cast<int>(at)] == '\\';
+}
+
+// folder is other, or a folder above it.
+bool IsSameOrAbove(CString folder, const CString& other) {
+  CutTrailingBackslashes(folder);
+  return IsSameOrAboveTrimmed(folder, other);
 }
 
 void AddFolder(std::vector<CString>& folders, const CString& folder) {
@@ -438,13 +452,12 @@ SystemFolderSet AskSystemFolders() {
 
   // The folders share most of their parents; each is opened once, and a
   // walk ends at a folder an earlier one has reached.
-  std::vector<CString> seen;
+  // A server may hold hundreds of profiles, each with its standard folders.
+  std::set<CString> seen;
   auto firstVisit = [&seen](const CString& folder) {
-    for (const CString& known : seen) {
-      if (known.CompareNoCase(folder) == 0) return false;
-    }
-    seen.push_back(folder);
-    return true;
+    CString key = folder;
+    key.MakeUpper();
+    return seen.insert(key).second;
   };
   AddNativeSystemFolder(folders, set.ids);
   for (size_t i = 0; i < folders.size(); ++i) {
@@ -550,9 +563,10 @@ bool IsVolumeRoot(const CString& canonical) {
 
 namespace {
 
-bool IsTextSystemFolderOrAbove(const SystemFolderSet& set, const CString& folder, CString* which) {
+bool IsTextSystemFolderOrAbove(const SystemFolderSet& set, CString folder, CString* which) {
+  CutTrailingBackslashes(folder);
   for (const CString& system : set.folders) {
-    if (IsSameOrAbove(folder, system)) {
+    if (IsSameOrAboveTrimmed(folder, system)) {
       if (which) *which = system;
       return true;
     }
