@@ -98,7 +98,10 @@ uninstall_stop_wine() {
 uninstall_i686_runner() {
   case "${UNINSTALL_TEST_ARCH:-}" in
     i686) echo native; return ;;
-    i686-emulated) echo emulated; return ;;
+    i686-emulated)
+      # Chosen, not probed: the emulator still has to be there.
+      uninstall_fetch_qemu >&2 || { echo none; return; }
+      echo emulated; return ;;
     x86_64) echo none; return ;;
   esac
   if [ "${UNINSTALL_EMULATED:-0}" = 1 ]; then
