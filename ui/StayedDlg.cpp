@@ -1,40 +1,164 @@
 #include "ui/StayedDlg.h"
 
+#include <commctrl.h>
+
 #include "platform/Clipboard.h"
+#include "ui/CompactPath.h"
+
+namespace {
+
+// The most pressing first: what the user may have to remove by hand.
+const struct {
+  StayKind kind;
+  UINT heading;
+} kGroups[] = {
+    {StayKind::Failed, IDS_STAYED_FAILED},
+    {StayKind::AtRestart, IDS_STAYED_AT_RESTART},
+    {StayKind::KeptByRule, IDS_STAYED_KEPT},
+};
+
+CString Text(UINT id) {
+  CString text;
+  text.LoadString(id);
+  return text;
+}
+
+RECT ChildRect(HWND dialog, int id) {
+  RECT rect{};
+  HWND child = ::GetDlgItem(dialog, id);
+  ::GetWindowRect(child, &rect);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+void Place(HWND dialog, int id, int left, int top, int right, int bottom) {
+  ::SetWindowPos(::GetDlgItem(dialog, id), nullptr, left, top, right - left, bottom - top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetCellText(HWND list, int row, int column, const CString& text) {
+  LVITEMA cell{};
+  cell.iSubItem = column;
+  cell.pszText = const_cast<char*>(static_cast<LPCSTR>(text));
+  ::SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+}
+
+}  // namespace
 
 CStayedDlg::CStayedDlg(const CStayedList& stayed, HWND parent) : CDialog(IDD, parent), m_stayed(stayed) {}
 
 BOOL CStayedDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  RECT client, window;
+  ::GetClientRect(m_hWnd, &client);
+  ::GetWindowRect(m_hWnd, &window);
+  m_initialClient = {client.right, client.bottom};
+  m_minimumWindow = {window.right - window.left, window.bottom - window.top};
+  m_labelRect = ChildRect(m_hWnd, IDC_STAYED_LABEL);
+  m_listRect = ChildRect(m_hWnd, IDC_STAYED_LIST);
+  m_copyRect = ChildRect(m_hWnd, IDC_COPY);
+  m_closeRect = ChildRect(m_hWnd, IDOK);
+
   HWND list = GetDlgItem(IDC_STAYED_LIST);
-  ::SetWindowTextA(list, ListText());
-  // Focus in the list with nothing selected: the dialog manager would select
-  // the whole text of an edit control it gives the focus to.
-  ::SetFocus(list);
-  ::SendMessageA(list, EM_SETSEL, 0, 0);
+  ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP,
+                 LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
+  const UINT titles[] = {IDS_STAYED_COLUMN_ITEM, IDS_STAYED_COLUMN_WHY};
+  for (int column = 0; column < 2; ++column) {
+    CString title = Text(titles[column]);
+    LVCOLUMNA header{};
+    header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    header.pszText = const_cast<char*>(static_cast<LPCSTR>(title));
+    header.cx = 100;
+    header.iSubItem = column;
+    ::SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&header));
+  }
+  FillList();
+  Layout(client.right, client.bottom);
+  // Focus on Close, the default button: Enter closes, Tab goes on to the list.
+  ::SetFocus(GetDlgItem(IDOK));
   return FALSE;
 }
 
+void CStayedDlg::FillList() {
+  // Wine's list view does not draw groups, so each kind gets a row of its
+  // own as its heading, on every system alike.
+  m_rows.clear();
+  for (const auto& group : kGroups) {
+    bool headed = false;
+    for (size_t i = 0; i < m_stayed.size(); ++i) {
+      if (m_stayed[i].m_kind != group.kind) continue;
+      if (!headed) m_rows.push_back({group.heading, -1});
+      headed = true;
+      m_rows.push_back({group.heading, static_cast<int>(i)});
+    }
+  }
+  HWND list = GetDlgItem(IDC_STAYED_LIST);
+  for (size_t row = 0; row < m_rows.size(); ++row) {
+    CString first = FullText(static_cast<int>(row));
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(row);
+    item.pszText = const_cast<char*>(static_cast<LPCSTR>(first));
+    ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    if (m_rows[row].item >= 0) {
+      const CStayedItem& stayed = m_stayed[static_cast<size_t>(m_rows[row].item)];
+      SetCellText(list, static_cast<int>(row), 1,
+                  stayed.m_strPlainReason.IsEmpty() ? stayed.m_strReason : stayed.m_strPlainReason);
+    }
+  }
+}
+
+CString CStayedDlg::FullText(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return CString();
+  const Row& entry = m_rows[static_cast<size_t>(row)];
+  if (entry.item < 0) return Text(entry.heading);
+  return m_stayed[static_cast<size_t>(entry.item)].m_strItem;
+}
+
+void CStayedDlg::Layout(int width, int height) {
+  const int dx = width - m_initialClient.cx;
+  const int dy = height - m_initialClient.cy;
+  Place(m_hWnd, IDC_STAYED_LABEL, m_labelRect.left, m_labelRect.top, m_labelRect.right + dx, m_labelRect.bottom);
+  Place(m_hWnd, IDC_STAYED_LIST, m_listRect.left, m_listRect.top, m_listRect.right + dx, m_listRect.bottom + dy);
+  Place(m_hWnd, IDC_COPY, m_copyRect.left + dx, m_copyRect.top + dy, m_copyRect.right + dx, m_copyRect.bottom + dy);
+  Place(m_hWnd, IDOK, m_closeRect.left + dx, m_closeRect.top + dy, m_closeRect.right + dx, m_closeRect.bottom + dy);
+
+  // The item takes a little more than half, the reason the rest.
+  HWND list = GetDlgItem(IDC_STAYED_LIST);
+  RECT inside;
+  ::GetClientRect(list, &inside);
+  int room = inside.right - ::GetSystemMetrics(SM_CXVSCROLL);
+  int first = room * 11 / 20;
+  ::SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, first);
+  ::SendMessageA(list, LVM_SETCOLUMNWIDTH, 1, room - first);
+  ShortenPaths();
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CStayedDlg::ShortenPaths() {
+  HWND list = GetDlgItem(IDC_STAYED_LIST);
+  // The list pads each cell's text on both sides.
+  const int padding = 2 * ::GetSystemMetrics(SM_CXEDGE) + 12;
+  int width = static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0)) - padding;
+  HDC dc = ::GetDC(list);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(list, WM_GETFONT, 0, 0)));
+  for (size_t row = 0; row < m_rows.size(); ++row) {
+    if (m_rows[row].item < 0) continue;
+    SetCellText(list, static_cast<int>(row), 0, CompactPath(dc, FullText(static_cast<int>(row)), width));
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(list, dc);
+}
+
 CString CStayedDlg::ListText() const {
-  // The most pressing first: what the user may have to remove by hand.
-  const struct {
-    StayKind kind;
-    UINT heading;
-  } groups[] = {
-      {StayKind::Failed, IDS_STAYED_FAILED},
-      {StayKind::AtRestart, IDS_STAYED_AT_RESTART},
-      {StayKind::KeptByRule, IDS_STAYED_KEPT},
-  };
   CString text;
-  for (const auto& group : groups) {
+  for (const auto& group : kGroups) {
     bool headed = false;
     for (const CStayedItem& item : m_stayed) {
       if (item.m_kind != group.kind) continue;
       if (!headed) {
-        CString heading;
-        heading.LoadString(group.heading);
         if (!text.IsEmpty()) text += "\r\n";
-        text += heading + "\r\n";
+        text += Text(group.heading) + "\r\n";
         headed = true;
       }
       text += "    " + item.m_strItem + "\r\n";
@@ -44,11 +168,40 @@ CString CStayedDlg::ListText() const {
   return text;
 }
 
-BOOL CStayedDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-  if (message == WM_COMMAND && LOWORD(wParam) == IDC_COPY && HIWORD(wParam) == BN_CLICKED) {
-    SetClipboardText(m_hWnd, ListText());
-    result = 0;
-    return TRUE;
+BOOL CStayedDlg::OnNotify(const NMHDR& header, LRESULT& result) {
+  if (header.idFrom != IDC_STAYED_LIST || header.code != LVN_GETINFOTIPA) return FALSE;
+  // The list asks for a tip only where a cell's text is cut; the item in
+  // full, as Copy gives it.
+  auto& tip = const_cast<NMLVGETINFOTIPA&>(reinterpret_cast<const NMLVGETINFOTIPA&>(header));
+  if (tip.pszText && tip.cchTextMax > 0) {
+    CString full = FullText(tip.iItem);
+    lstrcpynA(tip.pszText, full, tip.cchTextMax);
   }
-  return FALSE;
+  result = 0;
+  return TRUE;
+}
+
+BOOL CStayedDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDC_COPY && HIWORD(wParam) == BN_CLICKED) {
+        SetClipboardText(m_hWnd, ListText());
+        result = 0;
+        return TRUE;
+      }
+      return FALSE;
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED && m_initialClient.cx > 0) Layout(LOWORD(lParam), HIWORD(lParam));
+      return FALSE;
+    case WM_GETMINMAXINFO: {
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      if (m_minimumWindow.cx > 0) limits->ptMinTrackSize = {m_minimumWindow.cx, m_minimumWindow.cy};
+      result = 0;
+      return TRUE;
+    }
+    case WM_NOTIFY:
+      return OnNotify(*reinterpret_cast<const NMHDR*>(lParam), result);
+    default:
+      return FALSE;
+  }
 }
