@@ -23,14 +23,6 @@ CString Text(UINT id) {
   return text;
 }
 
-RECT ChildRect(HWND dialog, int id) {
-  RECT rect{};
-  HWND child = ::GetDlgItem(dialog, id);
-  ::GetWindowRect(child, &rect);
-  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
 void Place(HWND dialog, int id, int left, int top, int right, int bottom) {
   ::SetWindowPos(::GetDlgItem(dialog, id), nullptr, left, top, right - left, bottom - top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -54,10 +46,6 @@ BOOL CStayedDlg::OnInitDialog() {
   ::GetWindowRect(m_hWnd, &window);
   m_initialClient = {client.right, client.bottom};
   m_minimumWindow = {window.right - window.left, window.bottom - window.top};
-  m_labelRect = ChildRect(m_hWnd, IDC_STAYED_LABEL);
-  m_listRect = ChildRect(m_hWnd, IDC_STAYED_LIST);
-  m_copyRect = ChildRect(m_hWnd, IDC_COPY);
-  m_closeRect = ChildRect(m_hWnd, IDOK);
 
   HWND list = GetDlgItem(IDC_STAYED_LIST);
   ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP,
@@ -116,12 +104,22 @@ CString CStayedDlg::FullText(int row) const {
 }
 
 void CStayedDlg::Layout(int width, int height) {
-  const int dx = width - m_initialClient.cx;
-  const int dy = height - m_initialClient.cy;
-  Place(m_hWnd, IDC_STAYED_LABEL, m_labelRect.left, m_labelRect.top, m_labelRect.right + dx, m_labelRect.bottom);
-  Place(m_hWnd, IDC_STAYED_LIST, m_listRect.left, m_listRect.top, m_listRect.right + dx, m_listRect.bottom + dy);
-  Place(m_hWnd, IDC_COPY, m_copyRect.left + dx, m_copyRect.top + dy, m_copyRect.right + dx, m_copyRect.bottom + dy);
-  Place(m_hWnd, IDOK, m_closeRect.left + dx, m_closeRect.top + dy, m_closeRect.right + dx, m_closeRect.bottom + dy);
+  // In dialog units, as the template places them: a margin of 7, the label
+  // a line high, the list under it down to the buttons, the two buttons at
+  // the lower right 4 apart. Placed against the client area itself, so that
+  // a window the system made smaller than its template (a large scale on a
+  // small screen) still shows every control.
+  RECT units{7, 8, 50, 14};
+  ::MapDialogRect(m_hWnd, &units);
+  const int margin = units.left, line = units.top, buttonWidth = units.right, buttonHeight = units.bottom;
+  RECT gaps{4, 11, 4, 8};
+  ::MapDialogRect(m_hWnd, &gaps);
+  const int buttonTop = height - margin - buttonHeight;
+  const int closeLeft = width - margin - buttonWidth;
+  Place(m_hWnd, IDC_STAYED_LABEL, margin, margin, width - margin, margin + line);
+  Place(m_hWnd, IDC_STAYED_LIST, margin, margin + gaps.top, width - margin, buttonTop - gaps.bottom);
+  Place(m_hWnd, IDC_COPY, closeLeft - gaps.left - buttonWidth, buttonTop, closeLeft - gaps.left, buttonTop + buttonHeight);
+  Place(m_hWnd, IDOK, closeLeft, buttonTop, closeLeft + buttonWidth, buttonTop + buttonHeight);
 
   // The item takes a little more than half, the reason the rest.
   HWND list = GetDlgItem(IDC_STAYED_LIST);

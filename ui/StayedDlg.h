@@ -48,10 +48,8 @@ class CStayedDlg : public CDialog {
 
   const CStayedList& m_stayed;
   std::vector<Row> m_rows;
-  // The client area and the window as the template made them: the least
-  // the window may shrink to, and what the controls are placed against.
+  // The client area and the window as the dialog was made: the least the
+  // window may shrink to.
   SIZE m_initialClient{0, 0};
   SIZE m_minimumWindow{0, 0};
-  // Each control's rectangle in the template's client area.
-  RECT m_labelRect{}, m_listRect{}, m_copyRect{}, m_closeRect{};
 };

@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include "platform/Dpi.h"
 #include "res/resource.h"
 #include "TestSupport.h"
 
@@ -385,18 +386,30 @@ TEST_F(FinishDlgTest, DetailsListWhatStayedAndWhy) {
       m_firstColumn = static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
       for (int row = 0; row < rows; ++row) m_widest = std::max(m_widest, TextWidthIn(list, CellText(list, row, 0)));
 
-      // Wider by half again: the list and the buttons follow the edge.
+      // Wider and taller (by a little: at 200% the window nearly fills the
+      // test's screen, and a window does not grow past it): the list and the
+      // buttons follow the edge.
       RECT window, before, close;
       ::GetWindowRect(dialog, &window);
       ::GetWindowRect(list, &before);
-      ::SetWindowPos(dialog, nullptr, 0, 0, (window.right - window.left) * 3 / 2, window.bottom - window.top + 60,
+      ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left + 40, window.bottom - window.top + 30,
                      SWP_NOMOVE | SWP_NOZORDER);
       RECT after, client;
       ::GetWindowRect(list, &after);
       ::GetWindowRect(::GetDlgItem(dialog, IDOK), &close);
       ::GetWindowRect(dialog, &client);
-      m_listGrew = after.right - after.left > before.right - before.left && after.bottom - after.top > before.bottom - before.top;
-      m_closeAtCorner = client.right - close.right < 30 && client.bottom - close.bottom < 30;
+      m_sizes = std::to_string(window.right - window.left) + "x" + std::to_string(window.bottom - window.top) + " -> " +
+                std::to_string(client.right - client.left) + "x" + std::to_string(client.bottom - client.top) +
+                ", list " + std::to_string(before.right - before.left) + " -> " + std::to_string(after.right - after.left);
+      // The list grows by what the window grew (a window that fills the
+      // test's screen at 200% cannot grow).
+      m_listGrew = (after.right - after.left) - (before.right - before.left) ==
+                       (client.right - client.left) - (window.right - window.left) &&
+                   (after.bottom - after.top) - (before.bottom - before.top) ==
+                       (client.bottom - client.top) - (window.bottom - window.top);
+      m_grewWider = client.right - client.left > window.right - window.left;
+      const int corner = ScaleForDpi(30, WindowDpi(dialog));
+      m_closeAtCorner = client.right - close.right < corner && client.bottom - close.bottom < corner;
       m_longPathWhenWide = CellText(list, rows - 1, 0);
 
       PutOnClipboard("before");
@@ -411,8 +424,9 @@ TEST_F(FinishDlgTest, DetailsListWhatStayedAndWhy) {
     bool m_ownedAndModal = false;
     bool m_resizable = false;
     bool m_listGrew = false;
+    bool m_grewWider = false;
     bool m_closeAtCorner = false;
-    std::string m_listClass, m_copied, m_copiedUnicode, m_longPathWhenWide;
+    std::string m_sizes, m_listClass, m_copied, m_copiedUnicode, m_longPathWhenWide;
     std::vector<std::string> m_rows, m_tips;
     int m_firstColumn = 0, m_widest = 0;
   } dialog;
@@ -448,7 +462,18 @@ TEST_F(FinishDlgTest, DetailsListWhatStayedAndWhy) {
       "C:\\App\\Notes.ini | You changed this file after it was installed",
       "HKEY_CURRENT_USER\\Software\\Demo\\Theme | This setting was changed after installation",
   };
-  for (size_t row = 0; row < rows.size(); ++row) EXPECT_EQ(rows[row], dialog.m_rows[row]) << row;
+  // A path row shows the path, or where the column is too narrow for it
+  // (200% on the test's small screen) its start and end around "...".
+  for (size_t row = 0; row < rows.size(); ++row) {
+    if (rows[row] == dialog.m_rows[row]) continue;
+    const std::string& shown = dialog.m_rows[row];
+    size_t dots = shown.find("...");
+    ASSERT_NE(std::string::npos, dots) << shown;
+    size_t after = shown.size() - (dots + 3);
+    EXPECT_EQ(rows[row].substr(0, dots), shown.substr(0, dots)) << row;
+    EXPECT_EQ(rows[row].substr(rows[row].size() - after), shown.substr(dots + 3)) << row;
+    EXPECT_EQ(rows[row].substr(0, rows[row].find(" | ")), dialog.m_tips[row]) << row;
+  }
   // The long path: its start, "...", its file's name; whole in the tip, and
   // whole again once the window is wide enough.
   const std::string& cut = dialog.m_rows[8];
@@ -457,9 +482,11 @@ TEST_F(FinishDlgTest, DetailsListWhatStayedAndWhy) {
   EXPECT_LT(dialog.m_widest, dialog.m_firstColumn);
   EXPECT_EQ(kLongPath, dialog.m_tips[8]);
   EXPECT_EQ("C:\\App\\busy.dll", dialog.m_tips[1]);
-  EXPECT_TRUE(dialog.m_listGrew);
+  EXPECT_TRUE(dialog.m_listGrew) << dialog.m_sizes;
   EXPECT_TRUE(dialog.m_closeAtCorner);
-  EXPECT_GT(dialog.m_longPathWhenWide.size(), cut.find(" | "));
+  if (dialog.m_grewWider) {
+    EXPECT_GT(dialog.m_longPathWhenWide.size(), cut.find(" | "));
+  }
 
   const std::string expected =
       "Could not be removed:\r\n"
