@@ -4,6 +4,8 @@
 // decoration: no text, never in the tab order.
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
 #include <string>
 #include <vector>
 
@@ -105,6 +107,55 @@ TEST(ControlNamesTest, EveryControlHasAName) {
     for (const Name& name : c.expected) EXPECT_EQ(name.name, NameOf(names, name.id)) << c.dialog << "/" << name.id;
     DestroyWindow(dialog);
   }
+}
+
+// What the system's accessibility layer (oleacc) names the list of what
+// stayed and its buttons, where it gives names at all.
+TEST(ControlNamesTest, TheAccessibilityLayerReadsTheNames) {
+  LoadCommonControls();
+  HMODULE oleacc = LoadLibraryA("oleacc.dll");
+  if (!oleacc) GTEST_SKIP() << "no oleacc.dll";
+  using FromWindowFn = HRESULT(WINAPI*)(HWND, DWORD, REFIID, void**);
+  auto fromWindow =
+      reinterpret_cast<FromWindowFn>(reinterpret_cast<void*>(GetProcAddress(oleacc, "AccessibleObjectFromWindow")));
+  ASSERT_NE(nullptr, fromWindow);
+  CoInitialize(nullptr);
+  HWND dialog = CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDD_STAYED), nullptr, &PlainDialog, 0);
+  ASSERT_NE(nullptr, dialog);
+  const struct {
+    int id;
+    const wchar_t* name;
+  } cases[] = {
+      {IDC_STAYED_LIST, L"These items are still on the computer:"},
+      {IDC_COPY, L"Copy"},
+      {IDOK, L"Close"},
+  };
+  const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+  for (const auto& c : cases) {
+    IAccessible* object = nullptr;
+    HRESULT hr = fromWindow(GetDlgItem(dialog, c.id), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                            reinterpret_cast<void**>(&object));
+    ASSERT_TRUE(SUCCEEDED(hr) && object) << c.id;
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    hr = object->get_accName(self, &name);
+    std::wstring text = name ? name : L"";
+    if (name) SysFreeString(name);
+    object->Release();
+    // Wine 8's oleacc names a control only by its own text: a list's name
+    // from the label before it is Windows' alone (the label order above
+    // holds either way).
+    if (wine && c.id == IDC_STAYED_LIST && hr == S_FALSE && text.empty()) continue;
+    EXPECT_EQ(S_OK, hr) << c.id;
+    // The access key's ampersand is no part of the name.
+    EXPECT_EQ(std::wstring(c.name), text) << c.id;
+  }
+  DestroyWindow(dialog);
+  CoUninitialize();
+  FreeLibrary(oleacc);
 }
 
 }  // namespace
