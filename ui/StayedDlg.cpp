@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/Clipboard.h"
 #include "ui/CompactPath.h"
 
@@ -121,14 +123,23 @@ void CStayedDlg::Layout(int width, int height) {
   Place(m_hWnd, IDC_COPY, closeLeft - gaps.left - buttonWidth, buttonTop, closeLeft - gaps.left, buttonTop + buttonHeight);
   Place(m_hWnd, IDOK, closeLeft, buttonTop, closeLeft + buttonWidth, buttonTop + buttonHeight);
 
-  // The item takes a little more than half, the reason the rest.
+  // The reasons are short: their column takes what the longest needs (up
+  // to half), and the items, whose paths can be shortened, the rest.
   HWND list = GetDlgItem(IDC_STAYED_LIST);
   RECT inside;
   ::GetClientRect(list, &inside);
-  int room = inside.right - ::GetSystemMetrics(SM_CXVSCROLL);
-  int first = room * 11 / 20;
-  ::SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, first);
-  ::SendMessageA(list, LVM_SETCOLUMNWIDTH, 1, room - first);
+  const int room = static_cast<int>(inside.right) - ::GetSystemMetrics(SM_CXVSCROLL);
+  int reasons = 0;
+  for (const CStayedItem& item : m_stayed) {
+    const CString& why = item.m_strPlainReason.IsEmpty() ? item.m_strReason : item.m_strPlainReason;
+    reasons = std::max(reasons, static_cast<int>(::SendMessageA(list, LVM_GETSTRINGWIDTHA, 0,
+                                                                reinterpret_cast<LPARAM>(static_cast<LPCSTR>(why)))));
+  }
+  RECT padding{8, 0, 0, 0};
+  ::MapDialogRect(m_hWnd, &padding);
+  const int second = std::min(reasons + static_cast<int>(padding.left), room / 2);
+  ::SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, room - second);
+  ::SendMessageA(list, LVM_SETCOLUMNWIDTH, 1, second);
   ShortenPaths();
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }

@@ -384,7 +384,9 @@ TEST_F(FinishDlgTest, DetailsListWhatStayedAndWhy) {
         m_tips.push_back(InfoTip(dialog, list, row));
       }
       m_firstColumn = static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
-      for (int row = 0; row < rows; ++row) m_widest = std::max(m_widest, TextWidthIn(list, CellText(list, row, 0)));
+      // The items' cells (a heading row has no reason) fit their column.
+      for (int row = 0; row < rows; ++row)
+        if (!CellText(list, row, 1).empty()) m_widest = std::max(m_widest, TextWidthIn(list, CellText(list, row, 0)));
 
       // Wider and taller (by a little: at 200% the window nearly fills the
       // test's screen, and a window does not grow past it): the list and the
