@@ -154,13 +154,14 @@ demo_main() {
   demo_wine_environment "$arch" "$prefix"
   echo "demo: creating a fresh Wine prefix in $prefix (this takes a few seconds)"
   uninstall_fresh_prefix
+  # One wineserver for the whole demonstration: each program starts at once.
+  "$WINESERVER" -p
   if [ -n "$dpi" ]; then
     # Wine takes the screen's DPI from here when each program starts.
     echo "demo: the screen at $dpi DPI"
-    demo_wine reg.exe add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    demo_wine reg.exe add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 ||
+      echo "demo: the DPI could not be set; the screen stays at 96 DPI"
   fi
-  # One wineserver for the whole demonstration: each program starts at once.
-  "$WINESERVER" -p
 
   echo
   demo_wine "$bin/SampleSetup.exe"
