@@ -8,6 +8,7 @@
 //
 // Exit code 0 when all three windows were seen and the program ended.
 #include <windows.h>
+#include <commctrl.h>
 #include <wincodec.h>
 #include <wrl/client.h>
 
@@ -215,14 +216,35 @@ Picture WatchProgress(HWND progress, HANDLE process, std::string& status, DWORD&
   return kept;
 }
 
-// The text of another process's edit control, which keeps its text itself:
-// the system carries WM_GETTEXT across.
-std::string EditText(HWND edit) {
-  std::vector<char> text(65536, '\0');
-  DWORD_PTR copied = 0;
-  SendMessageTimeoutA(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 10000,
-                      &copied);
-  return std::string(text.data(), copied);
+// The rows of another process's report-view list, as "item | why": the
+// list keeps its texts in its own process, so they are read through a
+// buffer there.
+std::vector<std::string> ListRows(HANDLE process, HWND list) {
+  std::vector<std::string> rows;
+  const SIZE_T textSize = 1024;
+  char* remote = static_cast<char*>(
+      VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + textSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (!remote) return rows;
+  DWORD_PTR count = 0, answer = 0;
+  SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 10000, &count);
+  for (DWORD_PTR row = 0; row < count; ++row) {
+    std::string line;
+    for (int column = 0; column < 2; ++column) {
+      LVITEMA cell{};
+      cell.iSubItem = column;
+      cell.pszText = remote + sizeof(LVITEMA);
+      cell.cchTextMax = static_cast<int>(textSize);
+      char text[1024] = "";
+      WriteProcessMemory(process, remote, &cell, sizeof cell, nullptr);
+      SendMessageTimeoutA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 10000,
+                          &answer);
+      ReadProcessMemory(process, remote + sizeof(LVITEMA), text, sizeof text - 1, nullptr);
+      line += column == 0 ? std::string(text) : text[0] ? " | " + std::string(text) : std::string();
+    }
+    rows.push_back(line);
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  return rows;
 }
 
 void Click(HWND dialog, int button) {
@@ -338,15 +360,9 @@ int main(int argc, char** argv) {
       Click(finish, IDC_DETAILS);
       if (HWND list = WaitForDialog(process.hProcess, process.dwProcessId, "Items that stayed", 30000)) {
         Sleep(300);
-        std::string text = EditText(GetDlgItem(list, IDC_STAYED_LIST));
-        printf("  list of what stayed:\n");
-        size_t start = 0;
-        while (start < text.size()) {
-          size_t end = text.find("\r\n", start);
-          if (end == std::string::npos) end = text.size();
-          printf("    | %s\n", text.substr(start, end - start).c_str());
-          start = end + 2;
-        }
+        printf("  list of what stayed, as shown:\n");
+        for (const std::string& row : ListRows(process.hProcess, GetDlgItem(list, IDC_STAYED_LIST)))
+          printf("    | %s\n", row.c_str());
         Shoot(list, pictures, "stayed");
         Click(list, IDOK);
         for (int i = 0; i < 500 && IsWindow(list); ++i) Sleep(20);

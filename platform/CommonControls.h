@@ -1,4 +1,4 @@
-// The common controls (the progress bar's window class) come from
+// The common controls (the progress bar's and the list view's window classes) come from
 // comctl32.dll, which the program loads at run time rather than importing:
 // a DLL planted beside the program must never be loaded in its place.
 #pragma once

@@ -37,6 +37,9 @@
 #define IDS_STAYED_FAILED 33
 #define IDS_STAYED_AT_RESTART 34
 #define IDS_STAYED_KEPT 35
+// ... and the list's two columns
+#define IDS_STAYED_COLUMN_ITEM 41
+#define IDS_STAYED_COLUMN_WHY 42
 
 // Dialogs and their controls
 #define IDD_PROGRESS 112
@@ -55,6 +58,7 @@
 #define IDD_STAYED 113
 #define IDC_STAYED_LIST 1009
 #define IDC_COPY 1010
+#define IDC_STAYED_LABEL 1013
 #define IDB_TOP_BAR 131
 #define IDB_LEFT_BAR 137
 

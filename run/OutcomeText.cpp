@@ -105,6 +105,81 @@ std::string DescribeOutcome(ItemKind kind, const RemovalResult& result) {
   return "?";
 }
 
+std::string DescribePlainly(ItemKind kind, const RemovalResult& result, const CString& heldBy) {
+  // The number alone: the system's own words for it go to the log.
+  const std::string full = DescribeError(result.error);
+  const std::string error = " (" + full.substr(0, full.find(':')) + ")";
+  switch (result.outcome) {
+    case Outcome::Removed:
+    case Outcome::RemovedAfterReset:
+    case Outcome::NotThere:
+      return std::string();
+    case Outcome::PassedOver:
+      return "The uninstall information about this is incomplete";
+    case Outcome::NotEmpty:
+      if (kind == ItemKind::Key) return "This key still holds settings that are not part of the installation";
+      if (kind == ItemKind::Group) return "This group still holds shortcuts that are not part of the installation";
+      return "This folder still holds files that are not part of the installation";
+    case Outcome::IsLink:
+      return "This leads to another folder, which is left as it is";
+    case Outcome::Failed:
+      if (kind == ItemKind::Component) {
+        if (result.error == ERROR_TIMEOUT) return "Windows took too long to unregister this file";
+        return "Windows could not unregister this file" + error;
+      }
+      if (kind == ItemKind::SharedCount) return "Windows' count of the programs that use this file could not be lowered" + error;
+      if (result.error == ERROR_SHARING_VIOLATION || result.error == ERROR_LOCK_VIOLATION)
+        return "Another program is using this file";
+      if (result.error == ERROR_DIR_NOT_EMPTY && IsRegistryKind(kind)) return "This key still holds other keys";
+      if (result.error == ERROR_ACCESS_DENIED) return "Windows denied access" + error;
+      return "Windows could not remove this" + error;
+    case Outcome::AtRestart:
+      if (IsFolderKind(kind)) return "Removed when Windows restarts, with what it holds";
+      if (!heldBy.IsEmpty()) return "In use by " + std::string(static_cast<LPCSTR>(heldBy)) + ": removed when Windows restarts";
+      return "In use: removed when Windows restarts";
+    case Outcome::Kept:
+      return "The installation asked to keep this";
+    case Outcome::LeftToCleanup:
+      return "Removed at the end, with the uninstaller's own files";
+  }
+  return std::string();
+}
+
+std::string DescribeDecisionPlainly(const RemovalDecision& d) {
+  switch (d.reason) {
+    case RemovalReason::PathRefused:
+      if (d.pathVerdict == PathVerdict::UninstallerFile) return "Removed at the end, with the uninstaller's own files";
+      return "The uninstaller does not touch this place";
+    case RemovalReason::SharedFileKeeps:
+      return "Another program still uses this file";
+    case RemovalReason::FlagKeeps:
+    case RemovalReason::UpdateTypeKeeps:
+      return "The installation asked to keep this";
+    case RemovalReason::NoFileName:
+    case RemovalReason::MissingValueField:
+    case RemovalReason::UnknownRoot:
+    case RemovalReason::DataOutOfRange:
+    case RemovalReason::UnknownDataType:
+      return "The uninstall information about this is incomplete";
+    case RemovalReason::FileTimeUnavailable:
+      return "Could not check whether you changed this file";
+    case RemovalReason::FileChanged:
+      return "You changed this file after it was installed";
+    case RemovalReason::KeyDoesNotOpen:
+      return "Could not check whether this setting was changed";
+    case RemovalReason::ValueChanged:
+    case RemovalReason::NumberUnreadable:
+      return "This setting was changed after installation";
+    case RemovalReason::NoUninstallFlag:
+    case RemovalReason::FlagRemoves:
+    case RemovalReason::NoModifyDate:
+    case RemovalReason::FileUnchanged:
+    case RemovalReason::ValueUnchanged:
+      return std::string();
+  }
+  return std::string();
+}
+
 std::string DescribeError(DWORD error) {
   std::string message = SystemMessage(error);
   std::string number = std::to_string(error);

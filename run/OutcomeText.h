@@ -1,7 +1,9 @@
 // What an uninstall does with each item and why, in the words every report
 // of it uses: the preview (RecordTool plan), the finish dialog's list of what
 // stayed, and the log of a silent run. All of them are built from the same
-// decisions and outcomes.
+// decisions and outcomes; the list of what stayed also gives each item one
+// short reason in everyday words, built from those same decisions and
+// outcomes here.
 #pragma once
 
 #include <string>
@@ -26,6 +28,14 @@ std::string DescribeError(DWORD error);
 // Why a file (file true) or registry item goes or stays by the record's
 // rules: its flag, its update type, and the date or live value test.
 std::string DescribeDecision(const RemovalDecision& decision, bool file);
+
+// Why an item stayed, in everyday words for the person at the screen: one
+// short sentence without a full stop. heldBy names the program that holds
+// an item due at the next restart, where that is known.
+std::string DescribePlainly(ItemKind kind, const RemovalResult& result, const CString& heldBy = CString());
+// Why the rules keep an item, in everyday words; empty where the decision
+// removes it, or leaves the words to its outcome.
+std::string DescribeDecisionPlainly(const RemovalDecision& decision);
 
 // Why the run leaves an item's path alone: the field ("DirName"), the path
 // as recorded and, for a system folder, which one.

@@ -41,6 +41,17 @@ bool HoldsUninstallFolder(const CString& folder, const CCheckedPath& own) {
   return own.IsUsable() && !folder.IsEmpty() && IsPathInFolder(own.Path(), folder);
 }
 
+// Why a line's item stayed, in everyday words: a part that failed first, as
+// it is what the user may have to see to; then the rule that kept the item,
+// where one did; else what its removal did.
+CString PlainWhy(const CReportLine& line) {
+  if (line.End() == ItemEnd::Gone) return CString();
+  if (line.registration.IsFailure()) return DescribePlainly(ItemKind::Component, line.registration).c_str();
+  if (line.sharedCount.IsFailure()) return DescribePlainly(ItemKind::SharedCount, line.sharedCount).c_str();
+  if (line.result.outcome == Outcome::Kept && !line.plain.IsEmpty()) return line.plain;
+  return DescribePlainly(line.kind, line.result).c_str();
+}
+
 }  // namespace
 
 const char* ReportSectionName(ReportSection section) {
@@ -149,6 +160,7 @@ void CRunReport::OnFileDecided(const CRunItem& entry, const RemovalDecision& dec
   line.item = entry.path.IsUsable() ? entry.path.Path() : recorded ? *recorded : CString("(no FileName)");
   line.kind = ItemKind::File;
   line.what = DescribeDecision(decision, true).c_str();
+  line.plain = DescribeDecisionPlainly(decision).c_str();
   // A file the run deletes has its result once it is done.
   if (decision.remove) return;
   if (decision.reason == RemovalReason::PathRefused) {
@@ -178,6 +190,7 @@ void CRunReport::OnRegItemDecided(const CRunItem& entry, const RemovalDecision& 
     return;
   }
   line.what = DescribeDecision(decision, false).c_str();
+  line.plain = DescribeDecisionPlainly(decision).c_str();
   HKEY root = RootKeyFromName(fields.root);
   bool gone = root && m_pSystem &&
               !(fields.IsKey() ? m_pSystem->KeyExists(root, fields.path + "\\" + fields.name)
@@ -209,11 +222,13 @@ void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict wh
       line.item = ValueOf(entry.item, key);
       line.kind = dirs ? ItemKind::Directory : ItemKind::Shortcut;
       line.what = DescribePathVerdict(why, key, line.item, systemFolder).c_str();
-      if (why == PathVerdict::UninstallerFile)
+      if (why == PathVerdict::UninstallerFile) {
         // The clean-up at the end deletes the uninstaller's own files.
         HandOver(line, entry.path.Path());
-      else
+      } else {
+        line.plain = "The uninstaller does not touch this place";
         line.result = RemovalResult::Of(why == PathVerdict::Empty ? Outcome::PassedOver : Outcome::Kept);
+      }
       return;
     }
     default:
@@ -345,6 +360,7 @@ void CRunReport::Settle(CReportLine& line, const CString& target, bool cleanupRa
     settled = RemovalResult::Of(folder ? Outcome::NotEmpty : Outcome::Failed, folder ? ERROR_SUCCESS : ERROR_ACCESS_DENIED);
   }
   line.result = settled;
+  line.plain = cleanupRan ? CString() : CString("Left in place with the uninstaller's own files");
   CString what = ("handed to the clean-up at the end: " + DescribeOutcome(line.kind, settled)).c_str();
   if (!cleanupRan) what = "handed to the clean-up at the end, which does not run (" + why + "): it stays";
   line.what = what;
@@ -390,6 +406,7 @@ void CRunReport::DeferCleanup(const CString& folder, bool copied, bool scheduled
     what = "no copy of the program can start to remove it: it goes at the next restart";
   for (auto& target : m_targets) {
     target.first->result = result;
+    target.first->plain.Empty();
     target.first->what = "handed to the clean-up at the end: " + what;
   }
   m_targets.clear();
@@ -406,6 +423,7 @@ void CRunReport::NoCleanup(const CString& why, bool failed) {
   CReportLine& line = AddWholeLine(ReportSection::Cleanup, ItemKind::Directory, "uninstall folder");
   line.result = failed ? RemovalResult::Of(Outcome::Failed, ERROR_ACCESS_DENIED) : RemovalResult::Of(Outcome::Kept);
   line.what = "the uninstaller's own files stay: " + why;
+  line.plain = "The uninstaller's own files stay";
   m_strCleanup = "no clean-up at the end: " + why;
 }
 
@@ -425,6 +443,7 @@ void CRunReport::Flatten() const {
     m_lines.push_back(line);
   }
   m_lines.insert(m_lines.end(), m_whole.begin(), m_whole.end());
+  for (CReportLine& line : m_lines) line.plain = PlainWhy(line);
   m_bFlat = true;
 }
 
@@ -444,7 +463,7 @@ CStayedList CRunReport::Stayed() const {
     // Handed to a clean-up that has not run (a preview, a run without its
     // clean-up): it is there for now, as the rules leave it.
     if (end == ItemEnd::LeftToCleanup) end = ItemEnd::KeptByRule;
-    stayed.push_back({end, line.item, line.what});
+    stayed.push_back({end, line.item, line.what, line.plain});
   }
   return stayed;
 }

@@ -24,6 +24,8 @@
 #   --prefix DIR       the Wine prefix to create (default build/ARCH/demo-prefix);
 #                      the record file and the report's notes go beside it
 #   --screenshots DIR  where the pictures go (default build/ARCH/demo-screenshots)
+#   --dpi N            the screen's DPI in the fresh prefix (96 is 100%, 144 is 150%,
+#                      192 is 200%): the dialogs and their pictures as a laptop shows them
 #
 # Other scripts may source this file for its functions; it then runs nothing.
 set -euo pipefail
@@ -72,7 +74,7 @@ demo_wait_until_gone() {
 
 demo_main() {
   local arguments=("$@")
-  local auto=0 silent=0 mode=--silent build=1 arch="" dir="" prefix="" shots=""
+  local auto=0 silent=0 mode=--silent build=1 arch="" dir="" prefix="" shots="" dpi=""
   while [ $# -gt 0 ]; do
     case "$1" in
       --auto) auto=1 ;;
@@ -83,6 +85,7 @@ demo_main() {
       --build-dir) dir=$2; shift ;;
       --prefix) prefix=$2; shift ;;
       --screenshots) shots=$2; shift ;;
+      --dpi) dpi=$2; shift ;;
       -h|--help) sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'; return 0 ;;
       *) echo "demo: unknown option $1 (see --help)" >&2; return 2 ;;
     esac
@@ -153,6 +156,12 @@ demo_main() {
   uninstall_fresh_prefix
   # One wineserver for the whole demonstration: each program starts at once.
   "$WINESERVER" -p
+  if [ -n "$dpi" ]; then
+    # Wine takes the screen's DPI from here when each program starts.
+    echo "demo: the screen at $dpi DPI"
+    demo_wine reg.exe add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 ||
+      echo "demo: the DPI could not be set; the screen stays at 96 DPI"
+  fi
 
   echo
   demo_wine "$bin/SampleSetup.exe"

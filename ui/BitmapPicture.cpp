@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/CWinApp.h"
+#include "platform/Dpi.h"
 
 BOOL CBitmapPicture::LoadFromFile(LPCSTR path) {
   HANDLE image = ::LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
@@ -24,8 +25,37 @@ void CBitmapPicture::Adopt(HBITMAP bitmap) { m_bitmap.Attach(bitmap); }
 
 void CBitmapPicture::Draw(CDC* dc) {
   RECT rect{};
-  ::GetWindowRect(::WindowFromDC(dc->GetSafeHdc()), &rect);
-  Draw(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
+  HWND window = ::WindowFromDC(dc->GetSafeHdc());
+  ::GetWindowRect(window, &rect);
+  UINT dpi = WindowDpi(window);
+  if (dpi == 96) {
+    Draw(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
+  } else {
+    DrawScaled(dc, rect.right - rect.left, rect.bottom - rect.top, dpi);
+  }
+}
+
+void CBitmapPicture::DrawScaled(CDC* dc, int width, int height, UINT dpi) {
+  BITMAP info;
+  if (!m_bitmap.GetBitmap(&info)) return;
+  // The picture at the screen's scale, each pixel from the pixels it
+  // covers (HALFTONE) rather than repeated or dropped; then as far as the
+  // window reaches.
+  const int scaledWidth = ScaleForDpi(info.bmWidth, dpi);
+  const int scaledHeight = ScaleForDpi(info.bmHeight, dpi);
+  width = std::min(width, scaledWidth);
+  height = std::min(height, scaledHeight);
+  CMemoryDC memory(*dc);
+  CSelectGuard select(memory, m_bitmap.GetSafeHandle());
+  HDC target = dc->GetSafeHdc();
+  int oldMode = ::SetStretchBltMode(target, HALFTONE);
+  POINT oldOrigin;
+  ::SetBrushOrgEx(target, 0, 0, &oldOrigin);
+  // The source rectangle that maps onto width x height.
+  ::StretchBlt(target, 0, 0, width, height, memory.GetSafeHdc(), 0, 0, ::MulDiv(width, 96, static_cast<int>(dpi)),
+               ::MulDiv(height, 96, static_cast<int>(dpi)), SRCCOPY);
+  ::SetBrushOrgEx(target, oldOrigin.x, oldOrigin.y, nullptr);
+  ::SetStretchBltMode(target, oldMode);
 }
 
 void CBitmapPicture::Draw(CDC* dc, int x, int y, int width, int height) {

@@ -21,8 +21,12 @@ class CBitmapPicture : public CObject {
 
   BOOL IsEmpty() const { return m_bitmap.GetSafeHandle() == nullptr; }
 
-  // Opaque, at the size of the window the DC belongs to.
+  // Opaque, at the size of the window the DC belongs to. Above 96 DPI the
+  // picture is first scaled to the screen's DPI with a smoothing filter,
+  // as a picture made for 100% would be too small there.
   void Draw(CDC* dc);
+  // Opaque, scaled from 96 DPI to dpi, its top-left part of width x height.
+  void DrawScaled(CDC* dc, int width, int height, UINT dpi);
   // Opaque, unscaled: the bitmap's top-left part of the given size, as far as
   // the bitmap reaches. Beyond the bitmap nothing is drawn, so what lies
   // below the control shows there.

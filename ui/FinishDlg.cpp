@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/CWinApp.h"
+#include "platform/Dpi.h"
 #include "platform/Mbcs.h"
 #include "res/resource.h"
 #include "ui/StayedDlg.h"
@@ -76,6 +77,9 @@ BOOL CFinishDlg::OnInitDialog() {
     LOGFONT logFont;
     if (::GetObjectA(font, sizeof logFont, &logFont)) {
       logFont.lfWeight = FW_BOLD;
+      // The dialog's font is at the screen's DPI already; the label takes
+      // heights at 96.
+      logFont.lfHeight = ::MulDiv(logFont.lfHeight, 96, static_cast<int>(WindowDpi(m_hWnd)));
       m_stcTitle.SetLogFont(logFont);
     }
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/CDC.h"
+#include "platform/Dpi.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ BOOL CLabelStatic::FitsWhole(const CString& text) const {
   RECT box = TextRect();
   CDC screen;
   CMemoryDC dc(screen);
-  UniqueFont font(::CreateFontIndirectA(&m_logFont));
+  UniqueFont font(CreateScaledFont());
   CSelectGuard select(dc, font.Get());
   RECT needed = box;
   dc.DrawText(text, &needed, m_nFormat | DT_CALCRECT);
@@ -56,6 +57,12 @@ LRESULT CLabelStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CStatic::WindowProc(message, wParam, lParam);
 }
 
+HFONT CLabelStatic::CreateScaledFont() const {
+  LOGFONT scaled = m_logFont;
+  scaled.lfHeight = ScaleForDpi(m_logFont.lfHeight, WindowDpi(m_hWnd));
+  return ::CreateFontIndirectA(&scaled);
+}
+
 RECT CLabelStatic::TextRect() const {
   RECT rect;
   GetWindowRect(&rect);
@@ -66,7 +73,7 @@ RECT CLabelStatic::TextRect() const {
 void CLabelStatic::OnPaint() {
   CPaintDC dc(this);
   RECT rect = TextRect();
-  UniqueFont font(::CreateFontIndirectA(&m_logFont));
+  UniqueFont font(CreateScaledFont());
   CSelectGuard select(dc, font.Get());
   GetWindowText(m_strText);
   if (!(m_nFormat & DT_SINGLELINE)) {

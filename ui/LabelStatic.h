@@ -10,7 +10,8 @@ class CLabelStatic : public CStatic {
   CLabelStatic();
   ~CLabelStatic() override = default;
 
-  // Replaces the font whole; it takes effect at the next paint.
+  // Replaces the font whole; it takes effect at the next paint. Its height
+  // is in pixels at 96 DPI: the label scales it to the screen's.
   void SetLogFont(LOGFONT logFont) { m_logFont = logFont; }
   // The DrawText flags the text is laid out with; it takes effect at the
   // next paint. With DT_WORDBREAK instead of DT_SINGLELINE, a text that fits
@@ -27,6 +28,10 @@ class CLabelStatic : public CStatic {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  // m_logFont at the DPI the label is shown at.
+  HFONT CreateScaledFont() const;
 
  private:
   void OnPaint();

@@ -272,6 +272,22 @@ TEST(OneResultTest, DialogListLogAndExitCodeAgreeWithTheMachine) {
       EXPECT_EQ(summary.atRestart, list.atRestart) << saw.stayedList;
       EXPECT_EQ(summary.kept, list.kept) << saw.stayedList;
       EXPECT_EQ(summary.failed + summary.atRestart + summary.kept > 0, saw.detailsOffered);
+      // The list shows the same items, each with a reason in everyday words
+      // (a heading row has none), and none of the rules' words.
+      int shown = 0;
+      for (const auto& row : saw.stayedRows) {
+        ASSERT_EQ(2u, row.size());
+        if (row[0] == "Could not be removed:" || row[0] == "Removed when you restart the computer:" ||
+            row[0] == "Kept by rule:") {
+          EXPECT_EQ("", row[1]);
+          continue;
+        }
+        ++shown;
+        EXPECT_FALSE(row[1].empty()) << row[0];
+        EXPECT_EQ(std::string::npos, row[1].find("Uninstall ")) << row[1];
+        EXPECT_EQ(std::string::npos, row[1].find("UpdateType")) << row[1];
+      }
+      EXPECT_EQ(list.failed + list.atRestart + list.kept, shown) << saw.stayedList;
     }
     std::string counted;
     if (summary.failed > 0)

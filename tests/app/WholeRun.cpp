@@ -91,13 +91,13 @@ UserSaw DriveUninstall(const std::string& program, const std::string& appName, c
   if (run.detailsOffered) {
     ClickButton(finish, IDC_DETAILS);
     if (HWND list = WaitForDialog(child.Id(), "Items that stayed", 10000)) {
-      // An edit control keeps its text itself: ask it, the system carries
-      // the message across.
-      std::vector<char> text(65536, '\0');
-      DWORD_PTR copied = 0;
-      SendMessageTimeoutA(GetDlgItem(list, IDC_STAYED_LIST), WM_GETTEXT, text.size(),
-                          reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 10000, &copied);
-      run.stayedList.assign(text.data(), copied);
+      Sleep(200);
+      run.stayedRows = ListViewCells(GetDlgItem(list, IDC_STAYED_LIST), 2);
+      // Copy answers before the click returns: the clipboard then holds the
+      // list with its headings, full paths and the rules' words.
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutA(GetDlgItem(list, IDC_COPY), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+      run.stayedList = ClipboardText();
       ClickButton(list, IDOK);
       WaitUntil([&] { return !IsWindow(list); }, 10000);
     }

@@ -181,9 +181,11 @@ struct UserSaw {
   bool cancelLockedWhileRunning = true;
   std::string finishCaption;
   std::vector<std::string> finishTexts;
-  // The finish dialog offered the list of what stayed, and what it said.
+  // The finish dialog offered the list of what stayed; what its Copy put
+  // on the clipboard, and its rows as shown (the item, why it stayed).
   bool detailsOffered = false;
   std::string stayedList;
+  std::vector<std::vector<std::string>> stayedRows;
   bool ended = false;
   // How often the dialog naming running programs was shown.
   int runningDialogs = 0;

@@ -36,11 +36,12 @@ grep -q '^demo: the uninstall folder is gone: the uninstaller deleted it before 
   fail "the uninstall folder was still there when the uninstaller had ended"
 
 # The progress picture shows the item its log line names, and the finish
-# dialog lists what stayed, the file the user changed among it, with why.
+# dialog lists what stayed, the file the user changed among it, with why in
+# everyday words.
 grep -q '^  progress dialog: up for .*; last seen: "\(Remove\|UnRegist\) .*\\' "$work/demo.log" ||
   fail "the progress picture was not taken while the status line named an item"
-list=$(sed -n '/^  list of what stayed:/,/^  [^ ]/p' "$work/demo.log")
-grep -qF "C:\\$pf\\Sample Notes\\Notes.ini" <<<"$list" && grep -qF 'changed since the installation' <<<"$list" ||
+list=$(sed -n '/^  list of what stayed, as shown:/,/^  [^ ]/p' "$work/demo.log")
+grep -qF "C:\\$pf\\Sample Notes\\Notes.ini | You changed this file after it was installed" <<<"$list" ||
   fail "the finish dialog's list of what stayed does not name Notes.ini and why it stayed:"$'\n'"$list"
 
 # The items the rules keep, each with the reason the report must give, as

@@ -43,11 +43,14 @@ TEST_F(RunReportTest, WhatTheRulesPassOverIsKeptWithItsReason) {
     ReportSection section;
     const char* item;
     const char* reason;
+    const char* plain;
   } cases[] = {
       {ReportSection::RegItem, "Item1=Value,HKEY_USERS,.DEFAULT\\Software\\Report,Setting",
-       "its Root names none of the keys the uninstaller knows"},
-      {ReportSection::RegItem, "Item1=Value,HKEY_CURRENT_USER,Software\\Report", "its entry lacks a field"},
-      {ReportSection::ShellObj, "Item1=Folder,C:\\Report\\x.lnk", "is neither Group nor Shortcut"},
+       "its Root names none of the keys the uninstaller knows", "The uninstall information about this is incomplete"},
+      {ReportSection::RegItem, "Item1=Value,HKEY_CURRENT_USER,Software\\Report", "its entry lacks a field",
+       "The uninstall information about this is incomplete"},
+      {ReportSection::ShellObj, "Item1=Folder,C:\\Report\\x.lnk", "is neither Group nor Shortcut",
+       "The uninstall information about this is incomplete"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
@@ -59,6 +62,7 @@ TEST_F(RunReportTest, WhatTheRulesPassOverIsKeptWithItsReason) {
     ASSERT_NE(nullptr, line) << lines;
     EXPECT_STREQ("kept", line->Status());
     EXPECT_NE(std::string::npos, line->what.Str().find(c.reason)) << line->what.Str();
+    EXPECT_EQ(c.plain, line->plain.Str());
     CRunSummary summary = m_report.Summary();
     EXPECT_EQ(1, summary.recordedItems);
     EXPECT_EQ(1, summary.kept);
@@ -86,6 +90,84 @@ TEST_F(RunReportTest, AFailedUnregistrationFailsItsItem) {
   EXPECT_EQ(1, m_report.Summary().ExitCode());
   ASSERT_EQ(1u, m_report.Stayed().size());
   EXPECT_EQ(StayKind::Failed, m_report.Stayed()[0].m_kind);
+  EXPECT_EQ("Windows could not unregister this file (error 0x80004005)", m_report.Stayed()[0].m_strPlainReason.Str());
+  EXPECT_EQ(line->what, m_report.Stayed()[0].m_strReason);
+}
+
+// Each item that stays gets one reason in everyday words beside the rules'
+// own: a kept file, a folder that holds the user's files, a value that is
+// set again. The rules' words stay for the log and the copied list.
+TEST_F(RunReportTest, WhatStayedSaysWhyInEverydayWords) {
+  MakeDirs(m_dir / "app\\docs");
+  WriteFileBytes(m_dir / "app\\kept.ini", "k");
+  WriteFileBytes(m_dir / "app\\docs\\mine.txt", "the user's own");
+  Run("[CopyFile]\r\nItem1=" + (m_dir / "app\\kept.ini") + "\r\nItem1_Uninstall=1\r\nCount=1\r\n" +
+      "[CreateDir]\r\nItem1=" + (m_dir / "app\\docs") + "\r\nCount=1\r\n");
+  const struct {
+    ReportSection section;
+    const char* plain;
+    const char* rules;
+  } cases[] = {
+      {ReportSection::CopyFile, "The installation asked to keep this", "Uninstall 1"},
+      {ReportSection::CreateDir, "This folder still holds files that are not part of the installation", "not empty"},
+  };
+  for (const auto& c : cases) {
+    const CReportLine* line = Find(c.section, 1);
+    ASSERT_NE(nullptr, line) << c.plain;
+    EXPECT_EQ(c.plain, line->plain.Str());
+    EXPECT_NE(std::string::npos, line->what.Str().find(c.rules)) << line->what.Str();
+  }
+  CStayedList stayed = m_report.Stayed();
+  ASSERT_EQ(2u, stayed.size());
+  for (const CStayedItem& item : stayed) {
+    EXPECT_FALSE(item.m_strPlainReason.IsEmpty()) << item.m_strItem.Str();
+    EXPECT_NE(item.m_strPlainReason, item.m_strReason);
+  }
+}
+
+// The everyday words for each outcome and decision that leaves an item
+// where it is; an item that went has none.
+TEST(PlainWordsTest, OneShortReasonPerOutcome) {
+  const struct {
+    ItemKind kind;
+    RemovalResult result;
+    const char* heldBy;
+    const char* plain;
+  } outcomes[] = {
+      {ItemKind::File, RemovalResult::Of(Outcome::Removed), "", ""},
+      {ItemKind::File, RemovalResult::Of(Outcome::NotThere), "", ""},
+      {ItemKind::Directory, RemovalResult::Of(Outcome::NotEmpty), "",
+       "This folder still holds files that are not part of the installation"},
+      {ItemKind::Key, RemovalResult::Of(Outcome::NotEmpty), "",
+       "This key still holds settings that are not part of the installation"},
+      {ItemKind::File, RemovalResult::Of(Outcome::AtRestart, ERROR_SHARING_VIOLATION), "Sample Notes",
+       "In use by Sample Notes: removed when Windows restarts"},
+      {ItemKind::File, RemovalResult::Of(Outcome::AtRestart, ERROR_SHARING_VIOLATION), "",
+       "In use: removed when Windows restarts"},
+      {ItemKind::File, RemovalResult::Of(Outcome::Failed, ERROR_ACCESS_DENIED), "", "Windows denied access (error 5)"},
+      {ItemKind::File, RemovalResult::Of(Outcome::Failed, ERROR_SHARING_VIOLATION), "",
+       "Another program is using this file"},
+      {ItemKind::Component, RemovalResult::Of(Outcome::Failed, ERROR_TIMEOUT), "",
+       "Windows took too long to unregister this file"},
+      {ItemKind::Value, RemovalResult::Of(Outcome::PassedOver), "", "The uninstall information about this is incomplete"},
+  };
+  for (const auto& c : outcomes) EXPECT_EQ(c.plain, DescribePlainly(c.kind, c.result, c.heldBy)) << c.plain;
+
+  const struct {
+    RemovalReason reason;
+    const char* plain;
+  } decisions[] = {
+      {RemovalReason::FileChanged, "You changed this file after it was installed"},
+      {RemovalReason::SharedFileKeeps, "Another program still uses this file"},
+      {RemovalReason::ValueChanged, "This setting was changed after installation"},
+      {RemovalReason::FlagKeeps, "The installation asked to keep this"},
+      {RemovalReason::FileUnchanged, ""},
+  };
+  for (const auto& c : decisions) {
+    RemovalDecision decision;
+    decision.reason = c.reason;
+    EXPECT_EQ(c.plain, DescribeDecisionPlainly(decision)) << c.plain;
+  }
 }
 
 // A record whose lines end in line feeds alone is not read as a record:

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <sddl.h>
+#include <commctrl.h>
 
 #include <atomic>
 #include <cstdio>
@@ -294,6 +295,54 @@ std::string ControlText(HWND dialog, int controlId) {
 void ClickButton(HWND dialog, int controlId) {
   HWND button = GetDlgItem(dialog, controlId);
   if (button) PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+std::vector<std::vector<std::string>> ListViewCells(HWND list, int columns) {
+  std::vector<std::vector<std::string>> cells;
+  DWORD processId = 0;
+  ::GetWindowThreadProcessId(list, &processId);
+  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (!process) return cells;
+  const SIZE_T textSize = 1024;
+  char* remote = static_cast<char*>(
+      ::VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + textSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (remote) {
+    LRESULT rows = 0;
+    DWORD_PTR answer = 0;
+    if (::SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer)) rows = answer;
+    for (LRESULT row = 0; row < rows; ++row) {
+      std::vector<std::string> line;
+      for (int column = 0; column < columns; ++column) {
+        LVITEMA cell{};
+        cell.iSubItem = column;
+        cell.pszText = remote + sizeof(LVITEMA);
+        cell.cchTextMax = static_cast<int>(textSize);
+        char text[1024] = "";
+        ::WriteProcessMemory(process, remote, &cell, sizeof cell, nullptr);
+        ::SendMessageTimeoutA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote),
+                              SMTO_ABORTIFHUNG, 10000, &answer);
+        ::ReadProcessMemory(process, remote + sizeof(LVITEMA), text, sizeof text - 1, nullptr);
+        line.push_back(text);
+      }
+      cells.push_back(line);
+    }
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  ::CloseHandle(process);
+  return cells;
+}
+
+std::string ClipboardText() {
+  std::string text;
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+    if (const char* bytes = static_cast<const char*>(::GlobalLock(data))) {
+      text = bytes;
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
 }
 
 void WriteBmpPixels(const std::string& path, int width, int height, const std::vector<COLORREF>& pixels) {

@@ -142,6 +142,12 @@ std::string WindowText(HWND window);
 std::string ControlText(HWND dialog, int controlId);
 // Presses a button of a dialog as a click would.
 void ClickButton(HWND dialog, int controlId);
+// The cells of a report-view list view of any process, row by row: the
+// list keeps its texts in its own process, so they are read through a
+// buffer there.
+std::vector<std::vector<std::string>> ListViewCells(HWND list, int columns);
+// The clipboard's text (CF_TEXT); empty when it holds none.
+std::string ClipboardText();
 
 void WriteBmpPixels(const std::string& path, int width, int height, const std::vector<COLORREF>& pixels);
 // Writes a 24-bit .bmp file of width x height whose pixel (x, y), counted

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include <commctrl.h>
+
+#include "platform/Dpi.h"
 #include "res/resource.h"
 #include "TestSupport.h"
 
@@ -300,10 +304,56 @@ BOOL CALLBACK FindStayedList(HWND window, LPARAM found) {
   return FALSE;
 }
 
+std::string ClassName(HWND window) {
+  char name[64] = "";
+  ::GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+// The list view's cell, read in this process.
+std::string CellText(HWND list, int row, int column) {
+  char text[1024] = "";
+  LVITEMA cell{};
+  cell.iSubItem = column;
+  cell.pszText = text;
+  cell.cchTextMax = sizeof text;
+  ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+  return text;
+}
+
+// The tip the dialog gives for a row, asked as the list itself asks.
+std::string InfoTip(HWND dialog, HWND list, int row) {
+  char text[1024] = "";
+  NMLVGETINFOTIPA tip{};
+  tip.hdr.hwndFrom = list;
+  tip.hdr.idFrom = IDC_STAYED_LIST;
+  tip.hdr.code = LVN_GETINFOTIPA;
+  tip.pszText = text;
+  tip.cchTextMax = sizeof text;
+  tip.iItem = row;
+  ::SendMessageA(dialog, WM_NOTIFY, IDC_STAYED_LIST, reinterpret_cast<LPARAM>(&tip));
+  return text;
+}
+
+int TextWidthIn(HWND window, const std::string& text) {
+  HDC dc = ::GetDC(window);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(window, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(window, dc);
+  return size.cx;
+}
+
+const char kLongPath[] =
+    "C:\\Program Files\\Sample Company\\Sample Notes\\Templates\\Letters and Forms\\Business\\"
+    "Quarterly Summary.dot";
+
 // With anything that stayed, a Details button beside Finish opens the list
-// of it: each item with its reason under the heading of its kind, in text
-// that cannot be changed but can be selected and copied, and copied whole
-// with the Copy button.
+// of it: a heading row per kind, then each item with why it stayed in
+// everyday words; a path too long for its column is cut in the middle and
+// whole in its tip; Copy puts the full paths and the rules' words on the
+// clipboard; the window can be resized and the list follows.
 TEST_F(FinishDlgTest, DetailsListWhatStayedAndWhy) {
   struct ListProbe : ProbedFinishDlg {
     void Look() override {
@@ -320,50 +370,126 @@ TEST_F(FinishDlgTest, DetailsListWhatStayedAndWhy) {
     }
     BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
       if (message != WM_PROBE_LIST) return ProbedFinishDlg::OnMessage(message, wParam, lParam, result);
-      HWND list = nullptr;
-      EnumThreadWindows(GetCurrentThreadId(), &FindStayedList, reinterpret_cast<LPARAM>(&list));
-      if (!list) return TRUE;
+      HWND dialog = nullptr;
+      EnumThreadWindows(GetCurrentThreadId(), &FindStayedList, reinterpret_cast<LPARAM>(&dialog));
+      if (!dialog) return TRUE;
       m_listOpen = true;
-      m_ownedAndModal = ::GetWindow(list, GW_OWNER) == m_hWnd && !::IsWindowEnabled(m_hWnd);
-      HWND edit = ::GetDlgItem(list, IDC_STAYED_LIST);
-      m_listText = WindowText(edit);
-      m_listStyle = static_cast<DWORD>(::GetWindowLongPtrA(edit, GWL_STYLE));
-      ::SendMessageA(edit, WM_CHAR, 'x', 0);
-      m_textAfterTyping = WindowText(edit);
+      m_ownedAndModal = ::GetWindow(dialog, GW_OWNER) == m_hWnd && !::IsWindowEnabled(m_hWnd);
+      m_resizable = (::GetWindowLongPtrA(dialog, GWL_STYLE) & WS_THICKFRAME) != 0;
+      HWND list = ::GetDlgItem(dialog, IDC_STAYED_LIST);
+      m_listClass = ClassName(list);
+      int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+      for (int row = 0; row < rows; ++row) {
+        m_rows.push_back(CellText(list, row, 0) + " | " + CellText(list, row, 1));
+        m_tips.push_back(InfoTip(dialog, list, row));
+      }
+      m_firstColumn = static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
+      // The items' cells (a heading row has no reason) fit their column.
+      for (int row = 0; row < rows; ++row)
+        if (!CellText(list, row, 1).empty()) m_widest = std::max(m_widest, TextWidthIn(list, CellText(list, row, 0)));
 
-      ::SendMessageA(edit, EM_SETSEL, 0, 12);
-      ::SendMessageA(edit, WM_CHAR, 'C' - '@', 0);  // Ctrl+C
-      m_selectionCopied = ClipboardBytes(CF_TEXT);
+      // Wider and taller (by a little: at 200% the window nearly fills the
+      // test's screen, and a window does not grow past it): the list and the
+      // buttons follow the edge.
+      RECT window, before, close;
+      ::GetWindowRect(dialog, &window);
+      ::GetWindowRect(list, &before);
+      ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left + 40, window.bottom - window.top + 30,
+                     SWP_NOMOVE | SWP_NOZORDER);
+      RECT after, client;
+      ::GetWindowRect(list, &after);
+      ::GetWindowRect(::GetDlgItem(dialog, IDOK), &close);
+      ::GetWindowRect(dialog, &client);
+      m_sizes = std::to_string(window.right - window.left) + "x" + std::to_string(window.bottom - window.top) + " -> " +
+                std::to_string(client.right - client.left) + "x" + std::to_string(client.bottom - client.top) +
+                ", list " + std::to_string(before.right - before.left) + " -> " + std::to_string(after.right - after.left);
+      // The list grows by what the window grew (a window that fills the
+      // test's screen at 200% cannot grow).
+      m_listGrew = (after.right - after.left) - (before.right - before.left) ==
+                       (client.right - client.left) - (window.right - window.left) &&
+                   (after.bottom - after.top) - (before.bottom - before.top) ==
+                       (client.bottom - client.top) - (window.bottom - window.top);
+      m_grewWider = client.right - client.left > window.right - window.left;
+      const int corner = ScaleForDpi(30, WindowDpi(dialog));
+      m_closeAtCorner = client.right - close.right < corner && client.bottom - close.bottom < corner;
+      m_longPathWhenWide = CellText(list, rows - 1, 0);
 
       PutOnClipboard("before");
-      ::SendMessageA(::GetDlgItem(list, IDC_COPY), BM_CLICK, 0, 0);
+      ::SendMessageA(::GetDlgItem(dialog, IDC_COPY), BM_CLICK, 0, 0);
       m_copied = ClipboardBytes(CF_TEXT);
       m_copiedUnicode = ClipboardBytes(CF_UNICODETEXT);
-      ClickButton(list, IDOK);
+      ClickButton(dialog, IDOK);
       return TRUE;
     }
     bool m_besideFinish = false;
     bool m_listOpen = false;
     bool m_ownedAndModal = false;
-    std::string m_listText, m_textAfterTyping, m_selectionCopied, m_copied, m_copiedUnicode;
-    DWORD m_listStyle = 0;
+    bool m_resizable = false;
+    bool m_listGrew = false;
+    bool m_grewWider = false;
+    bool m_closeAtCorner = false;
+    std::string m_sizes, m_listClass, m_copied, m_copiedUnicode, m_longPathWhenWide;
+    std::vector<std::string> m_rows, m_tips;
+    int m_firstColumn = 0, m_widest = 0;
   } dialog;
   dialog.m_strAppName = "Demo";
   dialog.m_nFailedItems = 2;
   dialog.m_nRestartItems = 1;
   dialog.m_stayed = {
-      {StayKind::KeptByRule, "C:\\App\\Notes.ini", "changed since the installation"},
-      {StayKind::Failed, "C:\\App\\busy.dll", "in use by another program"},
-      {StayKind::AtRestart, "C:\\App\\held.exe", "in use; deleted when Windows next starts"},
+      {StayKind::KeptByRule, "C:\\App\\Notes.ini", "changed since the installation",
+       "You changed this file after it was installed"},
+      {StayKind::Failed, "C:\\App\\busy.dll", "in use by another program", "Another program is using this file"},
+      {StayKind::AtRestart, "C:\\App\\held.exe", "in use; deleted when Windows next starts",
+       "In use: removed when Windows restarts"},
       {StayKind::KeptByRule, "HKEY_CURRENT_USER\\Software\\Demo\\Theme",
-       "holds another value than the installation wrote"},
-      {StayKind::Failed, "C:\\App\\Caf\xE9 & Co.txt", ""},
+       "holds another value than the installation wrote", "This setting was changed after installation"},
+      {StayKind::Failed, "C:\\App\\Caf\xE9 & Co.txt", "", "Windows denied access (error 5)"},
+      {StayKind::KeptByRule, kLongPath, "changed since the installation", "You changed this file after it was installed"},
   };
   EXPECT_EQ(IDOK, dialog.DoModal());
   EXPECT_TRUE(dialog.m_detailsShown);
   EXPECT_TRUE(dialog.m_besideFinish);
   ASSERT_TRUE(dialog.m_listOpen);
   EXPECT_TRUE(dialog.m_ownedAndModal);
+  EXPECT_TRUE(dialog.m_resizable);
+  EXPECT_EQ("SysListView32", dialog.m_listClass);
+  ASSERT_EQ(9u, dialog.m_rows.size());
+  const std::vector<std::string> rows = {
+      "Could not be removed: | ",
+      "C:\\App\\busy.dll | Another program is using this file",
+      "C:\\App\\Caf\xE9 & Co.txt | Windows denied access (error 5)",
+      "Removed when you restart the computer: | ",
+      "C:\\App\\held.exe | In use: removed when Windows restarts",
+      "Kept by rule: | ",
+      "C:\\App\\Notes.ini | You changed this file after it was installed",
+      "HKEY_CURRENT_USER\\Software\\Demo\\Theme | This setting was changed after installation",
+  };
+  // A path row shows the path, or where the column is too narrow for it
+  // (200% on the test's small screen) its start and end around "...".
+  for (size_t row = 0; row < rows.size(); ++row) {
+    if (rows[row] == dialog.m_rows[row]) continue;
+    const std::string& shown = dialog.m_rows[row];
+    size_t dots = shown.find("...");
+    ASSERT_NE(std::string::npos, dots) << shown;
+    size_t after = shown.size() - (dots + 3);
+    EXPECT_EQ(rows[row].substr(0, dots), shown.substr(0, dots)) << row;
+    EXPECT_EQ(rows[row].substr(rows[row].size() - after), shown.substr(dots + 3)) << row;
+    EXPECT_EQ(rows[row].substr(0, rows[row].find(" | ")), dialog.m_tips[row]) << row;
+  }
+  // The long path: its start, "...", its file's name; whole in the tip, and
+  // whole again once the window is wide enough.
+  const std::string& cut = dialog.m_rows[8];
+  EXPECT_EQ(0u, cut.find("C:\\")) << cut;
+  EXPECT_NE(std::string::npos, cut.find("...\\Quarterly Summary.dot | You changed this file")) << cut;
+  EXPECT_LT(dialog.m_widest, dialog.m_firstColumn);
+  EXPECT_EQ(kLongPath, dialog.m_tips[8]);
+  EXPECT_EQ("C:\\App\\busy.dll", dialog.m_tips[1]);
+  EXPECT_TRUE(dialog.m_listGrew) << dialog.m_sizes;
+  EXPECT_TRUE(dialog.m_closeAtCorner);
+  if (dialog.m_grewWider) {
+    EXPECT_GT(dialog.m_longPathWhenWide.size(), cut.find(" | "));
+  }
+
   const std::string expected =
       "Could not be removed:\r\n"
       "    C:\\App\\busy.dll\r\n"
@@ -378,11 +504,9 @@ TEST_F(FinishDlgTest, DetailsListWhatStayedAndWhy) {
       "    C:\\App\\Notes.ini\r\n"
       "        changed since the installation\r\n"
       "    HKEY_CURRENT_USER\\Software\\Demo\\Theme\r\n"
-      "        holds another value than the installation wrote\r\n";
-  EXPECT_EQ(expected, dialog.m_listText);
-  EXPECT_TRUE(dialog.m_listStyle & ES_READONLY);
-  EXPECT_EQ(expected, dialog.m_textAfterTyping);
-  EXPECT_EQ(expected.substr(0, 12), dialog.m_selectionCopied);
+      "        holds another value than the installation wrote\r\n"
+      "    " + std::string(kLongPath) + "\r\n"
+      "        changed since the installation\r\n";
   EXPECT_EQ(expected, dialog.m_copied);
   std::wstring wide(expected.size(), L'\0');
   wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, expected.data(), static_cast<int>(expected.size()),

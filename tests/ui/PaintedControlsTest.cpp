@@ -1,6 +1,8 @@
 // The bitmap picture and the label, drawn into memory device contexts.
 #include <gtest/gtest.h>
 
+#include "platform/Dpi.h"
+
 #include "res/resource.h"
 #include "ui/BitmapPicture.h"
 #include "ui/LabelStatic.h"
@@ -194,7 +196,10 @@ LRESULT CALLBACK PaintAsUnicode(HWND window, UINT message, WPARAM wParam, LPARAM
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   CLabelStatic defaults;
-  HFONT font = CreateFontIndirectA(&defaults.m_logFont);
+  // The label's heights are at 96 DPI; it draws them at the screen's.
+  LOGFONT scaled = defaults.m_logFont;
+  scaled.lfHeight = ScaleForDpi(scaled.lfHeight, WindowDpi(window));
+  HFONT font = CreateFontIndirectA(&scaled);
   HGDIOBJ previous = SelectObject(dc, font);
   RECT rect;
   GetClientRect(window, &rect);
