@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "platform/SystemLibrary.h"
+#include "platform/ProcAddress.h"
 
 void LoadCommonControls() {
   static bool loaded = false;
@@ -20,7 +21,7 @@ void LoadCommonControls() {
   if (!comctl) return;
 
   using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-  auto init = reinterpret_cast<InitFn>(reinterpret_cast<void*>(::GetProcAddress(comctl, "InitCommonControlsEx")));
+  auto init = ProcAddress<InitFn>(comctl, "InitCommonControlsEx");
   if (!init) return;
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
   init(&classes);

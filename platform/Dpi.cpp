@@ -1,11 +1,11 @@
 #include "platform/Dpi.h"
+#include "platform/ProcAddress.h"
 
 UINT WindowDpi(HWND window) {
   // Looked up at run time: older systems have no such export, and the
   // program must start there too.
   using DpiForWindowFn = UINT(WINAPI*)(HWND);
-  static const auto dpiForWindow = reinterpret_cast<DpiForWindowFn>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+  static const auto dpiForWindow = ProcAddress<DpiForWindowFn>(::GetModuleHandleA("user32.dll"), "GetDpiForWindow");
   if (dpiForWindow && window) {
     if (UINT dpi = dpiForWindow(window)) return dpi;
   }

@@ -1,4 +1,5 @@
 #include "platform/FsRedirection.h"
+#include "platform/ProcAddress.h"
 
 namespace {
 
@@ -12,21 +13,14 @@ struct Wow64Functions {
   RevertFunction revert = nullptr;
 };
 
-// Cast through FARPROC's generic signature: the real one is checked by the
-// typedefs above, calling convention included.
-template <typename Function>
-Function Lookup(HMODULE module, LPCSTR name) {
-  return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
-}
-
 const Wow64Functions& Functions() {
   static const Wow64Functions functions = [] {
     Wow64Functions found;
     // kernel32 is loaded in every process; nothing is loaded here.
     HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
-    found.isWow64 = Lookup<IsWow64Function>(kernel, "IsWow64Process");
-    found.disable = Lookup<DisableFunction>(kernel, "Wow64DisableWow64FsRedirection");
-    found.revert = Lookup<RevertFunction>(kernel, "Wow64RevertWow64FsRedirection");
+    found.isWow64 = ProcAddress<IsWow64Function>(kernel, "IsWow64Process");
+    found.disable = ProcAddress<DisableFunction>(kernel, "Wow64DisableWow64FsRedirection");
+    found.revert = ProcAddress<RevertFunction>(kernel, "Wow64RevertWow64FsRedirection");
     return found;
   }();
   return functions;

@@ -1,4 +1,5 @@
 #include "platform/SystemLibrary.h"
+#include "platform/ProcAddress.h"
 
 #include <cstring>
 
@@ -24,8 +25,7 @@ void RestrictDllSearchToSystem() {
   using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
   HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
   if (!kernel) return;
-  auto setDirectories = reinterpret_cast<SetDefaultDllDirectoriesFn>(
-      reinterpret_cast<void*>(::GetProcAddress(kernel, "SetDefaultDllDirectories")));
+  auto setDirectories = ProcAddress<SetDefaultDllDirectoriesFn>(kernel, "SetDefaultDllDirectories");
   if (setDirectories) setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   ::SetDllDirectoryA("");  // takes the current directory out of the search
 }

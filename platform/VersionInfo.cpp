@@ -1,6 +1,7 @@
 #include "platform/VersionInfo.h"
 
 #include "platform/SystemLibrary.h"
+#include "platform/ProcAddress.h"
 
 namespace versioninfo {
 namespace {
@@ -15,19 +16,15 @@ struct Api {
   QueryFn query = nullptr;
 };
 
-template <typename Fn>
-Fn Proc(HMODULE module, LPCSTR name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
-}
 
 // Loaded once and kept for the life of the process.
 const Api& GetApi() {
   static const Api api = [] {
     Api loaded;
     if (HMODULE module = LoadSystemLibrary("version.dll")) {
-      loaded.getSize = Proc<GetSizeFn>(module, "GetFileVersionInfoSizeA");
-      loaded.get = Proc<GetFn>(module, "GetFileVersionInfoA");
-      loaded.query = Proc<QueryFn>(module, "VerQueryValueA");
+      loaded.getSize = ProcAddress<GetSizeFn>(module, "GetFileVersionInfoSizeA");
+      loaded.get = ProcAddress<GetFn>(module, "GetFileVersionInfoA");
+      loaded.query = ProcAddress<QueryFn>(module, "VerQueryValueA");
     }
     return loaded;
   }();

@@ -10,6 +10,7 @@
 #include "platform/Mbcs.h"
 #include "platform/PathParts.h"
 #include "platform/UniqueHandle.h"
+#include "platform/ProcAddress.h"
 
 namespace {
 
@@ -579,8 +580,8 @@ using FinalPathFunction = DWORD(WINAPI*)(HANDLE file, LPSTR path, DWORD size, DW
 // The path the system opened for path, links followed, as a canonical
 // path; empty where the system cannot say (before Vista).
 CString FinalPath(const CString& path) {
-  static const FinalPathFunction finalPath = reinterpret_cast<FinalPathFunction>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA")));
+  static const FinalPathFunction finalPath =
+      ProcAddress<FinalPathFunction>(::GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA");
   if (!finalPath) return CString();
   UniqueFileHandle file(::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
