@@ -3,23 +3,19 @@
 // which they already know. The process ends only once the uninstall is
 // done, its clean-up included, so the code covers everything. A run that
 // got as far as its record takes its code from the run's summary
-// (CRunSummary::ExitCode); these are the others.
+// (CRunSummary::ExitCode: 0, 3010 when a restart completes it, 1 when items
+// the rules said should go stayed, 1603 when the record cannot be read);
+// these are the others.
 #pragma once
 
 #include "platform/Afx.h"
 
 // Everything the rules said should go is gone.
 constexpr int kExitDone = ERROR_SUCCESS;  // 0
-// Some items the rules said should go stayed; the log names them.
-constexpr int kExitSomeStayed = 1;
-// As kExitDone, but a restart completes it.
-constexpr int kExitRestartNeeded = ERROR_SUCCESS_REBOOT_REQUIRED;  // 3010
 // Another uninstall of this installation is running: nothing was done.
 constexpr int kExitAnotherRunning = ERROR_INSTALL_ALREADY_RUNNING;  // 1618
 // There is no record file: the application is not installed.
 constexpr int kExitNotInstalled = ERROR_UNKNOWN_PRODUCT;  // 1605
-// The record file cannot be read: nothing was done.
-constexpr int kExitUnreadable = ERROR_INSTALL_FAILURE;  // 1603
 // The user cancelled: nothing was done.
 constexpr int kExitCancelled = ERROR_INSTALL_USEREXIT;  // 1602
 // The log file cannot be written.
