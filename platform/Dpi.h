@@ -11,3 +11,8 @@ UINT WindowDpi(HWND window);
 
 // value, given in pixels at 96 DPI, at dpi.
 inline int ScaleForDpi(int value, UINT dpi) { return ::MulDiv(value, static_cast<int>(dpi), 96); }
+
+// A window larger than the work area of its monitor (a large scale on a
+// small screen) is made as large as the work area, and a window that
+// reaches past it is moved onto it. The window's WM_SIZE lays it out again.
+void FitToWorkArea(HWND window);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/Clipboard.h"
+#include "platform/Dpi.h"
 #include "ui/CompactPath.h"
 
 namespace {
@@ -43,11 +44,20 @@ CStayedDlg::CStayedDlg(const CStayedList& stayed, HWND parent) : CDialog(IDD, pa
 
 BOOL CStayedDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The template's size at a large scale can be more than a small screen
+  // holds: the window then starts as large as the screen allows.
+  FitToWorkArea(m_hWnd);
   RECT client, window;
   ::GetClientRect(m_hWnd, &client);
   ::GetWindowRect(m_hWnd, &window);
   m_initialClient = {client.right, client.bottom};
-  m_minimumWindow = {window.right - window.left, window.bottom - window.top};
+  // It may be made smaller, down to a list of a few lines with its buttons.
+  RECT smallest{0, 0, 240, 110};
+  ::MapDialogRect(m_hWnd, &smallest);
+  const LONG frameWidth = (window.right - window.left) - client.right;
+  const LONG frameHeight = (window.bottom - window.top) - client.bottom;
+  m_minimumWindow = {std::min(window.right - window.left, smallest.right + frameWidth),
+                     std::min(window.bottom - window.top, smallest.bottom + frameHeight)};
 
   HWND list = GetDlgItem(IDC_STAYED_LIST);
   ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP,
@@ -123,8 +133,10 @@ void CStayedDlg::Layout(int width, int height) {
   Place(m_hWnd, IDC_COPY, closeLeft - gaps.left - buttonWidth, buttonTop, closeLeft - gaps.left, buttonTop + buttonHeight);
   Place(m_hWnd, IDOK, closeLeft, buttonTop, closeLeft + buttonWidth, buttonTop + buttonHeight);
 
-  // The reasons are short: their column takes what the longest needs (up
-  // to half), and the items, whose paths can be shortened, the rest.
+  // The reasons are short sentences, which read only whole: their column
+  // takes what the longest needs (up to three fifths, on a small screen at
+  // a large scale), and the items, whose paths are shortened in the middle,
+  // the rest.
   HWND list = GetDlgItem(IDC_STAYED_LIST);
   RECT inside;
   ::GetClientRect(list, &inside);
@@ -137,7 +149,7 @@ void CStayedDlg::Layout(int width, int height) {
   }
   RECT padding{8, 0, 0, 0};
   ::MapDialogRect(m_hWnd, &padding);
-  const int second = std::min(reasons + static_cast<int>(padding.left), room / 2);
+  const int second = std::min(reasons + static_cast<int>(padding.left), room * 3 / 5);
   ::SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, room - second);
   ::SendMessageA(list, LVM_SETCOLUMNWIDTH, 1, second);
   ShortenPaths();

@@ -376,6 +376,14 @@ TEST_F(FinishDlgTest, DetailsListWhatStayedAndWhy) {
       m_listOpen = true;
       m_ownedAndModal = ::GetWindow(dialog, GW_OWNER) == m_hWnd && !::IsWindowEnabled(m_hWnd);
       m_resizable = (::GetWindowLongPtrA(dialog, GWL_STYLE) & WS_THICKFRAME) != 0;
+      // Whole on the screen at every scale, however small the screen.
+      RECT opened;
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      ::GetWindowRect(dialog, &opened);
+      ::GetMonitorInfoA(::MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+      m_onScreen = opened.left >= monitor.rcWork.left && opened.top >= monitor.rcWork.top &&
+                   opened.right <= monitor.rcWork.right && opened.bottom <= monitor.rcWork.bottom;
       HWND list = ::GetDlgItem(dialog, IDC_STAYED_LIST);
       m_listClass = ClassName(list);
       int rows = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
@@ -425,6 +433,7 @@ TEST_F(FinishDlgTest, DetailsListWhatStayedAndWhy) {
     bool m_listOpen = false;
     bool m_ownedAndModal = false;
     bool m_resizable = false;
+    bool m_onScreen = false;
     bool m_listGrew = false;
     bool m_grewWider = false;
     bool m_closeAtCorner = false;
@@ -452,6 +461,7 @@ TEST_F(FinishDlgTest, DetailsListWhatStayedAndWhy) {
   ASSERT_TRUE(dialog.m_listOpen);
   EXPECT_TRUE(dialog.m_ownedAndModal);
   EXPECT_TRUE(dialog.m_resizable);
+  EXPECT_TRUE(dialog.m_onScreen);
   EXPECT_EQ("SysListView32", dialog.m_listClass);
   ASSERT_EQ(9u, dialog.m_rows.size());
   const std::vector<std::string> rows = {
