@@ -44,6 +44,10 @@ class CRemovalSystem {
   virtual BOOL IsScheduled(const CString& path) = 0;
   // path is the file of a program that is running now.
   virtual BOOL IsRunningImage(const CString& path) = 0;
+  // The name of the running program whose file path is (ProgramName in
+  // RunningImages.h), to tell the user what holds it; empty when none is,
+  // or when the system does not tell.
+  virtual CString RunningProgramOf(const CString& /*path*/) { return CString(); }
   // Calls visit with the name and attributes of each entry of folder, "."
   // and ".." left out, until visit returns false. FALSE when folder cannot
   // be listed (it is missing, or not a folder).

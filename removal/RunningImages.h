@@ -15,3 +15,7 @@ struct CRunningImage {
 // Every process whose image path the system tells this program; processes
 // it may not query are left out.
 std::vector<CRunningImage> RunningImages();
+
+// The name a user knows a program by: the description in its file's
+// version information, else the file's name ("notes.exe").
+CString ProgramName(const CString& imagePath);

@@ -122,6 +122,14 @@ BOOL CWin32RemovalSystem::IsRunningImage(const CString& path) {
   return FALSE;
 }
 
+CString CWin32RemovalSystem::RunningProgramOf(const CString& path) {
+  CString key = PathKey(path);
+  for (const CRunningImage& image : RunningImages()) {
+    if (PathKey(image.path) == key) return ProgramName(image.path);
+  }
+  return CString();
+}
+
 BOOL CWin32RemovalSystem::ListFolder(const CString& folder, const FolderVisitor& visit) {
   CString pattern = folder + "\\*.*";
   WIN32_FIND_DATAA data;

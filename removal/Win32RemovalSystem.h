@@ -29,6 +29,7 @@ class CWin32RemovalSystem : public CRemovalSystem {
   DWORD ScheduleRemoval(const CString& path) override;
   BOOL IsScheduled(const CString& path) override;
   BOOL IsRunningImage(const CString& path) override;
+  CString RunningProgramOf(const CString& path) override;
   BOOL ListFolder(const CString& folder, const FolderVisitor& visit) override;
 
   // Registry, in the installation's view.

@@ -49,7 +49,7 @@ CString PlainWhy(const CReportLine& line) {
   if (line.registration.IsFailure()) return DescribePlainly(ItemKind::Component, line.registration).c_str();
   if (line.sharedCount.IsFailure()) return DescribePlainly(ItemKind::SharedCount, line.sharedCount).c_str();
   if (line.result.outcome == Outcome::Kept && !line.plain.IsEmpty()) return line.plain;
-  return DescribePlainly(line.kind, line.result).c_str();
+  return DescribePlainly(line.kind, line.result, line.heldBy).c_str();
 }
 
 }  // namespace
@@ -266,6 +266,8 @@ void CRunReport::OnFileDone(const CRunItem& entry, const RemovalResult& result) 
   if (entry.path.IsUsable()) line.item = entry.path.Path();
   CString because = line.what;
   Done(line, ItemKind::File, result);
+  // A program the user left running holds its own file until it ends.
+  if (result.outcome == Outcome::AtRestart && m_pSystem) line.heldBy = m_pSystem->RunningProgramOf(line.item);
   if (result.IsGone() && !because.IsEmpty()) line.what = line.what + " (" + because + ")";
 }
 

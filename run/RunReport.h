@@ -36,6 +36,9 @@ struct CReportLine {
   RemovalResult sharedCount;
   CString what;   // what was done and why, in the words of the rules
   CString plain;  // why it stayed, in everyday words; empty when it went
+  // The running program that held the file when it was scheduled for the
+  // next restart, by the name its user knows; empty when none is known.
+  CString heldBy;
   // A step that is no item of its own (the DescPath sweep): it only says
   // what it does, and counts nowhere.
   bool note = false;

@@ -1,6 +1,6 @@
 #include "ui/RunningDlg.h"
 
-#include "platform/PathParts.h"
+#include "removal/RunningImages.h"
 
 CRunningDlg::CRunningDlg(HWND parent) : CDialog(IDD, parent) {}
 
@@ -14,7 +14,8 @@ BOOL CRunningDlg::OnInitDialog() {
   HWND list = GetDlgItem(IDC_RUNNING_LIST);
   for (const CRunningImage& program : m_programs) {
     CString line;
-    line.Format("%s  (%s)", static_cast<LPCSTR>(PathNamePart(program.path)), static_cast<LPCSTR>(program.path));
+    // The name the user knows the program by, then where it runs from.
+    line.Format("%s  (%s)", static_cast<LPCSTR>(ProgramName(program.path)), static_cast<LPCSTR>(program.path));
     ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(line)));
   }
   return TRUE;

@@ -106,7 +106,8 @@ TEST(InUseTest, ARunningProgramClosedAtRetry) {
   EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.uninst); }, 30000));
 }
 
-// Ignored, the program's file goes at the next restart.
+// Ignored, the program's file goes at the next restart, and the list says
+// which program holds it.
 TEST(InUseTest, ARunningProgramIgnored) {
   Installation inst;
   inst.File("one.txt");
@@ -123,6 +124,11 @@ TEST(InUseTest, ARunningProgramIgnored) {
   EXPECT_TRUE(PathExists(program.Path()));
   EXPECT_TRUE(IsPending(program.Path()));
   EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
+  // The list names the program that holds the file, as the user knows it.
+  std::string why;
+  for (const auto& row : run.stayedRows)
+    if (row.size() == 2 && row[0] == program.Path()) why = row[1];
+  EXPECT_EQ("In use by notes.exe: removed when Windows restarts", why);
   program.Close();
 }
 

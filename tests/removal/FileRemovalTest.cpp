@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "removal/RunningImages.h"
+#include "removal/Win32RemovalSystem.h"
 
 namespace {
 
@@ -129,6 +131,21 @@ TEST(FileExistsTest, Cases) {
   EXPECT_FALSE(FileExists((dir / "folder").c_str()));
   EXPECT_FALSE(FileExists((dir / "missing.txt").c_str()));
   EXPECT_FALSE(FileExists((dir / "folder\\*.exe").c_str()));
+}
+
+// A running program is named as its user knows it: the description in its
+// version information, else its file's name. A file no program runs from
+// names none.
+TEST(RunningProgramTest, NamedByItsDescriptionOrItsFile) {
+  EXPECT_EQ("Registration test component", ProgramName((BinDir() + "\\regserver_app.exe").c_str()).Str());
+  EXPECT_EQ("regserver.exe", ProgramName((BinDir() + "\\regserver.exe").c_str()).Str());
+
+  ScratchDir dir;
+  HeldFile held(dir / "held.txt");
+  ASSERT_TRUE(held.Holding());
+  CWin32RemovalSystem system(InstallationView::Own);
+  EXPECT_EQ("holdfile.exe", system.RunningProgramOf((BinDir() + "\\HOLDFILE.EXE").c_str()).Str());
+  EXPECT_EQ("", system.RunningProgramOf((dir / "held.txt").c_str()).Str());
 }
 
 }  // namespace
