@@ -9,7 +9,7 @@ namespace {
 const int kTopBarWidth = 500;
 const int kTopBarHeight = 57;
 const int kLeftBarWidth = 164;
-const int kLeftBarHeight = 278;
+const int kLeftBarHeight = 325;
 
 // A 24-bit picture drawn with GDI into memory, then written as a .bmp file.
 class Canvas {
