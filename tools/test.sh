@@ -19,17 +19,25 @@ source "$(dirname "$0")/common.sh"
 bash "$uninstall_root/tools/setup.sh"
 
 runner=$(uninstall_i686_runner)
+# Why this path: the probe's finding, or the choice made for it.
+if [ -n "${UNINSTALL_TEST_ARCH:-}" ]; then
+  why="chosen with UNINSTALL_TEST_ARCH=$UNINSTALL_TEST_ARCH"
+  unable=$why
+else
+  why="this kernel runs no 32-bit code"
+  unable="32-bit Wine cannot run here, not even emulated"
+fi
 case "$runner" in
   native)
     arch=i686
     uninstall_say "path taken: native 32-bit Wine runs the shipped i686 build (a 32-bit prefix; WoW64 cases in a 64-bit one)" ;;
   emulated)
     arch=i686
-    uninstall_say "path taken: emulated: this kernel runs no 32-bit code; the shipped i686 build runs under WoW64 in a" \
+    uninstall_say "path taken: emulated ($why): the shipped i686 build runs under WoW64 in a" \
                   "64-bit prefix, Wine's 32-bit loader under qemu-i386 in a private namespace" ;;
   *)
     arch=x86_64
-    uninstall_say "path taken: x86_64 fallback: 32-bit Wine cannot run here, not even emulated; the tests run the" \
+    uninstall_say "path taken: x86_64 fallback ($unable): the tests run the" \
                   "x86_64 build of the same sources, and the cases that need the i686 build under WoW64 are skipped" ;;
 esac
 
