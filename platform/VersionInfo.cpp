@@ -52,4 +52,13 @@ BOOL QueryValue(const void* block, LPCSTR subBlock, void** buffer, UINT* length)
   return api.query ? api.query(block, subBlock, buffer, length) : FALSE;
 }
 
+std::vector<BYTE> ReadBlock(LPCSTR path) {
+  DWORD handle = 0;
+  DWORD size = GetSize(path, &handle);
+  if (size == 0) return {};
+  std::vector<BYTE> block(size);
+  if (!Get(path, 0, size, block.data())) return {};
+  return block;
+}
+
 }  // namespace versioninfo

@@ -2,8 +2,6 @@
 
 #include <tlhelp32.h>
 
-#include <memory>
-
 #include "platform/PathParts.h"
 #include "platform/UniqueHandle.h"
 #include "platform/VersionInfo.h"
@@ -13,21 +11,18 @@ namespace {
 // The FileDescription of the file's version information, in its first
 // language; empty when it has none.
 CString FileDescription(LPCSTR path) {
-  DWORD handle = 0;
-  DWORD size = versioninfo::GetSize(path, &handle);
-  if (size == 0) return CString();
-  std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[size + 2]);
-  if (!block || !versioninfo::Get(path, 0, size, block.get())) return CString();
+  std::vector<BYTE> block = versioninfo::ReadBlock(path);
+  if (block.empty()) return CString();
   void* value = nullptr;
   UINT length = 0;
-  if (!versioninfo::QueryValue(block.get(), "\\VarFileInfo\\Translation", &value, &length) || !value ||
+  if (!versioninfo::QueryValue(block.data(), "\\VarFileInfo\\Translation", &value, &length) || !value ||
       length < 2 * sizeof(WORD)) {
     return CString();
   }
   const WORD* language = static_cast<const WORD*>(value);
   CString query;
   query.Format("\\StringFileInfo\\%04x%04x\\FileDescription", language[0], language[1]);
-  if (!versioninfo::QueryValue(block.get(), query, &value, &length) || !value || length == 0) return CString();
+  if (!versioninfo::QueryValue(block.data(), query, &value, &length) || !value || length == 0) return CString();
   CString description(static_cast<const char*>(value));
   description.TrimLeft();
   description.TrimRight();

@@ -1,8 +1,7 @@
 #include "unregister/ComponentRegistration.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/PathParts.h"
@@ -43,14 +42,11 @@ BOOL RunInComponentFolder(LPCSTR path, Step step) {
 // dwFileType of the file's fixed version information; VFT_UNKNOWN when the
 // file has no version resource or it cannot be read.
 DWORD VersionFileType(LPCSTR path) {
-  DWORD handle = 0;
-  DWORD size = versioninfo::GetSize(path, &handle);
-  if (size == 0) return VFT_UNKNOWN;
-  std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[size + 2]);
-  if (!block || !versioninfo::Get(path, 0, size, block.get())) return VFT_UNKNOWN;
+  std::vector<BYTE> block = versioninfo::ReadBlock(path);
+  if (block.empty()) return VFT_UNKNOWN;
   void* value = nullptr;
   UINT length = 0;
-  if (!versioninfo::QueryValue(block.get(), "\\", &value, &length) || !value ||
+  if (!versioninfo::QueryValue(block.data(), "\\", &value, &length) || !value ||
       length < sizeof(VS_FIXEDFILEINFO)) {
     return VFT_UNKNOWN;
   }
