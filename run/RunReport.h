@@ -67,7 +67,6 @@ struct CRunSummary {
   // What the clean-up at the end was asked to do, in words.
   CString cleanup;
 
-  bool RestartNeeded() const { return atRestart > 0; }
   // The exit code of a run that got as far as its record
   // (UninstallResult.h has them all).
   int ExitCode() const;
