@@ -119,11 +119,13 @@ class Installation {
     m_copy += Numbered("_RegType=" + std::to_string(regType) + "\r\n", n);
     return path;
   }
-  // A server that takes a second keeps the progress dialog up long enough
-  // to be seen, and then ends well within its time-out.
+  // A server that takes most of a second keeps the progress dialog up long
+  // enough to be seen, and then ends well within its time-out of two
+  // seconds, also where a process takes a while to start (emulated 32-bit
+  // code on a busy machine).
   void SlowComponent() {
     std::string server = Component("regserver.exe", "slow\\server.exe", 1);
-    WriteFileBytes(PathDirOf(server) + "\\exitcode.txt", "sleep1500");
+    WriteFileBytes(PathDirOf(server) + "\\exitcode.txt", "sleep900");
   }
   void Dir(const std::string& path) { m_dirs += "Item" + std::to_string(++m_dirCount) + "=" + path + "\r\n"; }
   void Reg(const std::string& main, const std::string& extra = "") {
