@@ -17,6 +17,13 @@ ShellNotifyFunction g_notify = ::SHChangeNotify;
 // at all and its items stay.
 const REGSAM kReadWrite = KEY_READ | KEY_WRITE;
 
+// The code of a call that failed; never ERROR_SUCCESS, so that a failure
+// cannot read as success where the system left no code.
+DWORD Failure() {
+  DWORD error = ::GetLastError();
+  return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+}
+
 // A path as the pending deletions and the running programs are compared:
 // canonical, in capitals.
 CString PathKey(const CString& path) {
@@ -82,30 +89,33 @@ bool CWin32RemovalSystem::Open(HKEY root, const CString& path, REGSAM access, Un
   return opened == ERROR_SUCCESS;
 }
 
-DWORD CWin32RemovalSystem::Attributes(const CString& path) {
+DWORD CWin32RemovalSystem::Attributes(const CString& path, DWORD& attributes) {
   CNativeFileAccess native(path, m_view);
-  return ::GetFileAttributesA(path);
+  DWORD found = ::GetFileAttributesA(path);
+  if (found == INVALID_FILE_ATTRIBUTES) return Failure();
+  attributes = found;
+  return ERROR_SUCCESS;
 }
 
 DWORD CWin32RemovalSystem::ResetAttributes(const CString& path) {
   CNativeFileAccess native(path, m_view);
-  return ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) ? ERROR_SUCCESS : ::GetLastError();
+  return ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) ? ERROR_SUCCESS : Failure();
 }
 
 DWORD CWin32RemovalSystem::RemoveFile(const CString& path) {
   CNativeFileAccess native(path, m_view);
-  return ::DeleteFileA(path) ? ERROR_SUCCESS : ::GetLastError();
+  return ::DeleteFileA(path) ? ERROR_SUCCESS : Failure();
 }
 
 DWORD CWin32RemovalSystem::RemoveFolder(const CString& path) {
   CNativeFileAccess native(path, m_view);
-  return ::RemoveDirectoryA(path) ? ERROR_SUCCESS : ::GetLastError();
+  return ::RemoveDirectoryA(path) ? ERROR_SUCCESS : Failure();
 }
 
 DWORD CWin32RemovalSystem::ScheduleRemoval(const CString& path) {
   // Written as the native system will read it when Windows starts.
   CNativeFileAccess native(path, m_view);
-  if (!::MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return ::GetLastError();
+  if (!::MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return Failure();
   Pending().insert(PathKey(path));
   return ERROR_SUCCESS;
 }

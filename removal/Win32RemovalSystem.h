@@ -22,7 +22,7 @@ class CWin32RemovalSystem : public CRemovalSystem {
 
   // Files and folders. A file of the installation in the system folder is
   // reached where the installation put it (InstallationView.h).
-  DWORD Attributes(const CString& path) override;
+  DWORD Attributes(const CString& path, DWORD& attributes) override;
   DWORD ResetAttributes(const CString& path) override;
   DWORD RemoveFile(const CString& path) override;
   DWORD RemoveFolder(const CString& path) override;
