@@ -4,8 +4,8 @@
 // code on a model of the files, folders and keys instead, so that it says
 // what an uninstall does without changing anything.
 //
-// Paths are used as they stand; registry keys are named by a predefined
-// root and a path below it. Results are the system's codes, and
+// Paths are used as they stand, of any length; registry keys are named by a
+// predefined root and a path below it. Results are the system's codes, and
 // out-parameters are untouched on failure.
 #pragma once
 
@@ -51,8 +51,10 @@ class CRemovalSystem {
   // or when the system does not tell.
   virtual CString RunningProgramOf(const CString& /*path*/) { return CString(); }
   // Calls visit with the name and attributes of each entry of folder, "."
-  // and ".." left out, until visit returns false. FALSE when folder cannot
-  // be listed (it is missing, not a folder, or out of reach).
+  // and ".." left out, until visit returns false; a character of a name
+  // that the ANSI code page lacks comes as '?' (ListedName in WidePath.h).
+  // FALSE when folder cannot be listed (it is missing, not a folder, or out
+  // of reach).
   using FolderVisitor = std::function<bool(const CString& name, DWORD attributes)>;
   virtual BOOL ListFolder(const CString& folder, const FolderVisitor& visit) = 0;
 

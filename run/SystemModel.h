@@ -6,7 +6,8 @@
 //
 // A program that is running now holds its file: the model refuses to delete
 // it, as the system does, and the run schedules it for the next restart. A
-// path the machine cannot look at gets the machine's reason for every call.
+// path the machine cannot look at gets the machine's reason for every call,
+// and a path of any length is reached as the machine reaches it.
 // What the model cannot know: a file held open by another program (it is
 // deleted in the model), and what a component's own unregistration code
 // removes.
