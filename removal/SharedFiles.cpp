@@ -10,8 +10,8 @@ CString Upper(CString text) {
   return text;
 }
 
-// The count of the first file found before that same(file, count) takes for
-// the same, again: namedBefore.
+// Where same(file, count) takes a file found before for this one: that
+// file's count again, namedBefore.
 template <typename Same>
 bool FindEarlier(const std::vector<std::pair<CCheckedPath, CSharedCount>>& earlier, Same same, CSharedCount& found) {
   for (const auto& entry : earlier) {
