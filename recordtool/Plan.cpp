@@ -87,7 +87,7 @@ class CPlanObserver : public CRunObserver {
     const CString& path = entry.path.Path();
     ComponentStep step{entry.number, path, kind, ChooseRegistrationRoute(kind), ComponentFileKind::None, TRUE};
     if (step.route == RegistrationRoute::ByFileType) step.fileKind = ChooseComponentFileKind(path);
-    step.present = m_model.Attributes(path) != INVALID_FILE_ATTRIBUTES;
+    step.present = MayBeThere(m_model, path);
     m_plan.components.push_back(step);
   }
 
@@ -204,7 +204,7 @@ BOOL BuildPlan(const CString& path, Plan& plan) {
     CCheckedPath folder(desc.path);
     bool swept = std::any_of(desc.removed.begin(), desc.removed.end(),
                              [&](const CString& removed) { return removed.CompareNoCase(folder.Path()) == 0; });
-    if (model.Attributes(folder.Path()) != INVALID_FILE_ATTRIBUTES)
+    if (MayBeThere(model, folder.Path()))
       desc.result = RemovalResult::Of(Outcome::NotEmpty);
     else
       desc.result = RemovalResult::Of(swept ? Outcome::Removed : Outcome::NotThere);

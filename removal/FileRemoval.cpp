@@ -16,17 +16,21 @@ CString ChildPath(const CString& dir, const CString& name) {
 RemovalResult DeleteFileWithRetry(const CString& path, CRemovalSystem& system) {
   DWORD error = system.RemoveFile(path);
   if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::Removed);
-  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return RemovalResult::Of(Outcome::NotThere);
+  if (SaysNotThere(error)) return RemovalResult::Of(Outcome::NotThere);
+  DWORD attributes = 0;
+  DWORD looked = system.Attributes(path, attributes);
+  if (SaysNotThere(looked)) return RemovalResult::Of(Outcome::NotThere);
+  // Out of the system's reach: no attribute stands in the way, and the
+  // deletion's reason is the one to tell.
+  if (looked != ERROR_SUCCESS) return RemovalResult::Of(Outcome::Failed, error);
   // A folder where a file was recorded: its attributes are the system's
   // (a System folder such as Fonts would lose what makes it one), and no
   // reset makes it a file.
-  DWORD attributes = system.Attributes(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return RemovalResult::Of(Outcome::Failed, ERROR_DIRECTORY_NOT_SUPPORTED);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RemovalResult::Of(Outcome::Failed, ERROR_DIRECTORY_NOT_SUPPORTED);
   system.ResetAttributes(path);
   error = system.RemoveFile(path);
   if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::RemovedAfterReset);
-  if (system.Attributes(path) == INVALID_FILE_ATTRIBUTES) return RemovalResult::Of(Outcome::NotThere);
+  if (SaysNotThere(error) || !MayBeThere(system, path)) return RemovalResult::Of(Outcome::NotThere);
   return RemovalResult::Of(Outcome::Failed, error);
 }
 
@@ -56,8 +60,8 @@ bool HoldsOnlyScheduled(const CString& folder, CRemovalSystem& system) {
 }
 
 RemovalResult RemoveCreatedFolder(const CString& path, CRemovalSystem& system) {
-  // A missing folder lists nothing, so it counts as empty; the removal
-  // then tells that it is not there.
+  // A folder that cannot be listed (missing, or out of reach) counts as
+  // empty; the removal then tells what the system says of it.
   if (!IsDirEmpty(path, system)) {
     // Windows carries out the deletions in order: the folder's contents
     // first, then the folder, which is empty by then.
@@ -67,7 +71,7 @@ RemovalResult RemoveCreatedFolder(const CString& path, CRemovalSystem& system) {
   }
   DWORD error = system.RemoveFolder(path);
   if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::Removed);
-  if (system.Attributes(path) == INVALID_FILE_ATTRIBUTES) return RemovalResult::Of(Outcome::NotThere);
+  if (SaysNotThere(error) || !MayBeThere(system, path)) return RemovalResult::Of(Outcome::NotThere);
   return RemovalResult::Of(Outcome::Failed, error);
 }
 
@@ -134,9 +138,10 @@ SweepResult SweepFolder(const CString& folder, CRemovalSystem& system, CFolderSw
     return SweepResult::Kept;
   }
   if (system.RemoveFolder(folder) != ERROR_SUCCESS) {
-    // Missing, or in use: a folder that is there stays, and so do those above.
-    DWORD attributes = system.Attributes(folder);
-    if (listener && attributes != INVALID_FILE_ATTRIBUTES) listener->OnEntryKept(folder, attributes);
+    // Missing, in use or out of reach: a folder that may be there stays,
+    // and so do those above.
+    DWORD attributes = FILE_ATTRIBUTE_DIRECTORY;
+    if (listener && !SaysNotThere(system.Attributes(folder, attributes))) listener->OnEntryKept(folder, attributes);
     return SweepResult::Kept;
   }
   if (listener) listener->OnFolderRemoved(folder);
@@ -154,8 +159,10 @@ BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system, CFolderSweepList
 BOOL SweepEmptyFolders(const CCheckedPath& folder, CRemovalSystem& system, CFolderSweepListener* listener) {
   if (CheckSweptFolder(folder) != PathVerdict::Usable) return FALSE;
   const CString& path = folder.Path();
-  DWORD attributes = system.Attributes(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES || IsPlainFolder(attributes)) {
+  DWORD attributes = 0;
+  // A folder the system cannot look at is tried as a plain one: what it
+  // holds, or the system, keeps it.
+  if (system.Attributes(path, attributes) != ERROR_SUCCESS || IsPlainFolder(attributes)) {
     return RemoveEmptyFolders(path, system, listener);
   }
   // A link (or a file) in the folder's place: what lies behind it belongs

@@ -1,7 +1,9 @@
 // File-system operations on which the removal of files and folders rests.
 // Paths are absolute, with "\\" as separator; one trailing backslash is
 // ignored. Each acts on the system it is given: the machine, or the
-// preview's model.
+// preview's model. An item is NotThere only where the system says so
+// (SaysNotThere in RemovalSystem.h); a path it cannot reach for any other
+// reason stays, Failed with that reason.
 #pragma once
 
 #include "platform/CString.h"
@@ -18,7 +20,8 @@
 
 // Deletes a file; when the first attempt fails (a read-only, hidden or
 // system file), resets its attributes and tries once more. Removed,
-// RemovedAfterReset, NotThere, or Failed with the second attempt's error.
+// RemovedAfterReset, NotThere, or Failed with the second attempt's error
+// (the first one's where the system cannot look at the file at all).
 // A folder in the file's place stays as it is, attributes and all: Failed
 // with ERROR_DIRECTORY_NOT_SUPPORTED.
 RemovalResult DeleteFileWithRetry(const CString& path, CRemovalSystem& system);

@@ -3,10 +3,12 @@
 #include "platform/CrtScan.h"
 #include "platform/UniqueHandle.h"
 #include "removal/InstallationView.h"
+#include "removal/WidePath.h"
 
 BOOL GetFileModifyTime(CString path, CTime& time, InstallationView view) {
   CNativeFileAccess native(path, view);
-  UniqueFileHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  // The wide call reaches a file of any path's length.
+  UniqueFileHandle file(::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return FALSE;
   FILETIME lastWrite;

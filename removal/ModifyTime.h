@@ -8,7 +8,7 @@
 #include "removal/InstallationView.h"
 
 // The last-write time of a file opened for reading with read sharing, the
-// file reached in view. FALSE (time untouched, GetLastError() telling why)
+// file reached in view, whatever its path's length. FALSE (time untouched, GetLastError() telling why)
 // when the file cannot be opened, for instance because it is missing or
 // another process holds it open for writing, or when its time cannot be
 // read.

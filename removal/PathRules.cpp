@@ -11,6 +11,7 @@
 #include "platform/PathParts.h"
 #include "platform/UniqueHandle.h"
 #include "platform/ProcAddress.h"
+#include "removal/WidePath.h"
 
 namespace {
 
@@ -44,8 +45,9 @@ struct FileId {
 bool GetFileId(const CString& path, FileId& id) {
   // Backup semantics open folders too; no access beyond the attributes is
   // asked for, and every sharing mode is granted, so nothing is disturbed.
-  UniqueFileHandle file(::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  UniqueFileHandle file(::CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file) return false;
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(file.Get(), &info)) return false;
@@ -108,13 +110,26 @@ bool HasReservedPart(const CString& path) {
   return false;
 }
 
+// The long name the system gives for path, from the wide text given it;
+// FALSE when it gives none or one without an ANSI spelling.
+bool LongNameOf(const std::wstring& path, CString& name) {
+  DWORD size = ::GetLongPathNameW(path.c_str(), nullptr, 0);
+  if (size == 0) return false;
+  std::wstring buffer(size, L'\0');
+  DWORD length = ::GetLongPathNameW(path.c_str(), &buffer[0], size);
+  if (length == 0 || length >= size) return false;
+  buffer.resize(length);
+  return NarrowPath(buffer, name);
+}
+
 // The path with long names for short 8.3 ones, as far as its folders
 // exist. Short names always hold a tilde, so only those paths are asked.
 CString ExpandShortNames(const CString& path) {
   if (path.Find('~') < 0) return path;
-  char buffer[MAX_PATH * 2];
-  DWORD length = ::GetLongPathNameA(path, buffer, sizeof buffer);
-  if (length > 0 && length < sizeof buffer) return CString(buffer, static_cast<int>(length));
+  // A long path in its long form, where the system takes it only so; Wine
+  // expands its short names only without the prefix.
+  CString expanded;
+  if (LongNameOf(WideText(path), expanded) || LongNameOf(WidePath(path), expanded)) return expanded;
   // The whole path does not exist: expand what does.
   CString dir = PathDirPart(path);
   if (dir.GetLength() <= 2 || dir.GetLength() >= path.GetLength()) return path;
@@ -211,7 +226,9 @@ PathVerdict Canonicalise(const CString& text, CString& canonical) {
   // "C:\Windows::$INDEX_ALLOCATION", the folder itself.
   if (path.Find(':', path[1] == ':' ? 2 : 0) >= 0) return PathVerdict::StreamName;
   if (HasReservedPart(path)) return PathVerdict::ReservedName;
-  if (path.GetLength() >= MAX_PATH) return PathVerdict::TooLong;
+  // Longer than MAX_PATH is a path all the same: the wide calls take it in
+  // its long form (WidePath.h), up to their own limit.
+  if (WideText(path).size() >= kLongestPath) return PathVerdict::TooLong;
 
   CString full = FullPath(path);
   if (full.IsEmpty() || !IsAbsolutePath(full)) return PathVerdict::NotAbsolute;
@@ -220,7 +237,7 @@ PathVerdict Canonicalise(const CString& text, CString& canonical) {
   // call that is given the path so.
   CutTrailingBlanksAndDots(full);
   full = ExpandShortNames(full);
-  if (full.GetLength() >= MAX_PATH) return PathVerdict::TooLong;
+  if (WidePath(full).size() >= kLongestPath) return PathVerdict::TooLong;
   canonical = full;
   return PathVerdict::Usable;
 }
@@ -530,14 +547,37 @@ bool IsAbsolutePath(const CString& path) {
 
 CString FullPath(const CString& path) {
   if (path.IsEmpty()) return CString();
-  char buffer[MAX_PATH * 4];
-  DWORD length = ::GetFullPathNameA(path, sizeof buffer, buffer, nullptr);
-  if (length == 0 || length >= sizeof buffer) return CString();
-  CString full(buffer, static_cast<int>(length));
+  // The wide call, as the ANSI one takes no path of MAX_PATH characters or
+  // more.
+  const std::wstring wide = WideText(path);
+  DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return CString();
+  std::wstring buffer(size, L'\0');
+  DWORD length = ::GetFullPathNameW(wide.c_str(), size, &buffer[0], nullptr);
+  if (length == 0 || length >= size) return CString();
+  buffer.resize(length);
+  CString full;
+  if (!NarrowPath(buffer, full)) return CString();
   // A root keeps its backslash so that it still names the root.
   if (!(full.GetLength() == 3 && full[1] == ':')) CutTrailingBackslashes(full);
   return full;
 }
+
+namespace {
+
+// The root of the volume that path lies on, wherever it is mounted, without
+// its trailing backslash; empty when the system cannot say.
+CString VolumeRootOf(const CString& path) {
+  const std::wstring wide = WidePath(path + "\\");
+  std::vector<wchar_t> volume(wide.size() + MAX_PATH);
+  if (!::GetVolumePathNameW(wide.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return CString();
+  CString root;
+  if (!NarrowPath(volume.data(), root)) return CString();
+  CutTrailingBackslashes(root);
+  return root;
+}
+
+}  // namespace
 
 bool IsVolumeRoot(const CString& canonical) {
   CString path = canonical;
@@ -552,14 +592,8 @@ bool IsVolumeRoot(const CString& canonical) {
     if (path.Find('\\', server + 1) < 0) return true;
   }
   // A mounted volume's root, wherever it is mounted.
-  char volume[MAX_PATH * 4];
-  CString withSlash = path + "\\";
-  if (::GetVolumePathNameA(withSlash, volume, sizeof volume)) {
-    CString root(volume);
-    CutTrailingBackslashes(root);
-    if (root.CompareNoCase(path) == 0) return true;
-  }
-  return false;
+  CString root = VolumeRootOf(path);
+  return !root.IsEmpty() && root.CompareNoCase(path) == 0;
 }
 
 namespace {
@@ -575,21 +609,30 @@ bool IsTextSystemFolderOrAbove(const SystemFolderSet& set, CString folder, CStri
   return false;
 }
 
-using FinalPathFunction = DWORD(WINAPI*)(HANDLE file, LPSTR path, DWORD size, DWORD flags);
+using FinalPathFunction = DWORD(WINAPI*)(HANDLE file, LPWSTR path, DWORD size, DWORD flags);
 
 // The path the system opened for path, links followed, as a canonical
 // path; empty where the system cannot say (before Vista).
 CString FinalPath(const CString& path) {
   static const FinalPathFunction finalPath =
-      ProcAddress<FinalPathFunction>(::GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA");
+      ProcAddress<FinalPathFunction>(::GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleW");
   if (!finalPath) return CString();
-  UniqueFileHandle file(::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  UniqueFileHandle file(::CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file) return CString();
-  char buffer[MAX_PATH * 2];
-  DWORD length = finalPath(file.Get(), buffer, sizeof buffer, 0);
-  if (length == 0 || length >= sizeof buffer) return CString();
-  CCheckedPath final(CString(buffer, static_cast<int>(length)));
+  std::wstring buffer(MAX_PATH * 2, L'\0');
+  DWORD length = finalPath(file.Get(), &buffer[0], static_cast<DWORD>(buffer.size()), 0);
+  // Too small: the size it needs, its terminating NUL included.
+  if (length >= buffer.size()) {
+    buffer.assign(length, L'\0');
+    length = finalPath(file.Get(), &buffer[0], static_cast<DWORD>(buffer.size()), 0);
+  }
+  if (length == 0 || length >= buffer.size()) return CString();
+  buffer.resize(length);
+  CString text;
+  if (!NarrowPath(buffer, text)) return CString();
+  CCheckedPath final(text);
   return final.IsUsable() ? final.Path() : CString();
 }
 
@@ -630,11 +673,9 @@ bool IsOnLocalFixedDrive(const CString& canonical) {
     return false;
   // The volume the folder lies on, which may be mounted in a folder of
   // another drive.
-  char volume[MAX_PATH * 2];
   CString root = canonical.Left(3);
-  if (::GetVolumePathNameA(canonical + "\\", volume, sizeof volume) && IsAbsolutePath(CString(volume)) &&
-      volume[1] == ':')
-    root = volume;
+  CString volume = VolumeRootOf(canonical);
+  if (IsAbsolutePath(volume + "\\") && volume[1] == ':') root = volume + "\\";
   return ::GetDriveTypeA(root) == DRIVE_FIXED;
 }
 
@@ -663,7 +704,7 @@ const char* DescribeVerdict(PathVerdict verdict) {
       return "names a device, a volume or a pipe, not a file or folder on a drive";
     case PathVerdict::StreamName: return "names a stream (a colon after the drive), not a file or folder";
     case PathVerdict::ReservedName: return "holds a device name (CON, PRN, AUX, NUL, COM1, LPT1, ...) as a part";
-    case PathVerdict::TooLong: return "is longer than the 259 characters the uninstaller's calls take";
+    case PathVerdict::TooLong: return "is longer than the 32,767 characters the system's calls take";
     case PathVerdict::VolumeRoot: return "is the root of a drive or share";
     case PathVerdict::SystemFolder: return "is one of the system's own folders, or a folder above one";
     case PathVerdict::UninstallerFile:

@@ -23,7 +23,7 @@ enum class PathVerdict {
   DeviceNamespace,  // "\\?\" or "\\.\" naming no drive folder: a volume, a disk, a pipe
   StreamName,       // a ":" after the drive: a file's stream, or a folder's own index
   ReservedName,     // a part is a device name (CON, NUL, COM1, ...): no file at all
-  TooLong,          // longer than the system's ANSI calls take
+  TooLong,          // longer than the system's calls take, even in the long form
   // The folder guards, for folders the record names as a whole.
   VolumeRoot,    // the root of a drive or share
   SystemFolder,  // one of the system's own folders, or a folder above one

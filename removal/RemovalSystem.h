@@ -4,8 +4,9 @@
 // code on a model of the files, folders and keys instead, so that it says
 // what an uninstall does without changing anything.
 //
-// Paths are used as they stand; registry keys are named by a predefined
-// root and a path below it.
+// Paths are used as they stand, of any length; registry keys are named by a
+// predefined root and a path below it. Results are the system's codes, and
+// out-parameters are untouched on failure.
 #pragma once
 
 #include <functional>
@@ -27,8 +28,9 @@ class CRemovalSystem {
 
   // Files and folders.
 
-  // The attributes of path; INVALID_FILE_ATTRIBUTES when nothing is there.
-  virtual DWORD Attributes(const CString& path) = 0;
+  // ERROR_SUCCESS and the attributes of path, or the system's code that
+  // says why it cannot be looked at (SaysNotThere below: nothing is there).
+  virtual DWORD Attributes(const CString& path, DWORD& attributes) = 0;
   // Each of these returns ERROR_SUCCESS or the system's error code.
   // Resets a file's attributes to FILE_ATTRIBUTE_NORMAL.
   virtual DWORD ResetAttributes(const CString& path) = 0;
@@ -49,8 +51,10 @@ class CRemovalSystem {
   // or when the system does not tell.
   virtual CString RunningProgramOf(const CString& /*path*/) { return CString(); }
   // Calls visit with the name and attributes of each entry of folder, "."
-  // and ".." left out, until visit returns false. FALSE when folder cannot
-  // be listed (it is missing, or not a folder).
+  // and ".." left out, until visit returns false; a character of a name
+  // that the ANSI code page lacks comes as '?' (ListedName in WidePath.h).
+  // FALSE when folder cannot be listed (it is missing, not a folder, or out
+  // of reach).
   using FolderVisitor = std::function<bool(const CString& name, DWORD attributes)>;
   virtual BOOL ListFolder(const CString& folder, const FolderVisitor& visit) = 0;
 
@@ -93,6 +97,19 @@ class CRemovalSystem {
   // Tells the shell of a change (SHChangeNotify with a path).
   virtual void NotifyShell(LONG events, UINT flags, LPCSTR path) = 0;
 };
+
+// The system's answer that nothing is at a path (no such file, or no such
+// folder on the way to it), or under a key name: the one answer on which an
+// item counts as not there. Any other failure (a name too long, access
+// denied, a network path gone, a sharing violation, an invalid name) says
+// only that the system could not reach it.
+inline bool SaysNotThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// Something may be at path: everything but the system's word that nothing is.
+inline bool MayBeThere(CRemovalSystem& system, const CString& path) {
+  DWORD attributes = 0;
+  return !SaysNotThere(system.Attributes(path, attributes));
+}
 
 // The machine itself, through Win32 (Win32RemovalSystem.h), as the program
 // acts on it: one per process, in this program's own view until a run of a

@@ -1,5 +1,6 @@
 #include "removal/SharedFiles.h"
 
+#include "platform/PathParts.h"
 #include "recordfile/RecordNames.h"
 
 namespace {
@@ -7,6 +8,19 @@ namespace {
 CString Upper(CString text) {
   text.MakeUpper();
   return text;
+}
+
+// Where same(file, count) takes a file found before for this one: that
+// file's count again, namedBefore.
+template <typename Same>
+bool FindEarlier(const std::vector<std::pair<CCheckedPath, CSharedCount>>& earlier, Same same, CSharedCount& found) {
+  for (const auto& entry : earlier) {
+    if (!same(entry.first, entry.second)) continue;
+    found = entry.second;
+    found.namedBefore = true;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -30,14 +44,28 @@ CSharedCounts::CSharedCounts(CRemovalSystem& system, const CString& guid) : m_sy
 
 BOOL CSharedCounts::Find(const CCheckedPath& file, const CString& recorded, CSharedCount& found) {
   if (!file.IsUsable() || m_names.empty()) return FALSE;
+  // However the record spells it again: only a file of the same name can be
+  // the same file, so few are opened to compare their identities.
+  const CString fileName = PathNamePart(file.Path());
+  auto sameFile = [&](const CCheckedPath& other, const CSharedCount&) {
+    return fileName.CompareNoCase(PathNamePart(other.Path())) == 0 && IsSamePath(file, other);
+  };
+  if (FindEarlier(m_found, sameFile, found)) return TRUE;
   for (const CString& name : {file.Path(), recorded}) {
     if (!m_names.count(Upper(name))) continue;
     DWORD count = 0;
     if (m_system.QueryNumber(HKEY_LOCAL_MACHINE, kSharedDllsKey, name, count) == ERROR_SUCCESS) {
-      found.valueName = name;
-      found.count = count;
-      found.markKey = m_markKey;
-      found.releasedBefore = m_marked.count(Upper(name)) > 0;
+      auto sameValue = [&](const CCheckedPath&, const CSharedCount& other) {
+        return name.CompareNoCase(other.valueName) == 0;
+      };
+      if (FindEarlier(m_found, sameValue, found)) return TRUE;
+      CSharedCount shared;
+      shared.valueName = name;
+      shared.count = count;
+      shared.markKey = m_markKey;
+      shared.releasedBefore = m_marked.count(Upper(name)) > 0;
+      m_found.push_back({file, shared});
+      found = shared;
       return TRUE;
     }
   }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/CString.h"
 #include "removal/PathRules.h"
@@ -37,6 +39,9 @@ struct CSharedCount {
   CString markKey;
   // An earlier run of this installation lowered the count already.
   bool releasedBefore = false;
+  // An earlier [CopyFile] entry of the record names the same file: the
+  // installation holds one reference to it, released with that entry.
+  bool namedBefore = false;
 
   // The count once this installation has let go of the file, this run or
   // an earlier one.
@@ -50,7 +55,10 @@ class CSharedCounts {
   // guid: the installation's [Comm] GUID, which names its Uninstall entry.
   CSharedCounts(CRemovalSystem& system, const CString& guid);
   // TRUE and the count when file has one: a REG_DWORD named by its path as
-  // recorded or as the system resolves it (value names ignore case).
+  // recorded or as the system resolves it (value names ignore case). Asked
+  // for the record's files in their order: a file found before, by its
+  // identity (IsSamePath, among the files of the same name) or by the value
+  // its count is under, gives that count again, namedBefore.
   BOOL Find(const CCheckedPath& file, const CString& recorded, CSharedCount& found);
 
  private:
@@ -58,6 +66,9 @@ class CSharedCounts {
   std::set<CString> m_names;  // upper case
   CString m_markKey;
   std::set<CString> m_marked;  // upper case value names of the marks there
+  // The files found with a count so far, each with the count it was found
+  // with.
+  std::vector<std::pair<CCheckedPath, CSharedCount>> m_found;
 };
 
 // Takes this installation's use off a count: the value holds one less, or

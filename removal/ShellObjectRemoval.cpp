@@ -46,13 +46,15 @@ RemovalResult RemoveShellObjectOfType(CString type, CString path, BOOL notify, C
 RemovalResult DeleteShortcut(CString path, CRemovalSystem& system) {
   DWORD error = system.RemoveFile(path);
   if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::Removed);
-  if (system.Attributes(path) == INVALID_FILE_ATTRIBUTES) return RemovalResult::Of(Outcome::NotThere);
+  if (SaysNotThere(error) || !MayBeThere(system, path)) return RemovalResult::Of(Outcome::NotThere);
   return RemovalResult::Of(Outcome::Failed, error);
 }
 
 RemovalResult RemoveGroupFolder(CString path, CRemovalSystem& system) {
-  DWORD attributes = system.Attributes(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return RemovalResult::Of(Outcome::NotThere);
+  DWORD attributes = 0;
+  DWORD looked = system.Attributes(path, attributes);
+  if (SaysNotThere(looked)) return RemovalResult::Of(Outcome::NotThere);
+  if (looked != ERROR_SUCCESS) return RemovalResult::Of(Outcome::Failed, looked);
   // Removing a link would, on some systems, remove the folder it leads to.
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemovalResult::Of(Outcome::IsLink);
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return RemovalResult::Of(Outcome::PassedOver);
@@ -61,7 +63,7 @@ RemovalResult RemoveGroupFolder(CString path, CRemovalSystem& system) {
   // that appears while the group is removed is never deleted with it.
   DWORD error = system.RemoveFolder(path);
   if (error == ERROR_SUCCESS) return RemovalResult::Of(Outcome::Removed);
-  if (system.Attributes(path) == INVALID_FILE_ATTRIBUTES) return RemovalResult::Of(Outcome::NotThere);
+  if (SaysNotThere(error) || !MayBeThere(system, path)) return RemovalResult::Of(Outcome::NotThere);
   return RemovalResult::Of(Outcome::Failed, error);
 }
 

@@ -6,6 +6,7 @@
 #include "removal/InstallationView.h"
 #include "removal/PathRules.h"
 #include "removal/RunningImages.h"
+#include "removal/WidePath.h"
 #include "unregister/ComponentRegistration.h"
 
 namespace {
@@ -16,6 +17,13 @@ ShellNotifyFunction g_notify = ::SHChangeNotify;
 // where it is only read, so that a key the user may not change does not open
 // at all and its items stay.
 const REGSAM kReadWrite = KEY_READ | KEY_WRITE;
+
+// The code of a call that failed; never ERROR_SUCCESS, so that a failure
+// cannot read as success where the system left no code.
+DWORD Failure() {
+  DWORD error = ::GetLastError();
+  return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+}
 
 // A path as the pending deletions and the running programs are compared:
 // canonical, in capitals.
@@ -82,30 +90,35 @@ bool CWin32RemovalSystem::Open(HKEY root, const CString& path, REGSAM access, Un
   return opened == ERROR_SUCCESS;
 }
 
-DWORD CWin32RemovalSystem::Attributes(const CString& path) {
+// Every file call is a wide one: it reaches a path of any length, and a
+// listed name comes back without a look-alike of another name.
+DWORD CWin32RemovalSystem::Attributes(const CString& path, DWORD& attributes) {
   CNativeFileAccess native(path, m_view);
-  return ::GetFileAttributesA(path);
+  DWORD found = ::GetFileAttributesW(WidePath(path).c_str());
+  if (found == INVALID_FILE_ATTRIBUTES) return Failure();
+  attributes = found;
+  return ERROR_SUCCESS;
 }
 
 DWORD CWin32RemovalSystem::ResetAttributes(const CString& path) {
   CNativeFileAccess native(path, m_view);
-  return ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) ? ERROR_SUCCESS : ::GetLastError();
+  return ::SetFileAttributesW(WidePath(path).c_str(), FILE_ATTRIBUTE_NORMAL) ? ERROR_SUCCESS : Failure();
 }
 
 DWORD CWin32RemovalSystem::RemoveFile(const CString& path) {
   CNativeFileAccess native(path, m_view);
-  return ::DeleteFileA(path) ? ERROR_SUCCESS : ::GetLastError();
+  return ::DeleteFileW(WidePath(path).c_str()) ? ERROR_SUCCESS : Failure();
 }
 
 DWORD CWin32RemovalSystem::RemoveFolder(const CString& path) {
   CNativeFileAccess native(path, m_view);
-  return ::RemoveDirectoryA(path) ? ERROR_SUCCESS : ::GetLastError();
+  return ::RemoveDirectoryW(WidePath(path).c_str()) ? ERROR_SUCCESS : Failure();
 }
 
 DWORD CWin32RemovalSystem::ScheduleRemoval(const CString& path) {
   // Written as the native system will read it when Windows starts.
   CNativeFileAccess native(path, m_view);
-  if (!::MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return ::GetLastError();
+  if (!::MoveFileExW(WidePath(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return Failure();
   Pending().insert(PathKey(path));
   return ERROR_SUCCESS;
 }
@@ -131,19 +144,18 @@ CString CWin32RemovalSystem::RunningProgramOf(const CString& path) {
 }
 
 BOOL CWin32RemovalSystem::ListFolder(const CString& folder, const FolderVisitor& visit) {
-  CString pattern = folder + "\\*.*";
-  WIN32_FIND_DATAA data;
+  WIN32_FIND_DATAW data;
   UniqueFindHandle find;
   {
     CNativeFileAccess native(folder, m_view);
-    find.Reset(::FindFirstFileA(pattern, &data));
+    find.Reset(::FindFirstFileW(WidePath(folder + "\\*.*").c_str(), &data));
   }
   if (!find) return FALSE;
   do {
-    const char* name = data.cFileName;
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-    if (!visit(CString(name), data.dwFileAttributes)) break;
-  } while (::FindNextFileA(find.Get(), &data));
+    const wchar_t* name = data.cFileName;
+    if (name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'))) continue;
+    if (!visit(ListedName(name), data.dwFileAttributes)) break;
+  } while (::FindNextFileW(find.Get(), &data));
   return TRUE;
 }
 

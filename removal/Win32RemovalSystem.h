@@ -20,9 +20,10 @@ class CWin32RemovalSystem : public CRemovalSystem {
   void UseView(InstallationView view) override;
   InstallationView View() const override { return m_view; }
 
-  // Files and folders. A file of the installation in the system folder is
-  // reached where the installation put it (InstallationView.h).
-  DWORD Attributes(const CString& path) override;
+  // Files and folders, of any length (WidePath.h). A file of the
+  // installation in the system folder is reached where the installation put
+  // it (InstallationView.h).
+  DWORD Attributes(const CString& path, DWORD& attributes) override;
   DWORD ResetAttributes(const CString& path) override;
   DWORD RemoveFile(const CString& path) override;
   DWORD RemoveFolder(const CString& path) override;

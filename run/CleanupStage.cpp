@@ -19,8 +19,16 @@ CString InFolder(const CString& folder, LPCSTR name) {
   return path;
 }
 
-bool IsThere(CRemovalSystem& system, const CString& path) {
-  return system.Attributes(path) != INVALID_FILE_ATTRIBUTES;
+// Not there only on the system's word (SaysNotThere): a file it cannot
+// reach may still be there to delete.
+bool IsThere(CRemovalSystem& system, const CString& path) { return MayBeThere(system, path); }
+
+// The attributes of path; INVALID_FILE_ATTRIBUTES where the system cannot
+// give them.
+DWORD AttributesOf(CRemovalSystem& system, const CString& path) {
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  system.Attributes(path, attributes);
+  return attributes;
 }
 
 // Deletes the uninstaller's files, again and again while one of them stays
@@ -65,7 +73,7 @@ void RemoveEmptyCreatedFolders(const CSetupInfo& record, CRemovalSystem& system,
     if (dir.IsUsable()) dirs.push_back(dir.Path());
   }
   for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
-    if (IsPlainFolder(system.Attributes(*it)) && RemoveCreatedFolder(*it, system).outcome == Outcome::Removed &&
+    if (IsPlainFolder(AttributesOf(system, *it)) && RemoveCreatedFolder(*it, system).outcome == Outcome::Removed &&
         listener)
       listener->OnFolderRemoved(*it);
   }
@@ -92,7 +100,7 @@ namespace {
 
 BOOL IsUninstallFolder(const CCheckedPath& folder, CRemovalSystem& system) {
   if (!folder.IsUsable() || !IsOnLocalFixedDrive(folder.Path()) || IsVolumeRoot(folder.Path())) return FALSE;
-  DWORD attributes = system.Attributes(InFolder(folder.Path(), kRecordFileName));
+  DWORD attributes = AttributesOf(system, InFolder(folder.Path(), kRecordFileName));
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -119,7 +127,8 @@ void RemoveUninstallFolder(const CString& folder, const CUninstallInfo* loaded, 
   CCheckedPath checked(folder);
   if (!IsUninstallFolder(checked, system)) return;
   const CString& full = checked.Path();
-  if (system.Attributes(full) & FILE_ATTRIBUTE_REPARSE_POINT) {
+  DWORD attributes = AttributesOf(system, full);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     // What lies behind the link belongs elsewhere; the link itself goes.
     if (listener) listener->OnUninstallFolderIsLink(full);
     system.RemoveFolder(full);

@@ -31,9 +31,9 @@ CString Joined(const CString& first, const CString& second) {
   return first + "; " + second;
 }
 
-bool IsThere(CRemovalSystem& system, const CString& path) {
-  return system.Attributes(path) != INVALID_FILE_ATTRIBUTES;
-}
+// Not there only on the system's word (SaysNotThere): a path it cannot
+// reach may still hold the item.
+bool IsThere(CRemovalSystem& system, const CString& path) { return MayBeThere(system, path); }
 
 // The uninstall folder own lies in folder: the folder cannot go before the
 // clean-up at the end has removed the uninstall folder.

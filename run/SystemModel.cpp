@@ -15,10 +15,6 @@ CString Upper(CString text) {
   return text;
 }
 
-bool IsFolder(DWORD attributes) {
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 CString RegistryKeyId(HKEY root, const CString& path) {
   CString id;
   id.Format("%llx\\%s", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(root)),
@@ -33,7 +29,7 @@ void CSystemModel::UseView(InstallationView view) {
   if (view == View()) return;
   // What was read in the other view is not what this one shows.
   m_machine.UseView(view);
-  m_attributes.clear();
+  m_looks.clear();
   m_folders.clear();
   m_keys.clear();
 }
@@ -51,43 +47,43 @@ CSystemModel::Folder& CSystemModel::LoadFolder(const CString& key, const CString
     CString upper = Upper(name);
     CString child = key + "\\" + upper;
     // What the model took away already is not there any more.
-    auto known = m_attributes.find(child);
-    if (known != m_attributes.end() && known->second == INVALID_FILE_ATTRIBUTES) return true;
+    auto known = m_looks.find(child);
+    if (known != m_looks.end() && SaysNotThere(known->second.error)) return true;
     folder.entries[upper] = {name, attributes};
     return true;
   });
   return folder;
 }
 
-DWORD CSystemModel::Attributes(const CString& path) {
+DWORD CSystemModel::Attributes(const CString& path, DWORD& attributes) {
   CString key = PathKey(path);
-  auto found = m_attributes.find(key);
-  if (found != m_attributes.end()) return found->second;
-  DWORD attributes;
-  {
-    CNativeFileAccess native(path, View());
-    attributes = ::GetFileAttributesA(path);
+  auto found = m_looks.find(key);
+  if (found == m_looks.end()) {
+    Look look;
+    look.error = m_machine.Attributes(path, look.attributes);
+    found = m_looks.emplace(key, look).first;
   }
-  m_attributes[key] = attributes;
-  return attributes;
+  if (found->second.error == ERROR_SUCCESS) attributes = found->second.attributes;
+  return found->second.error;
 }
 
 void CSystemModel::Forget(const CString& path) {
   CString key = PathKey(path);
-  m_attributes[key] = INVALID_FILE_ATTRIBUTES;
+  m_looks[key] = Look{ERROR_FILE_NOT_FOUND, INVALID_FILE_ATTRIBUTES};
   CString parent = PathDirPart(key);
   auto folder = m_folders.find(parent);
   if (folder != m_folders.end()) folder->second.entries.erase(PathNamePart(key));
 }
 
 DWORD CSystemModel::ResetAttributes(const CString& path) {
-  DWORD attributes = Attributes(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return ERROR_FILE_NOT_FOUND;
+  DWORD attributes = 0;
+  DWORD error = Attributes(path, attributes);
+  if (error != ERROR_SUCCESS) return error;
   // Only the attributes that can be set are reset.
   const DWORD fixed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
   DWORD reset = (attributes & fixed) ? (attributes & fixed) : FILE_ATTRIBUTE_NORMAL;
   CString key = PathKey(path);
-  m_attributes[key] = reset;
+  m_looks[key].attributes = reset;
   auto folder = m_folders.find(PathDirPart(key));
   if (folder != m_folders.end()) {
     auto entry = folder->second.entries.find(PathNamePart(key));
@@ -98,8 +94,9 @@ DWORD CSystemModel::ResetAttributes(const CString& path) {
 
 // The errors are those the system gives for the same deletions.
 DWORD CSystemModel::RemoveFile(const CString& path) {
-  DWORD attributes = Attributes(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return ERROR_FILE_NOT_FOUND;
+  DWORD attributes = 0;
+  DWORD error = Attributes(path, attributes);
+  if (error != ERROR_SUCCESS) return error;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
   // A read-only file refuses deletion until its attributes are reset; a
   // running program's file until the program ends.
@@ -110,9 +107,10 @@ DWORD CSystemModel::RemoveFile(const CString& path) {
 }
 
 DWORD CSystemModel::RemoveFolder(const CString& path) {
-  DWORD attributes = Attributes(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return ERROR_FILE_NOT_FOUND;
-  if (!IsFolder(attributes)) return ERROR_DIRECTORY;
+  DWORD attributes = 0;
+  DWORD error = Attributes(path, attributes);
+  if (error != ERROR_SUCCESS) return error;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_DIRECTORY;
   // The system removes a junction or directory link as the link itself,
   // whatever lies behind it.
   if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
@@ -134,7 +132,9 @@ const std::set<CString>& CSystemModel::Running() {
 BOOL CSystemModel::IsRunningImage(const CString& path) { return Running().count(PathKey(path)) > 0; }
 
 DWORD CSystemModel::ScheduleRemoval(const CString& path) {
-  if (Attributes(path) == INVALID_FILE_ATTRIBUTES) return ERROR_FILE_NOT_FOUND;
+  DWORD attributes = 0;
+  DWORD error = Attributes(path, attributes);
+  if (error != ERROR_SUCCESS) return error;
   m_scheduled.insert(PathKey(path));
   return ERROR_SUCCESS;
 }
@@ -145,14 +145,14 @@ BOOL CSystemModel::IsScheduled(const CString& path) {
 }
 
 BOOL CSystemModel::ListFolder(const CString& folder, const FolderVisitor& visit) {
-  if (!IsFolder(Attributes(folder))) return FALSE;
+  DWORD attributes = 0;
+  if (Attributes(folder, attributes) != ERROR_SUCCESS || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return FALSE;
   Folder& listing = LoadFolder(PathKey(folder), folder);
   if (!listing.listable) return FALSE;
   // A copy: the visitor may take entries away.
   auto entries = listing.entries;
   for (const auto& entry : entries) {
-    DWORD attributes = entry.second.second;
-    if (!visit(entry.second.first, attributes)) break;
+    if (!visit(entry.second.first, entry.second.second)) break;
   }
   return TRUE;
 }
@@ -216,13 +216,17 @@ BOOL CSystemModel::ListValueNames(HKEY root, const CString& path, std::vector<CS
 }
 
 LONG CSystemModel::QueryNumber(HKEY root, const CString& path, const CString& name, DWORD& value) {
+  if (!root) return ERROR_INVALID_HANDLE;
   Key& key = LoadKey(root, path);
-  if (!key.exists || !key.values.count(Upper(name))) return ERROR_FILE_NOT_FOUND;
+  if (!key.exists) return ERROR_FILE_NOT_FOUND;
   auto written = key.numbers.find(Upper(name));
   if (written != key.numbers.end()) {
     value = written->second;
     return ERROR_SUCCESS;
   }
+  // A key that cannot be read may hold it: the machine tells why it cannot
+  // say.
+  if (key.readable && !key.values.count(Upper(name))) return ERROR_FILE_NOT_FOUND;
   return m_machine.QueryNumber(root, path, name, value);
 }
 
@@ -243,7 +247,9 @@ BOOL CSystemModel::HasSubkeys(HKEY root, const CString& path) {
 LONG CSystemModel::RemoveValue(HKEY root, const CString& path, const CString& name) {
   LONG opened = OpenKeyForWrite(root, path);
   if (opened != ERROR_SUCCESS) return opened;
-  return LoadKey(root, path).values.erase(Upper(name)) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  Key& key = LoadKey(root, path);
+  key.numbers.erase(Upper(name));
+  return key.values.erase(Upper(name)) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }
 
 LONG CSystemModel::RemoveKey(HKEY root, const CString& path, const CString& name) {

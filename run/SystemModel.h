@@ -5,7 +5,9 @@
 // nothing.
 //
 // A program that is running now holds its file: the model refuses to delete
-// it, as the system does, and the run schedules it for the next restart.
+// it, as the system does, and the run schedules it for the next restart. A
+// path the machine cannot look at gets the machine's reason for every call,
+// and a path of any length is reached as the machine reaches it.
 // What the model cannot know: a file held open by another program (it is
 // deleted in the model), and what a component's own unregistration code
 // removes.
@@ -25,7 +27,7 @@ class CSystemModel : public CRemovalSystem {
 
   void UseView(InstallationView view) override;
   InstallationView View() const override { return m_machine.View(); }
-  DWORD Attributes(const CString& path) override;
+  DWORD Attributes(const CString& path, DWORD& attributes) override;
   DWORD ResetAttributes(const CString& path) override;
   DWORD RemoveFile(const CString& path) override;
   DWORD RemoveFolder(const CString& path) override;
@@ -54,6 +56,12 @@ class CSystemModel : public CRemovalSystem {
   void KeyContents(HKEY root, const CString& path, std::vector<CString>& values, std::vector<CString>& subkeys);
 
  private:
+  // What the machine answered when a path was first looked at, then what
+  // the run made of it.
+  struct Look {
+    DWORD error = ERROR_SUCCESS;
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  };
   struct Folder {
     bool listable = false;
     // Upper-case name -> name and attributes.
@@ -81,7 +89,7 @@ class CSystemModel : public CRemovalSystem {
 
   // The machine the model reads, in the model's view.
   CWin32RemovalSystem m_machine;
-  std::map<CString, DWORD> m_attributes;
+  std::map<CString, Look> m_looks;
   std::set<CString> m_scheduled;
   std::set<CString> m_running;
   bool m_runningRead = false;

@@ -68,8 +68,9 @@ void CUninstallRun::BuildLists() {
     CSharedCount shared;
     const CString* recorded = entry.item->FindValue(item_key::kFileName);
     bool sharedCounted = recorded && sharedCounts.Find(entry.path, *recorded, shared);
-    // A count an interrupted run of this installation lowered stays as it is.
-    if (sharedCounted && !shared.releasedBefore) m_shared.push_back({entry, shared});
+    // A count is released once: not where an interrupted run of this
+    // installation lowered it, nor for a second entry of the same file.
+    if (sharedCounted && !shared.releasedBefore && !shared.namedBefore) m_shared.push_back({entry, shared});
     bool othersUseIt = sharedCounted && shared.CountLeft() > 0;
     UINT kind = 0;
     if (GetComponentKind(entry.item, kind) && !othersUseIt) {

@@ -303,7 +303,10 @@ class CNullSystem : public CRemovalSystem {
  public:
   void UseView(InstallationView view) override { m_view = view; }
   InstallationView View() const override { return m_view; }
-  DWORD Attributes(const CString&) override { return FILE_ATTRIBUTE_NORMAL; }
+  DWORD Attributes(const CString&, DWORD& attributes) override {
+    attributes = FILE_ATTRIBUTE_NORMAL;
+    return ERROR_SUCCESS;
+  }
   DWORD ResetAttributes(const CString&) override { return ERROR_SUCCESS; }
   DWORD RemoveFile(const CString&) override { return ERROR_SUCCESS; }
   DWORD RemoveFolder(const CString&) override { return ERROR_SUCCESS; }

@@ -266,7 +266,9 @@ TEST_F(CheckTest, PathsTheUninstallerRefusesWithTheirReasons) {
   std::string startupSlashed = startup;
   for (char& c : startupSlashed)
     if (c == '\\') c = '/';
-  const std::string longPath = "C:\\App\\" + std::string(300, 'a');
+  // Past what the wide calls take: past MAX_PATH a path is one the
+  // uninstaller acts on.
+  const std::string longPath = "C:\\App\\" + std::string(33000, 'a');
   MakeDirs(m_dir / "Other\\Uninstall");
   CheckCases({
       {"paths that name no file of a drive, and system folders",
@@ -274,15 +276,14 @@ TEST_F(CheckTest, PathsTheUninstallerRefusesWithTheirReasons) {
            "\r\nItem3=C:\\App\\nul.txt\r\n[CreateDir]\r\nItem1=\\\\?\\" + programFiles + "\r\n[ShellObj]\r\nItem1=Group," +
            startupSlashed + "\r\nItem2=Shortcut,C:\\App\\x.lnk:alt\r\n" + kComm,
        {{2, K::PathRefused, "names a device, a volume or a pipe"},
-        {3, K::PathRefused, "is longer than the 259 characters"},
+        {3, K::PathRefused, "is longer than the 32,767 characters"},
         {4, K::PathRefused, "holds a device name"},
         {6, K::PathRefused, "is the system's folder"},
         {8, K::PathRefused, "is the system's folder"},
         {9, K::PathRefused, "names a stream"}}},
       {"DescPath a system folder behind a device prefix", comm("C:\\Apps\\Demo\\Uninstall", "\\\\?\\" + std::string(programFiles)),
        {{5, K::DescPathNotSwept, "is the system's folder"}}},
-      {"DescPath too long", comm("C:\\Apps\\Demo\\Uninstall", longPath),
-       {{5, K::DescPathNotSwept, "is longer than the 259 characters"}}},
+      {"DescPath past MAX_PATH", comm("C:\\Apps\\Demo\\Uninstall", "C:\\App\\" + std::string(300, 'a')), {}},
       {"UnInstallFolder another folder that exists", comm(m_dir / "Other\\Uninstall", "C:\\Apps\\Demo"),
        {{2, K::UninstallFolderElsewhere, "is another folder than the one this record file is in"}}},
       {"the uninstaller's own files listed",

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include "run/RunReport.h"
+#include "LongPathTesting.h"
 #include "TestSupport.h"
 #include "removal/PathRules.h"
 #include "run/CleanupStage.h"
@@ -77,6 +78,48 @@ TEST(CheckedPathTest, EverySpellingOfAFolderIsThatFolder) {
   }
 }
 
+// A folder past MAX_PATH, as an installer with the long-path prefix makes
+// it, is a path the run acts on: every spelling of it is that folder, made
+// canonical as the wide calls make it, and the guards decide on what it
+// names.
+TEST(CheckedPathTest, EverySpellingOfAFolderPastMaxPathIsThatFolder) {
+  using namespace long_paths;
+  ScratchDir dir("long");
+  TreeW tree(dir / "deep");
+  const std::string folder = PathBelow(dir / "deep");
+  ASSERT_TRUE(MakeDirsW(folder));
+  CCheckedPath plain(folder.c_str());
+  ASSERT_TRUE(plain.IsUsable());
+  EXPECT_EQ(folder, plain.Path().Str());
+  EXPECT_EQ(PathVerdict::Usable, CheckSweptFolder(plain));
+  EXPECT_FALSE(IsVolumeRoot(plain.Path()));
+
+  std::vector<std::string> spellings = Spellings(folder);
+  wchar_t shortName[MAX_PATH * 4] = L"";
+  DWORD length = GetShortPathNameW(LongForm(folder).c_str(), shortName, MAX_PATH * 4);
+  ASSERT_TRUE(length > 0 && length < MAX_PATH * 4);
+  char narrow[MAX_PATH * 4];
+  ASSERT_GT(WideCharToMultiByte(CP_ACP, 0, shortName, -1, narrow, sizeof narrow, nullptr, nullptr), 0);
+  ASSERT_NE(std::string::npos, std::string(narrow).find('~'));
+  spellings.push_back(narrow);
+  spellings.push_back(std::string(narrow).substr(4));
+  for (const std::string& spelling : spellings) {
+    CCheckedPath checked(spelling.c_str());
+    EXPECT_TRUE(checked.IsUsable()) << spelling;
+    EXPECT_EQ(0, checked.Path().CompareNoCase(plain.Path())) << spelling << " gave " << checked.Path().Str();
+    EXPECT_EQ(PathVerdict::Usable, CheckFolder(checked)) << spelling;
+    EXPECT_TRUE(IsSamePath(checked, plain)) << spelling;
+  }
+
+  // A link past MAX_PATH to the Windows folder is the Windows folder.
+  const std::string link = folder + "\\windows";
+  ASSERT_TRUE(MakeUnixLinkW(ShellFolder(CSIDL_WINDOWS), link)) << "needs Wine";
+  CString which;
+  EXPECT_EQ(PathVerdict::SystemFolder, CheckFolder(CCheckedPath(link.c_str()), &which));
+  EXPECT_EQ(0, which.CompareNoCase(CCheckedPath(ShellFolder(CSIDL_WINDOWS).c_str()).Path())) << which.Str();
+  EXPECT_TRUE(RemoveUnixLink(link));
+}
+
 TEST(CheckedPathTest, ShortNamesOfFilesAndFoldersBelowAreExpanded) {
   ScratchDir dir("short");
   MakeDirs(dir / "A Long Folder Name\\Deeper Still");
@@ -113,7 +156,8 @@ TEST(CheckedPathTest, PathsThatNameNoFileOrFolderOfADrive) {
       {"C:\\App\\con.txt", PathVerdict::ReservedName},
       {"C:\\COM1\\x.txt", PathVerdict::ReservedName},
       {"C:\\App\\lpt9 .log", PathVerdict::ReservedName},
-      {"C:\\" + std::string(300, 'a'), PathVerdict::TooLong},
+      {"C:\\" + std::string(300, 'a'), PathVerdict::Usable},
+      {"C:\\" + std::string(33000, 'a'), PathVerdict::TooLong},
       {"C:\\App\\console.txt", PathVerdict::Usable},
       {"C:/Apps/Wren/wren.exe", PathVerdict::Usable},
       {"\\\\server\\share\\App", PathVerdict::Usable},
