@@ -1,5 +1,7 @@
 #include "app/Relocation.h"
 
+#include "app/ProgressEnd.h"
+
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -63,3 +65,25 @@ TEST(CleanupCopyTest, ACopyNeverStartedEndsWithTheProcessThatMadeIt) {
   child.Kill();
   EXPECT_TRUE(testing_support::WaitUntil([&] { return CopiesStartedBy(child.Id()) == 0; }, 10000));
 }
+
+namespace {
+
+// DoModal's result and whether the run began decide how the progress
+// dialog ended; only the user's Cancel before the run is a cancellation.
+TEST(ReadProgressEndTest, OnlyTheUsersCancelBeforeTheRunCancels) {
+  struct Case {
+    INT_PTR result;
+    bool runBegan;
+    ProgressEnd expected;
+  } const cases[] = {
+      {IDOK, true, ProgressEnd::Ran},         {IDCANCEL, true, ProgressEnd::Ran},
+      {-1, true, ProgressEnd::Ran},           {IDCANCEL, false, ProgressEnd::Cancelled},
+      {-1, false, ProgressEnd::NotShown},     {0, false, ProgressEnd::NotShown},
+      {IDOK, false, ProgressEnd::NotShown},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, ReadProgressEnd(c.result, c.runBegan)) << c.result << (c.runBegan ? " after" : " before");
+  }
+}
+
+}  // namespace
