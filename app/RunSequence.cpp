@@ -66,13 +66,14 @@ void CUninstallApp::CleanUp(CRunReport& report) {
   }
   // Out of the folder, then the folder goes, before this process ends.
   CString movedTo;
-  if (MoveProgramOutOf(folder, movedTo)) {
+  if (MoveProgramOutOf(folder, FoldersTheRunMayRemove(m_info, folder), movedTo)) {
     RemoveUninstallFolder(folder, &m_info, Win32RemovalSystem(), &report.CleanupListener(), kBriefRetry);
     report.SettleCleanup(folder, movedTo);
     return;
   }
-  // The temporary folder is on another volume: a copy does it once this
-  // process has ended, and the next restart in any case.
+  // The program can leave the folder for no place on its own volume: a copy
+  // does it once this process has ended, and the next restart in any case
+  // (the copy takes back the deletions of what it removes).
   const bool copied = m_copy.Prepare(folder) != FALSE;
   const bool scheduled = ScheduleUninstallFolder(folder, Win32RemovalSystem()) != FALSE;
   if (copied || scheduled)
