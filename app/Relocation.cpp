@@ -3,7 +3,9 @@
 #include <sddl.h>
 
 #include "platform/ModulePath.h"
+#include "platform/PathParts.h"
 #include "platform/UniqueHandle.h"
+#include "removal/PathRules.h"
 
 namespace {
 
@@ -16,10 +18,12 @@ bool IsElevated() {
   return elevation.TokenIsElevated != 0;
 }
 
-// Creates a new folder under parent with a name no one chose before us.
-// When elevated, only the system and administrators get access to it; an
-// unelevated program of the same user could otherwise swap the copy.
-CString CreatePrivateFolder(const CString& parent) {
+// Creates a new folder under parent (which ends in a backslash) with a name
+// no one chose before us. When elevated, only the system and administrators
+// get access to it; an unelevated program of the same user could otherwise
+// swap the copy. A hidden folder stays out of a user's sight where users
+// look (a volume's root).
+CString CreatePrivateFolder(const CString& parent, bool hidden = false) {
   UniqueLocalMemory descriptor;
   if (IsElevated() &&
       !::ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
@@ -42,6 +46,7 @@ CString CreatePrivateFolder(const CString& parent) {
     }
     folder.Empty();
   }
+  if (hidden && !folder.IsEmpty()) ::SetFileAttributesA(folder, FILE_ATTRIBUTE_HIDDEN);
   return folder;
 }
 
@@ -55,18 +60,18 @@ CString NewTempFolder() {
 }
 
 // Pending deletions run in order: the file, then its folder. Only an
-// administrator may schedule them; otherwise the two stay behind.
-void ScheduleTempCopy(const CString& file, const CString& folder) {
-  ::MoveFileExA(file, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+// administrator may schedule them; otherwise the two stay behind. TRUE when
+// the file is scheduled.
+bool ScheduleTempCopy(const CString& file, const CString& folder) {
+  if (!::MoveFileExA(file, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return false;
   ::MoveFileExA(folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  return true;
 }
 
-}  // namespace
-
-BOOL MoveProgramOutOf(const CString& uninstallFolder, CString& movedTo) {
-  CString module = GetModulePath();
-  if (module.IsEmpty() || uninstallFolder.IsEmpty()) return FALSE;
-  CString folder = NewTempFolder();
+// Moves module to strQXTemp.exe in folder, a new private folder, and
+// schedules both. mustSchedule: a move whose file cannot be scheduled is
+// undone. FALSE when the program is where it was; the folder is then gone.
+BOOL MoveInto(const CString& module, const CString& folder, bool mustSchedule, CString& movedTo) {
   if (folder.IsEmpty()) return FALSE;
   CString moved;
   moved.Format("%s\\strQXTemp.exe", static_cast<LPCSTR>(folder));
@@ -76,10 +81,63 @@ BOOL MoveProgramOutOf(const CString& uninstallFolder, CString& movedTo) {
     ::RemoveDirectoryA(folder);
     return FALSE;
   }
-  ScheduleTempCopy(moved, folder);
+  // The file's old place is free, so the way back is open.
+  if (!ScheduleTempCopy(moved, folder) && mustSchedule && ::MoveFileExA(moved, module, 0)) {
+    ::RemoveDirectoryA(folder);
+    return FALSE;
+  }
   ::SetCurrentDirectoryA(folder);
   movedTo = moved;
   return TRUE;
+}
+
+bool LiesInAny(const CString& path, const std::vector<CString>& folders) {
+  for (const CString& folder : folders) {
+    if (IsPathInFolder(path, folder)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CString VolumeRootOf(const CString& folder) {
+  char volume[MAX_PATH * 2];
+  CString withSlash = folder;
+  CutTrailingBackslashes(withSlash);
+  withSlash += '\\';
+  if (!::GetVolumePathNameA(withSlash, volume, sizeof volume)) return CString();
+  // Spelled as the folder spells it: a volume reached through a link or a
+  // mount point may be named by another path (Wine names one reached
+  // through a Unix link by its mount point, under Z:). The folder and the
+  // folders above it, up to its drive's root, are compared with it by
+  // identity.
+  CCheckedPath root{CString(volume)};
+  CString at = folder;
+  for (;;) {
+    CutTrailingBackslashes(at);
+    if (at.GetLength() == 2 && at[1] == ':') at += '\\';
+    if (IsSamePath(CCheckedPath(at), root)) {
+      if (!EndsWithBackslash(at)) at += '\\';
+      return at;
+    }
+    if (IsVolumeRoot(at)) break;
+    CString up = PathDirPart(at);
+    if (up.IsEmpty()) break;
+    at = up;
+  }
+  return CString(volume);
+}
+
+BOOL MoveProgramOutOf(const CString& uninstallFolder, const std::vector<CString>& keepOut, CString& movedTo) {
+  CString module = GetModulePath();
+  if (module.IsEmpty() || uninstallFolder.IsEmpty()) return FALSE;
+  if (MoveInto(module, NewTempFolder(), false, movedTo)) return TRUE;
+  // The temporary folder is on another volume (or cannot be written). The
+  // root of the folder's own volume lies outside everything the run
+  // removes, unless the volume is mounted in a folder the run removes.
+  CString root = VolumeRootOf(uninstallFolder);
+  if (root.IsEmpty() || LiesInAny(CCheckedPath(root).Path(), keepOut)) return FALSE;
+  return MoveInto(module, CreatePrivateFolder(root, true), true, movedTo);
 }
 
 CString QuoteFolderArgument(CString folder) {

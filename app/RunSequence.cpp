@@ -2,6 +2,7 @@
 // dialog or silently; the clean-up of the uninstall folder; the finish
 // dialog; the log. The process ends when all of it is done, and its exit
 // code is the run's summary.
+#include "app/ProgressEnd.h"
 #include "app/Relocation.h"
 #include "app/UninstallApp.h"
 #include "app/UninstallResult.h"
@@ -65,13 +66,14 @@ void CUninstallApp::CleanUp(CRunReport& report) {
   }
   // Out of the folder, then the folder goes, before this process ends.
   CString movedTo;
-  if (MoveProgramOutOf(folder, movedTo)) {
+  if (MoveProgramOutOf(folder, FoldersTheRunMayRemove(m_info, folder), movedTo)) {
     RemoveUninstallFolder(folder, &m_info, Win32RemovalSystem(), &report.CleanupListener(), kBriefRetry);
     report.SettleCleanup(folder, movedTo);
     return;
   }
-  // The temporary folder is on another volume: a copy does it once this
-  // process has ended, and the next restart in any case.
+  // The program can leave the folder for no place on its own volume: a copy
+  // does it once this process has ended, and the next restart in any case
+  // (the copy takes back the deletions of what it removes).
   const bool copied = m_copy.Prepare(folder) != FALSE;
   const bool scheduled = ScheduleUninstallFolder(folder, Win32RemovalSystem()) != FALSE;
   if (copied || scheduled)
@@ -110,9 +112,22 @@ BOOL CUninstallApp::RunUninstall() {
   } else {
     progress.m_pRun = &run;
     progress.m_strTopBarPath = m_strTopBarPath;
-    if (progress.DoModal() != IDOK) {
-      EndWithNothingRemoved(kExitCancelled, "the user cancelled before the uninstall began");
-      return FALSE;
+    const INT_PTR shown = progress.DoModal();
+    const DWORD error = ::GetLastError();
+    switch (ReadProgressEnd(shown, progress.RunBegan())) {
+      case ProgressEnd::Ran:
+        break;
+      case ProgressEnd::Cancelled:
+        EndWithNothingRemoved(kExitCancelled, "the user cancelled before the uninstall began");
+        return FALSE;
+      case ProgressEnd::NotShown: {
+        CString text, reason;
+        text.LoadString(IDS_PROGRESS_FAILED);
+        Tell(text, MB_OK | MB_ICONSTOP);
+        reason.Format("the progress window could not be shown (error %lu)", error);
+        EndWithNothingRemoved(kExitFailed, reason);
+        return FALSE;
+      }
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/PendingDeletions.h"
 #include "app/UninstallResult.h"
 #include "platform/CCommandLineInfo.h"
 #include "platform/ModulePath.h"
@@ -31,6 +32,19 @@ std::uint64_t Fingerprint(const CString& text) {
   }
   return hash;
 }
+
+// What the clean-up removed, as it tells it.
+class CRemovedPaths : public CCleanupListener {
+ public:
+  void OnUninstallFolderIsLink(const CString&) override {}
+  void OnUninstallerFile(const CString& path, const RemovalResult& result) override {
+    if (result.outcome == Outcome::Removed) m_paths.push_back(path);
+  }
+  void OnFolderRemoved(const CString& folder) override { m_paths.push_back(folder); }
+  void OnEntryKept(const CString&, DWORD) override {}
+
+  std::vector<CString> m_paths;
+};
 
 }  // namespace
 
@@ -76,7 +90,11 @@ BOOL CUninstallApp::InitInstance() {
     // and this copy inherited the first process's, which is often the
     // uninstall folder itself. Stand in the copy's own folder instead.
     ::SetCurrentDirectoryA(m_strModuleDir);
-    RemoveUninstallFolder(argument, Win32RemovalSystem(), nullptr);
+    CRemovedPaths removed;
+    RemoveUninstallFolder(argument, Win32RemovalSystem(), &removed);
+    // The first process scheduled the folder for the next restart too, in
+    // case this copy never ran: what is gone now must not stay scheduled.
+    TakeBackPendingDeletions(removed.m_paths);
   }
   return FALSE;
 }

@@ -1,9 +1,9 @@
 // The application object. One executable serves two stages, chosen by its
 // own file name: as UnInstall.exe it removes the installation recorded in
 // Setup.qxf beside it, and then the uninstall folder; as strQXTemp.exe (a
-// copy it starts in the temporary folder where it cannot move itself there)
-// it deletes the uninstall folder named on its command line. All work
-// happens in InitInstance, which always returns FALSE.
+// copy it starts in the temporary folder where it cannot move itself out of
+// the uninstall folder) it deletes the uninstall folder named on its command
+// line. All work happens in InitInstance, which always returns FALSE.
 #pragma once
 
 #include "app/Relocation.h"

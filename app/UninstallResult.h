@@ -18,5 +18,8 @@ constexpr int kExitAnotherRunning = ERROR_INSTALL_ALREADY_RUNNING;  // 1618
 constexpr int kExitNotInstalled = ERROR_UNKNOWN_PRODUCT;  // 1605
 // The user cancelled: nothing was done.
 constexpr int kExitCancelled = ERROR_INSTALL_USEREXIT;  // 1602
+// The uninstall could not begin (its progress window cannot be shown):
+// nothing was done.
+constexpr int kExitFailed = ERROR_INSTALL_FAILURE;  // 1603
 // The log file cannot be written.
 constexpr int kExitLogFailed = ERROR_INSTALL_LOG_FAILURE;  // 1622

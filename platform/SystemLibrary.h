@@ -14,6 +14,29 @@ void RestrictDllSearchToSystem();
 HMODULE LoadSystemLibrary(LPCSTR name);
 
 // Loads a library given by its full path so that the libraries it needs are
-// found beside it, even where the search is restricted to the system
-// folder. A path that is not fully qualified loads as LoadLibraryA would.
+// found beside it and in the system folder, even where the search is
+// restricted to the system folder; never in the program's folder or the
+// current directory. A path that is not fully qualified loads as
+// LoadLibraryA would.
 HMODULE LoadLibraryWithItsFolder(LPCSTR path);
+
+// For its own lifetime, the process's library search also takes in folder
+// (a fully qualified folder), after RestrictDllSearchToSystem narrowed it to
+// the system folder: a library of an installation that loads a helper of its
+// own folder by plain name, while it is loaded and its entry point runs,
+// finds it there. The program's folder and the current directory stay out
+// of the search, and the restriction is whole again when the object goes.
+// Where the search is not restricted, nothing changes.
+class CLibraryFolderSearch {
+ public:
+  explicit CLibraryFolderSearch(LPCSTR folder);
+  ~CLibraryFolderSearch();
+  CLibraryFolderSearch(const CLibraryFolderSearch&) = delete;
+  CLibraryFolderSearch& operator=(const CLibraryFolderSearch&) = delete;
+
+  // The folder is in the search now.
+  bool IsActive() const { return m_cookie != nullptr; }
+
+ private:
+  void* m_cookie = nullptr;
+};

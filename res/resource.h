@@ -73,3 +73,5 @@
 #define IDS_APP_ALREADY_RUNNING 39
 // A log that cannot be written
 #define IDS_LOG_FAILED 40
+// A progress dialog that cannot be shown
+#define IDS_PROGRESS_FAILED 43

@@ -6,6 +6,7 @@
 #include "removal/InstallationView.h"
 #include "removal/PathRules.h"
 #include "removal/RemovalLists.h"
+#include "removal/ShellObjectRemoval.h"
 #include "run/UninstallInfo.h"
 
 const char* const kUninstallerFiles[kUninstallerFileCount] = {"UnInstall.exe", kRecordFileName, "TopBar.bmp",
@@ -108,6 +109,30 @@ BOOL IsUninstallFolder(const CCheckedPath& folder, CRemovalSystem& system) {
 
 BOOL IsUninstallFolder(const CString& folder, CRemovalSystem& system) {
   return IsUninstallFolder(CCheckedPath(folder), system);
+}
+
+std::vector<CString> FoldersTheRunMayRemove(const CUninstallInfo& info, const CString& uninstallFolder) {
+  std::vector<CString> folders;
+  CCheckedPath own(uninstallFolder);
+  if (own.IsUsable()) folders.push_back(own.Path());
+  const CSetupInfo& record = info.m_setupInfo;
+  for (POSITION pos = record.m_lstCreateDir.GetHeadPosition(); pos;) {
+    CCheckedPath dir = CheckItemFolder(record.m_lstCreateDir.GetNext(pos), item_key::kDirName);
+    if (dir.IsUsable()) folders.push_back(dir.Path());
+  }
+  for (POSITION pos = record.m_lstShellObj.GetHeadPosition(); pos;) {
+    const CSetupItem* item = record.m_lstShellObj.GetNext(pos);
+    const CString* type = item->FindValue(item_key::kType);
+    if (!type || ShellObjectKindOf(*type) != ShellObjectKind::Group) continue;
+    CCheckedPath group = CheckShellObjPath(item);
+    if (group.IsUsable()) folders.push_back(group.Path());
+  }
+  CString descPath = info.GetDescPath();
+  if (!descPath.IsEmpty()) {
+    CCheckedPath desc(descPath);
+    if (CheckSweptFolder(desc) == PathVerdict::Usable) folders.push_back(desc.Path());
+  }
+  return folders;
 }
 
 CString ChooseCleanupFolder(const CString& recordedFolder, const CString& ownFolder) {

@@ -7,6 +7,8 @@
 // the rules kept, and whatever the record does not know.
 #pragma once
 
+#include <vector>
+
 #include "platform/CString.h"
 #include "removal/FileRemoval.h"
 #include "removal/PathRules.h"
@@ -36,6 +38,14 @@ BOOL IsUninstallFolder(const CString& folder, CRemovalSystem& system);
 // copied from another installation, or a hostile one, must not make the
 // copy delete another application's uninstaller and folders.
 CString ChooseCleanupFolder(const CString& recordedFolder, const CString& ownFolder);
+
+// The folders that the run and the clean-up at its end may remove, as the
+// record names them: the uninstall folder, the created folders, the program
+// groups and the DescPath folder (whose tree is swept), each as the guards
+// let the run act on it. Whatever the program leaves behind to end its run
+// (its own moved file) must lie outside all of them, or it would keep one.
+class CUninstallInfo;
+std::vector<CString> FoldersTheRunMayRemove(const CUninstallInfo& info, const CString& uninstallFolder);
 
 // Told what the clean-up does, for whoever explains it.
 class CCleanupListener : public CFolderSweepListener {
@@ -69,7 +79,6 @@ void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CClean
                            CleanupRetry retry = kWaitForFirstProcess);
 // The same within the uninstall itself, with the record as the run read it
 // (loaded: the folder's own record, read whole; otherwise it is read here).
-class CUninstallInfo;
 void RemoveUninstallFolder(const CString& folder, const CUninstallInfo* loaded, CRemovalSystem& system,
                            CCleanupListener* listener, CleanupRetry retry);
 

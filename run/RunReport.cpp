@@ -407,6 +407,12 @@ void CRunReport::DeferCleanup(const CString& folder, bool copied, bool scheduled
   else
     what = "no copy of the program can start to remove it: it goes at the next restart";
   for (auto& target : m_targets) {
+    // Not scheduled with the folder: it holds something else, and neither
+    // the copy nor the restart removes it.
+    if (scheduled && m_pSystem && !m_pSystem->IsScheduled(target.second)) {
+      Settle(*target.first, target.second, true, CString());
+      continue;
+    }
     target.first->result = result;
     target.first->plain.Empty();
     target.first->what = "handed to the clean-up at the end: " + what;

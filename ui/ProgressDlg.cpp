@@ -73,6 +73,7 @@ void CProgressDlg::LockCancel() {
 
 int CProgressDlg::DoUninstall() {
   LockCancel();
+  m_bRunBegan = true;
   if (m_pRun) m_pRun->Run();
   Refresh(true);
   m_bRunning = FALSE;

@@ -29,6 +29,9 @@ class CProgressDlg : public CDialog, public CRunObserver {
   LRESULT OnStartUninstall(WPARAM wParam, LPARAM lParam);
   // Runs m_pRun; always 1.
   int DoUninstall();
+  // The dialog began the run: whatever DoModal then gives, the run took
+  // place.
+  bool RunBegan() const { return m_bRunBegan; }
   void SetStatusText(CString text);
   // Advances the bar by step; shows the position when it is time to.
   void StepProgress(int step);
@@ -69,6 +72,7 @@ class CProgressDlg : public CDialog, public CRunObserver {
   long long BarPixels(int position);
 
   BOOL m_bRunning = FALSE;
+  bool m_bRunBegan = false;
   int m_nTotal = 0;
   // The item whose text the status line is to show, kept until it is shown.
   RunPhase m_pendingPhase = RunPhase::Components;

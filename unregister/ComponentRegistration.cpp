@@ -75,12 +75,12 @@ RegistrationRoute ChooseRegistrationRoute(UINT kind) {
 }
 
 ComponentFileKind ChooseComponentFileKind(LPCSTR path) {
-  CString file(path);
-  int dot = file.ReverseFind('.');
+  // The extension is the file name's own: a dot in a folder name
+  // ("C:\Program Files\Acme.Tools\srvhost") starts none.
+  CString name = PathNamePart(CString(path));
+  int dot = name.ReverseFind('.');
   if (dot >= 0) {
-    // When the dot belongs to a folder name the "extension" holds a backslash
-    // and matches nothing; such a file's version resource is not consulted.
-    CString extension = file.Mid(dot + 1);
+    CString extension = name.Mid(dot + 1);
     if (::lstrcmpiA(extension, "DLL") == 0 || ::lstrcmpiA(extension, "oCX") == 0) return ComponentFileKind::Library;
     if (::lstrcmpiA(extension, "EXE") == 0) return ComponentFileKind::Server;
     return ComponentFileKind::None;

@@ -19,8 +19,9 @@ RegistrationRoute ChooseRegistrationRoute(UINT kind);
 
 // What RegisterByFileType makes of a path, without running anything.
 enum class ComponentFileKind { Library, Server, None };
-// By the text after the path's last dot: "DLL" or "OCX" is a library, "EXE"
-// a server, anything else nothing. A path without any dot is chosen by its
+// By the file name's extension, the text after the last dot of the file
+// name: "DLL" or "OCX" is a library, "EXE" a server, anything else nothing.
+// A file name without a dot (wherever the folders have one) is chosen by its
 // version resource's file type (VFT_DLL or VFT_APP); without one, nothing.
 ComponentFileKind ChooseComponentFileKind(LPCSTR path);
 
@@ -43,10 +44,8 @@ BOOL RegisterComponent(LPCSTR path, bool bRegister);
 // its name: RunServiceRegistration with a time-out of 3000 ms.
 BOOL RegisterServiceComponent(LPCSTR path, bool bRegister);
 
-// Chooses the kind by the text after the path's last dot: "DLL" or "OCX" is a
-// library, "EXE" a server (2000 ms); anything else runs nothing. A path
-// without any dot is chosen by its version resource's file type (VFT_DLL or
-// VFT_APP); without one nothing runs.
+// Chooses the kind as ChooseComponentFileKind does: a library is called, a
+// server run (2000 ms); anything else runs nothing.
 BOOL RegisterByFileType(LPCSTR path, bool bRegister);
 
 // Loads the library (a file name without a dot as it is named, not with

@@ -29,6 +29,10 @@ BOOL CallDllRegistration(LPCSTR path, bool bRegister) {
   BOOL result = FALSE;
   DWORD error = ERROR_SUCCESS;
   {
+    // A component may load a helper of its own folder by plain name, in its
+    // DllMain or its entry point: that folder is searched while it is
+    // loaded, and only then.
+    CLibraryFolderSearch ownFolder(PathDirPart(CString(path)));
     UniqueModule module(LoadLibraryWithItsFolder(LoadName(path)));
     if (!module) {
       error = ::GetLastError();

@@ -4,6 +4,8 @@
 // for good that the rules let go, and nothing else is touched.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "TestSupport.h"
 #include "WholeRun.h"
 #include "res/resource.h"
@@ -154,43 +156,72 @@ TEST(InUseTest, CancelRemovesNothing) {
 }
 
 // A temporary folder on another volume (here a tmpfs of the Linux side): a
-// running program's file cannot move there, so a copy of the program does
-// the clean-up once the first process has ended, and the next restart as
-// well. The code says a restart completes it; the copy is quicker.
-TEST(InUseTest, ATemporaryFolderOnAnotherVolumeLeavesTheFolderToACopy) {
+// running program's file cannot move there, so the program moves it to a
+// hidden folder of its own at the root of the installation's volume, and
+// the uninstall folder is gone when the process ends, as where the two lie
+// on one volume.
+TEST(InUseTest, ATemporaryFolderOnAnotherVolumeLeavesTheProgramAtItsVolumesRoot) {
   const std::string temp = "Z:\\dev\\shm\\uninstall-test-" + std::to_string(GetCurrentProcessId());
   MakeDirs(temp);
+  struct RemovedAtEnd {
+    std::string path;
+    ~RemovedAtEnd() { RemoveTree(path); }
+  } const removeTemp{temp};
   Installation inst;
   inst.File("one.txt");
   inst.WriteRecord();
   // Where the two lie on one volume after all, this case cannot be tried.
   std::string probe = inst.root / "probe.txt";
   WriteFileBytes(probe, "p");
-  if (MoveFileExA(probe.c_str(), (temp + "\\probe.txt").c_str(), 0)) {
-    DeleteFileA((temp + "\\probe.txt").c_str());
-    RemoveTree(temp);
+  if (MoveFileExA(probe.c_str(), (temp + "\\probe.txt").c_str(), 0))
     GTEST_SKIP() << temp << " is on the volume of the installation here";
-  }
   EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SAME_DEVICE), GetLastError());
+  std::set<std::string> before;
+  auto programFolders = [] {
+    std::set<std::string> found;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA("C:\\UnInstall-*", &data);
+    if (find == INVALID_HANDLE_VALUE) return found;
+    do found.insert(std::string("C:\\") + data.cFileName);
+    while (FindNextFileA(find, &data));
+    FindClose(find);
+    return found;
+  };
+  before = programFolders();
   DriveOptions options;
   options.environment = {"TMP=" + temp, "TEMP=" + temp};
   UserSaw run = DriveUninstall(inst.uninst + "\\UnInstall.exe", "Run Demo", options);
   ASSERT_TRUE(run.ended);
-  EXPECT_EQ(3010u, run.exitCode);
+  EXPECT_EQ(0u, run.exitCode);
   ASSERT_EQ(3u, run.finishTexts.size());
-  EXPECT_EQ("A restart completes the uninstall.", run.finishTexts[1]);
+  EXPECT_EQ("Uninstall is successfully!", run.finishTexts[1]);
   EXPECT_FALSE(PathExists(inst.app + "\\one.txt"));
-  EXPECT_TRUE(IsPending(inst.uninst));
-  // The copy, started as the program ended, deletes the folder.
-  EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.uninst); }, 30000));
-  RemoveTree(temp);
+  EXPECT_FALSE(PathExists(inst.uninst));
+  EXPECT_FALSE(IsPending(inst.uninst));
+  std::vector<std::string> made;
+  for (const std::string& folder : programFolders())
+    if (!before.count(folder)) made.push_back(folder);
+  ASSERT_EQ(1u, made.size());
+  EXPECT_TRUE(GetFileAttributesA(made[0].c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_TRUE(IsPending(made[0] + "\\strQXTemp.exe"));
+  EXPECT_TRUE(IsPending(made[0]));
+  // Nothing of this test stays at the drive's root or scheduled.
+  RemoveTree(made[0]);
+  DropPendingOperationsUnder(made[0]);
 }
 
-// A temporary folder the copy cannot be written to: the uninstall folder
-// goes at the next restart instead, and the finish dialog says so.
+// A temporary folder the copy cannot be written to, and no place on the
+// installation's own volume outside the folders the run removes: the
+// uninstall folder goes at the next restart instead, and the finish dialog
+// says so.
 TEST(InUseTest, ACopyThatCannotBeMadeLeavesTheFolderToTheNextRestart) {
   Installation inst;
+  VolumeInApp volume(inst);
+  if (!volume.Why().empty()) GTEST_SKIP() << volume.Why();
   inst.File("one.txt");
+  // The application's folder is swept at the end: the volume's root lies
+  // in a folder the run removes.
+  inst.descInRecord = inst.app;
   inst.WriteRecord();
   // A file where the temporary folder should be: nothing can go below it.
   std::string blocked = inst.root / "not-a-folder";
@@ -208,6 +239,7 @@ TEST(InUseTest, ACopyThatCannotBeMadeLeavesTheFolderToTheNextRestart) {
   EXPECT_TRUE(PathExists(inst.uninst + "\\UnInstall.exe"));
   for (const char* own : {"UnInstall.exe", "Setup.qxf"}) EXPECT_TRUE(IsPending(inst.uninst + "\\" + own)) << own;
   EXPECT_TRUE(IsPending(inst.uninst));
+  DropPendingOperationsUnder(inst.app);
 }
 
 // A second uninstall of the same installation, started while the first is

@@ -128,6 +128,8 @@ struct Situation {
 };
 
 TEST(OneResultTest, DialogListLogAndExitCodeAgreeWithTheMachine) {
+  // Kept from a situation's preparation to its check.
+  auto volumeInApp = std::make_shared<std::shared_ptr<VolumeInApp>>();
   const Situation situations[] = {
       {"a clean run", [](Installation&, std::vector<std::shared_ptr<void>>&, DriveOptions&) {}, 0,
        "Uninstall is successfully!", nullptr,
@@ -202,15 +204,21 @@ TEST(OneResultTest, DialogListLogAndExitCodeAgreeWithTheMachine) {
          EXPECT_TRUE(PathExists(inst.uninst + "\\Setup.qxf"));
        }},
       {"the program can neither leave its folder nor start a copy",
-       [](Installation& inst, std::vector<std::shared_ptr<void>>&, DriveOptions& options) {
+       [volumeInApp](Installation& inst, std::vector<std::shared_ptr<void>>&, DriveOptions& options) {
+         // No place outside the application's folders on the uninstall
+         // folder's volume, and no temporary folder.
+         *volumeInApp = std::make_shared<VolumeInApp>(inst);
+         ASSERT_EQ("", (*volumeInApp)->Why());
          std::string nowhere = inst.root / "no-such-temp";
          options.environment = {"TMP=" + nowhere, "TEMP=" + nowhere};
        },
        3010, "A restart completes the uninstall.",
        [](const Installation& inst) { return "[Clean-up] uninstall folder " + inst.uninst + ": removed at the next restart"; },
-       [](const Installation& inst) {
+       [volumeInApp](const Installation& inst) {
          EXPECT_TRUE(PathExists(inst.uninst + "\\UnInstall.exe"));
          EXPECT_TRUE(IsPending(inst.uninst));
+         DropPendingOperationsUnder(inst.app);
+         volumeInApp->reset();
        }},
       {"a count of users in SharedDLLs that cannot be lowered",
        [](Installation& inst, std::vector<std::shared_ptr<void>>& held, DriveOptions&) {

@@ -1,11 +1,15 @@
 #include "app/Relocation.h"
 
+#include "app/PendingDeletions.h"
+#include "app/ProgressEnd.h"
+
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "WholeRun.h"
 
 namespace {
 
@@ -63,3 +67,103 @@ TEST(CleanupCopyTest, ACopyNeverStartedEndsWithTheProcessThatMadeIt) {
   child.Kill();
   EXPECT_TRUE(testing_support::WaitUntil([&] { return CopiesStartedBy(child.Id()) == 0; }, 10000));
 }
+
+namespace {
+
+using namespace testing_support;
+
+// DoModal's result and whether the run began decide how the progress
+// dialog ended; only the user's Cancel before the run is a cancellation.
+TEST(ReadProgressEndTest, OnlyTheUsersCancelBeforeTheRunCancels) {
+  struct Case {
+    INT_PTR result;
+    bool runBegan;
+    ProgressEnd expected;
+  } const cases[] = {
+      {IDOK, true, ProgressEnd::Ran},         {IDCANCEL, true, ProgressEnd::Ran},
+      {-1, true, ProgressEnd::Ran},           {IDCANCEL, false, ProgressEnd::Cancelled},
+      {-1, false, ProgressEnd::NotShown},     {0, false, ProgressEnd::NotShown},
+      {IDOK, false, ProgressEnd::NotShown},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, ReadProgressEnd(c.result, c.runBegan)) << c.result << (c.runBegan ? " after" : " before");
+  }
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool HasDeletion(const std::string& path) {
+  return Upper(whole_run::PendingRenames()).find(Upper(path) + "||") != std::string::npos;
+}
+
+// Only the deletions of the given paths that are gone are taken back: one
+// still there, one not given, and a rename stay as they are.
+TEST(TakeBackPendingDeletionsTest, TakesBackTheDeletionsOfGivenPathsThatAreGone) {
+  ScratchDir dir("pending");
+  struct Case {
+    const char* name;
+    bool given;
+    bool gone;
+    bool takenBack;
+  } const cases[] = {
+      {"given-gone.txt", true, true, true},
+      {"given-there.txt", true, false, false},
+      {"other-gone.txt", false, true, false},
+      {"given-gone-folder", true, true, true},
+  };
+  std::vector<CString> given;
+  for (const Case& c : cases) {
+    std::string path = dir / c.name;
+    if (std::string(c.name).find("folder") != std::string::npos)
+      MakeDirs(path);
+    else
+      WriteFileBytes(path, "x");
+    ASSERT_TRUE(MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) << c.name;
+    if (c.given) given.push_back(path.c_str());
+  }
+  const std::string renamed = dir / "renamed.txt";
+  WriteFileBytes(renamed, "r");
+  ASSERT_TRUE(MoveFileExA(renamed.c_str(), (dir / "renamed-to.txt").c_str(), MOVEFILE_DELAY_UNTIL_REBOOT));
+  given.push_back(renamed.c_str());
+  for (const Case& c : cases) {
+    if (!c.gone) continue;
+    std::string path = dir / c.name;
+    if (IsDirectory(path))
+      RemoveDirectoryA(path.c_str());
+    else
+      DeleteFileA(path.c_str());
+  }
+  DeleteFileA(renamed.c_str());
+
+  EXPECT_EQ(2, TakeBackPendingDeletions(given));
+  for (const Case& c : cases) EXPECT_EQ(!c.takenBack, HasDeletion(dir / c.name)) << c.name;
+  EXPECT_TRUE(whole_run::IsPending(renamed));
+  EXPECT_EQ(0, TakeBackPendingDeletions(given));
+
+  // Leave nothing of this test scheduled.
+  whole_run::DropPendingOperationsUnder(dir.Path());
+  EXPECT_FALSE(whole_run::IsPending(renamed));
+}
+
+// A volume's root, spelled as the folder spells it: a drive's root, or the
+// folder through which a volume is reached (here a Unix link to another
+// file system's mount point, which Wine names under Z:).
+TEST(VolumeRootOfTest, NamesTheRootInTheFoldersOwnSpelling) {
+  ScratchDir dir("volume");
+  EXPECT_EQ(CString("C:\\"), VolumeRootOf((dir / "App\\Uninst").c_str()));
+  EXPECT_EQ(CString("C:\\"), VolumeRootOf("C:\\"));
+  const std::string mounted = dir / "mounted";
+  if (!MakeUnixLink("Z:\\dev\\shm", mounted)) GTEST_SKIP() << "no Unix link to /dev/shm can be made here";
+  char volume[MAX_PATH];
+  if (!GetVolumePathNameA((mounted + "\\").c_str(), volume, MAX_PATH) || Upper(volume) == "C:\\") {
+    whole_run::RemoveUnixLink(mounted);
+    GTEST_SKIP() << "/dev/shm is no mount point of its own here";
+  }
+  EXPECT_EQ(CString((mounted + "\\").c_str()), VolumeRootOf((mounted + "\\uninstall-test\\Uninst").c_str()));
+  EXPECT_TRUE(whole_run::RemoveUnixLink(mounted));
+}
+
+}  // namespace

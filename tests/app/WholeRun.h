@@ -56,6 +56,50 @@ inline bool IsPending(const std::string& path) {
   return upper.find(wanted + "|") != std::string::npos;
 }
 
+// Takes every pending operation whose source lies in folder out of the
+// list, so that a test leaves nothing of its own scheduled.
+inline void DropPendingOperationsUnder(const std::string& folder) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
+                    KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    return;
+  std::string text(65536, '\0');
+  DWORD size = static_cast<DWORD>(text.size());
+  if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(&text[0]),
+                       &size) == ERROR_SUCCESS) {
+    std::vector<std::string> strings;
+    for (size_t at = 0; at < size;) {
+      std::string one = text.c_str() + at;
+      strings.push_back(one);
+      at += one.size() + 1;
+    }
+    std::string prefix = "\\??\\" + folder + "\\";
+    std::string kept;
+    for (size_t i = 0; i + 1 < strings.size(); i += 2) {
+      if (_strnicmp(strings[i].c_str(), prefix.c_str(), prefix.size()) == 0) continue;
+      kept += strings[i] + '\0' + strings[i + 1] + '\0';
+    }
+    if (kept.empty()) {
+      RegDeleteValueA(key, "PendingFileRenameOperations");
+    } else {
+      kept += '\0';
+      RegSetValueExA(key, "PendingFileRenameOperations", 0, REG_MULTI_SZ,
+                     reinterpret_cast<const BYTE*>(kept.data()), static_cast<DWORD>(kept.size()));
+    }
+  }
+  RegCloseKey(key);
+}
+
+// Wine only: removes a Unix symbolic link (MakeUnixLink), never what it
+// leads to. RemoveDirectoryA would remove an empty target instead.
+inline bool RemoveUnixLink(const std::string& link) {
+  std::string unixLink = UnixPath(link);
+  if (unixLink.empty()) return false;
+  ChildProcess rm;
+  if (!rm.Start("/bin/rm -f \"" + unixLink + "\"")) return false;
+  return WaitUntil([&] { return GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES; }, 10000);
+}
+
 inline void Touch(const std::string& path, int secondsLater) {
   HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   FILETIME time;
@@ -146,6 +190,14 @@ class Installation {
             "\r\nCompent=\r\nFileGroup=\r\nSetupType=0\r\n";
     WriteFileBytes(uninst + "\\Setup.qxf", text);
   }
+  // Moves the application's folder to appFolder and the uninstall folder,
+  // with the program in it, to uninstallFolder; before the items are added.
+  void PlaceAt(const std::string& appFolder, const std::string& uninstallFolder) {
+    app = appFolder;
+    uninst = uninstInRecord = uninstallFolder;
+    MakeDirs(uninst);
+    CopyFileTo(BinDir() + "\\UnInstall.exe", uninst + "\\UnInstall.exe");
+  }
   // A [CopyFile] item as the record names it, for a path of any form.
   void RecordFile(const std::string& path, const std::string& extra = "") {
     int n = ++m_files;
@@ -174,6 +226,44 @@ class Installation {
 
   std::string m_copy, m_dirs, m_reg, m_shell;
   int m_files = 0, m_dirCount = 0, m_regs = 0, m_shells = 0;
+};
+
+// An installation whose uninstall folder lies on a volume reached through a
+// folder of the application itself, as a volume mounted in a folder (here a
+// Unix link app\mounted to the mount point /dev/shm): there is no place on
+// that volume outside the folders the run removes, and the temporary folder
+// lies on another. Made before the record is written; the link and the
+// folder on that volume go with the object.
+class VolumeInApp {
+ public:
+  explicit VolumeInApp(Installation& inst) : m_link(inst.app + "\\mounted") {
+    if (!MakeUnixLink("Z:\\dev\\shm", m_link)) {
+      m_why = "no Unix link to /dev/shm can be made here";
+      return;
+    }
+    char volume[MAX_PATH] = "";
+    if (!GetVolumePathNameA((m_link + "\\").c_str(), volume, MAX_PATH) || lstrcmpiA(volume, "C:\\") == 0) {
+      m_why = "/dev/shm is no mount point of its own here";
+      return;
+    }
+    m_volume = volume;
+    m_own = "volume-in-app-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+    inst.PlaceAt(inst.app, m_link + "\\" + m_own + "\\Uninst");
+  }
+  ~VolumeInApp() {
+    if (!m_own.empty()) RemoveTree(m_volume + m_own);
+    RemoveUnixLink(m_link);
+  }
+  VolumeInApp(const VolumeInApp&) = delete;
+  VolumeInApp& operator=(const VolumeInApp&) = delete;
+
+  // Empty when it was made; otherwise why it cannot be made here.
+  const std::string& Why() const { return m_why; }
+  // The volume's root as the system names it ("Z:\dev\shm\").
+  const std::string& Volume() const { return m_volume; }
+
+ private:
+  std::string m_link, m_volume, m_own, m_why;
 };
 
 // What the user saw.

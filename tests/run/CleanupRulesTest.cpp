@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "TestSupport.h"
+#include "run/UninstallInfo.h"
 
 namespace {
 
@@ -21,6 +25,34 @@ TEST(IsUninstallFolderTest, NeedsTheRecordFileInAnyCase) {
   WriteFileBytes(dir / "SETUP.QXF", "[Comm]\r\n");
   EXPECT_TRUE(IsUninstallFolder(dir.Path().c_str(), Win32RemovalSystem()));
   EXPECT_TRUE(IsUninstallFolder((dir.Path() + "\\").c_str(), Win32RemovalSystem()));
+}
+
+}  // namespace
+
+namespace {
+
+// The folders the run and its clean-up may remove are those the guards let
+// it act on: what the program leaves behind must lie outside each of them.
+TEST(FoldersTheRunMayRemoveTest, NamesTheFoldersTheGuardsLetTheRunRemove) {
+  ScratchDir dir("mayremove");
+  const std::string app = dir / "App", uninst = app + "\\Uninst", group = dir / "Menu\\Group", desc = dir / "Desc";
+  MakeDirs(uninst);
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  WriteFileBytes(uninst + "\\Setup.qxf",
+                 "[CopyFile]\r\nCount=0\r\n"
+                 "[CreateDir]\r\nItem1=" + app + "\r\nItem2=bin\r\nItem3=C:\\\r\nItem4=" + windows + "\r\nCount=4\r\n"
+                 "[RegItem]\r\nCount=0\r\n"
+                 "[ShellObj]\r\nItem1=Group," + group + "\r\nItem2=Shortcut," + group + "\\Run.lnk\r\nCount=2\r\n"
+                 "[Comm]\r\nUnInstallFolder=" + uninst + "\r\nAppName=Demo\r\nGUID=\r\nDescPath=" + desc +
+                 "\r\nCompent=\r\nFileGroup=\r\nSetupType=0\r\n");
+  CUninstallInfo info;
+  info.m_strPath = (uninst + "\\Setup.qxf").c_str();
+  info.LoadSetupInfo();
+  ASSERT_TRUE(info.m_bReadWhole);
+  std::vector<std::string> folders;
+  for (const CString& folder : FoldersTheRunMayRemove(info, uninst.c_str())) folders.push_back(folder.Str());
+  EXPECT_EQ((std::vector<std::string>{uninst, app, group, desc}), folders);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_F(ComponentRegistrationTest, OtherExtensionsRunNothing) {
   }
 }
 
-// Without any dot in the path, the version resource's file type decides.
+// Without a dot in the file name, the version resource's file type decides.
 TEST_F(ComponentRegistrationTest, DotlessPathIsChosenByVersionResource) {
   struct Case {
     const char* label;
@@ -67,18 +67,40 @@ TEST_F(ComponentRegistrationTest, DotlessPathIsChosenByVersionResource) {
   }
 }
 
-// A dot in a folder name is taken for the extension's start, so the file
-// is neither run nor looked into, although its version resource says it is
-// an application (or a library).
-TEST_F(ComponentRegistrationTest, DotOnlyInFolderNameRunsNothing) {
-  const char* fixtures[] = {"regserver_app.exe", "regcomponent.dll"};
+// The extension is the file name's: a dot in a folder name starts none. A
+// file name without a dot in a dotted folder is chosen by its version
+// resource, and a file name with an extension by that extension, wherever
+// its folders have dots.
+TEST_F(ComponentRegistrationTest, DotInAFolderNameIsNoExtension) {
+  struct Case {
+    const char* fixture;
+    const char* relative;
+    BOOL expected;
+    const char* call;        // the library's entry point, or empty
+    const char* switchText;  // the server's switch, or empty
+  };
+  const Case cases[] = {
+      {"regserver_app.exe", "Acme.Tools\\srvhost", TRUE, "", " /UNREGSERVER"},
+      {"regcomponent.dll", "Acme.Tools\\comphost", TRUE, "DllUnregisterServer", ""},
+      {"regserver_app.exe", "App.1\\v2.0\\srvhost", TRUE, "", " /UNREGSERVER"},
+      {"regserver.exe", "Acme.Tools\\noversion", FALSE, "", ""},
+      {"regserver_drv.exe", "Acme.Tools\\driver", FALSE, "", ""},
+      {"regserver_app.exe", "Acme.exe\\srvhost.tlb", FALSE, "", ""},
+      {"regcomponent.dll", "Acme.exe\\comp.dll", TRUE, "DllUnregisterServer", ""},
+  };
   int index = 0;
-  for (const char* fixture : fixtures) {
-    SCOPED_TRACE(fixture);
-    std::string path = Install(fixture, "case" + std::to_string(index++) + "\\App.1\\server");
-    EXPECT_FALSE(RegisterComponent(path.c_str(), false));
-    EXPECT_FALSE(RegisterByFileType(path.c_str(), true));
-    EXPECT_EQ(CallsLog(path), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.relative);
+    std::string path = Install(c.fixture, "case" + std::to_string(index++) + "\\" + c.relative);
+    EXPECT_EQ(RegisterComponent(path.c_str(), false), c.expected);
+    std::string log = CallsLog(path);
+    if (*c.call) {
+      EXPECT_EQ(LogValue(log, "call"), c.call);
+    } else if (*c.switchText) {
+      EXPECT_EQ(LogValue(log, "cmd"), "\"" + path + "\"" + c.switchText);
+    } else {
+      EXPECT_EQ(log, "");
+    }
   }
 }
 

@@ -130,4 +130,39 @@ TEST_F(LibraryRegistrationTest, LibrariesBesideTheComponentLoadUnderTheRestricte
   EXPECT_EQ("call=DllUnregisterServer answer=42\n", CallsLog(path));
 }
 
+// A component that loads a helper of its own folder by plain name in its
+// entry point finds it under the restricted search, for the length of the
+// call only: a load by plain name after it finds nothing there, and the
+// helper is found nowhere but beside the component.
+TEST_F(LibraryRegistrationTest, HelpersOfTheComponentsFolderLoadUnderTheRestrictedSearch) {
+  RestrictDllSearchToSystem();
+  struct Case {
+    const char* name;
+    bool helperBeside;  // reghelper.dll lies beside the component
+    BOOL expected;
+  };
+  const Case cases[] = {
+      {"helper beside the component", true, TRUE},
+      {"helper only in the current directory of the caller", false, FALSE},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = Install("reghelperuser.dll", "helper" + std::to_string(index++) + "\\user.dll");
+    std::string helper = (c.helperBeside ? FolderOf(path) : Home()) + "\\reghelper.dll";
+    ASSERT_TRUE(CopyFileA((testing_support::BinDir() + "\\deps\\reghelper.dll").c_str(), helper.c_str(), FALSE));
+    EXPECT_EQ(CallDllRegistration(path.c_str(), false), c.expected);
+    std::string log = CallsLog(path);
+    if (c.expected)
+      EXPECT_EQ("call=DllUnregisterServer helper=42 from=" + helper + "\n", log);
+    else
+      EXPECT_EQ("call=DllUnregisterServer helper=missing error=126\n", log);
+
+    // The component's folder is out of the search again.
+    EXPECT_EQ(nullptr, LoadLibraryA("reghelper.dll"));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_MOD_NOT_FOUND), GetLastError());
+    DeleteFileA(helper.c_str());
+  }
+}
+
 }  // namespace
