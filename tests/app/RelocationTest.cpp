@@ -159,11 +159,11 @@ TEST(VolumeRootOfTest, NamesTheRootInTheFoldersOwnSpelling) {
   if (!MakeUnixLink("Z:\\dev\\shm", mounted)) GTEST_SKIP() << "no Unix link to /dev/shm can be made here";
   char volume[MAX_PATH];
   if (!GetVolumePathNameA((mounted + "\\").c_str(), volume, MAX_PATH) || Upper(volume) == "C:\\") {
-    whole_run::RemoveUnixLink(mounted);
+    RemoveUnixLink(mounted);
     GTEST_SKIP() << "/dev/shm is no mount point of its own here";
   }
   EXPECT_EQ(CString((mounted + "\\").c_str()), VolumeRootOf((mounted + "\\uninstall-test\\Uninst").c_str()));
-  EXPECT_TRUE(whole_run::RemoveUnixLink(mounted));
+  EXPECT_TRUE(RemoveUnixLink(mounted));
 }
 
 }  // namespace

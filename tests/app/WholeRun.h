@@ -90,16 +90,6 @@ inline void DropPendingOperationsUnder(const std::string& folder) {
   RegCloseKey(key);
 }
 
-// Wine only: removes a Unix symbolic link (MakeUnixLink), never what it
-// leads to. RemoveDirectoryA would remove an empty target instead.
-inline bool RemoveUnixLink(const std::string& link) {
-  std::string unixLink = UnixPath(link);
-  if (unixLink.empty()) return false;
-  ChildProcess rm;
-  if (!rm.Start("/bin/rm -f \"" + unixLink + "\"")) return false;
-  return WaitUntil([&] { return GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES; }, 10000);
-}
-
 inline void Touch(const std::string& path, int secondsLater) {
   HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   FILETIME time;

@@ -104,13 +104,6 @@ inline bool MakeUnixLinkW(const std::string& target, const std::string& link, bo
   return RunUnix("/bin/ln -s \"" + unixTarget + "\" \"" + unixLink + "\"", [&] { return IsAnythingAt(link); });
 }
 
-// Removes a Unix symbolic link, also one the system cannot follow.
-inline bool RemoveUnixLink(const std::string& link) {
-  std::string unixLink = testing_support::UnixPath(link);
-  if (unixLink.empty()) return false;
-  return RunUnix("/bin/rm -f \"" + unixLink + "\"", [&] { return !IsAnythingAt(link); });
-}
-
 // Removes a tree made past MAX_PATH when the test ends, before the scratch
 // folder that holds it, which the ANSI calls of TestSupport.h cannot empty.
 class TreeW {

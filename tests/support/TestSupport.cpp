@@ -449,6 +449,22 @@ bool MakeUnixLink(const std::string& target, const std::string& link) {
   return WaitUntil([&] { return PathExists(link); }, 10000);
 }
 
+bool RemoveUnixLink(const std::string& link) {
+  std::string unixLink = UnixPath(link);
+  if (unixLink.empty()) return false;
+  ChildProcess rm;
+  if (!rm.Start("/bin/rm -f \"" + unixLink + "\"")) return false;
+  // A link the system cannot follow (one that loops) answers another error
+  // than "not found" while it is there.
+  return WaitUntil(
+      [&] {
+        if (GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+      },
+      10000);
+}
+
 namespace {
 
 DWORD g_bytesBeforeFailure = 0;

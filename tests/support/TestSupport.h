@@ -175,6 +175,10 @@ std::string UnixPath(const std::string& path);
 // Windows paths). Wine shows a link to a folder as a directory with the
 // reparse-point attribute; it cannot create junctions itself.
 bool MakeUnixLink(const std::string& target, const std::string& link);
+// Wine only: removes a Unix symbolic link, also one the system cannot
+// follow, never what it leads to (RemoveDirectoryA would remove an empty
+// target instead).
+bool RemoveUnixLink(const std::string& link);
 
 // Waits until condition() is true, polling, up to timeoutMs.
 template <typename Condition>
