@@ -161,7 +161,7 @@ TEST(InUseTest, CancelRemovesNothing) {
 // the uninstall folder is gone when the process ends, as where the two lie
 // on one volume.
 TEST(InUseTest, ATemporaryFolderOnAnotherVolumeLeavesTheProgramAtItsVolumesRoot) {
-  const std::string temp = "Z:\\dev\\shm\\uninstall-test-" + std::to_string(GetCurrentProcessId());
+  const std::string temp = "Z:\\dev\\shm\\temp-of-an-uninstall-test-" + std::to_string(GetCurrentProcessId());
   MakeDirs(temp);
   struct RemovedAtEnd {
     std::string path;

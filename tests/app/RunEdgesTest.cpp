@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -101,7 +104,13 @@ std::vector<std::string> ProgramFoldersAt(const std::string& root) {
   HANDLE find = FindFirstFileA((root + "UnInstall-*").c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return found;
   do {
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) found.push_back(root + data.cFileName);
+    // Named "UnInstall-<process id>-<8 hex digits>"; the pattern matches
+    // without regard to case, and a test's own folders may start alike.
+    unsigned long id = 0, stamp = 0;
+    char end = 0;
+    const bool programs = std::strncmp(data.cFileName, "UnInstall-", 10) == 0 &&
+                          std::sscanf(data.cFileName + 10, "%lu-%8lx%c", &id, &stamp, &end) == 2;
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && programs) found.push_back(root + data.cFileName);
   } while (FindNextFileA(find, &data));
   FindClose(find);
   return found;

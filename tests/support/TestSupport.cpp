@@ -454,11 +454,16 @@ bool RemoveUnixLink(const std::string& link) {
   if (unixLink.empty()) return false;
   ChildProcess rm;
   if (!rm.Start("/bin/rm -f \"" + unixLink + "\"")) return false;
-  // A link the system cannot follow (one that loops) answers another error
-  // than "not found" while it is there.
+  // Looked at through the long form, so that a link past MAX_PATH is seen
+  // too; a link the system cannot follow (one that loops) answers another
+  // error than "not found" while it is there.
+  std::wstring wide(link.size(), L'\0');
+  wide.resize(static_cast<size_t>(
+      MultiByteToWideChar(CP_ACP, 0, link.data(), static_cast<int>(link.size()), &wide[0], static_cast<int>(wide.size()))));
+  std::wstring longForm = L"\\\\?\\" + wide;
   return WaitUntil(
       [&] {
-        if (GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+        if (GetFileAttributesW(longForm.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
       },
