@@ -96,12 +96,14 @@ BOOL CompareReaders(const CSetupInfo& info, const CProfileReading& profile, std:
 CString DescribeDisagreement(const CReaderDisagreement& disagreement) {
   switch (disagreement.kind) {
     case CReaderDisagreement::Kind::SectionOnlyInRecordReader:
-      return "the record reader sees a section [" + Shown(disagreement.name) + "], the system's profile reader does not";
+      return "the record reader sees a section [" + Shown(disagreement.name) +
+             "], the system's profile reader does not";
     case CReaderDisagreement::Kind::SectionOnlyInProfileReader:
-      return "the system's profile reader sees a section [" + Shown(disagreement.name) + "], the record reader does not";
+      return "the system's profile reader sees a section [" + Shown(disagreement.name) +
+             "], the record reader does not";
     case CReaderDisagreement::Kind::CommValue:
-      return "[Comm] " + disagreement.name + " reads " + Quote(disagreement.record) +
-             " to the record reader and " + Quote(disagreement.profile) + " to the system's profile reader";
+      return "[Comm] " + disagreement.name + " reads " + Quote(disagreement.record) + " to the record reader and " +
+             Quote(disagreement.profile) + " to the system's profile reader";
   }
   return CString();
 }

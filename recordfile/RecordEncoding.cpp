@@ -1,6 +1,5 @@
 #include "recordfile/RecordEncoding.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -35,15 +34,15 @@ BOOL WideToAnsi(const std::vector<wchar_t>& wide, std::string& text, DWORD& erro
   const DWORD flags = utf ? 0 : WC_NO_BEST_FIT_CHARS;
   BOOL usedDefault = FALSE;
   const int length = static_cast<int>(wide.size());
-  int size = ::WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, nullptr,
-                                   utf ? nullptr : &usedDefault);
+  int size =
+      ::WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, nullptr, utf ? nullptr : &usedDefault);
   if (size <= 0 || usedDefault) {
     error = size <= 0 ? ::GetLastError() : static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION);
     return FALSE;
   }
   std::string out(static_cast<size_t>(size), '\0');
-  size = ::WideCharToMultiByte(codePage, flags, wide.data(), length, &out[0], size, nullptr,
-                               utf ? nullptr : &usedDefault);
+  size =
+      ::WideCharToMultiByte(codePage, flags, wide.data(), length, &out[0], size, nullptr, utf ? nullptr : &usedDefault);
   if (size <= 0 || usedDefault) {
     error = size <= 0 ? ::GetLastError() : static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION);
     return FALSE;
@@ -76,8 +75,7 @@ RecordTextForm DetectTextForm(const char* bytes, size_t length, size_t& markLeng
 BOOL ConvertToAnsi(RecordTextForm form, std::string& text, DWORD& error) {
   std::vector<wchar_t> wide;
   switch (form) {
-    case RecordTextForm::Ansi:
-      return TRUE;
+    case RecordTextForm::Ansi: return TRUE;
     case RecordTextForm::Utf8: {
       if (text.empty()) return TRUE;
       const int length = static_cast<int>(text.size());

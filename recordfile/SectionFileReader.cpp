@@ -46,15 +46,23 @@ void CRecordFileStream::Reset() {
 BOOL CRecordFileStream::Start(RecordTextForm& form, DWORD& error) {
   Reset();
   Fill();
-  if (m_file.HasReadError()) return FALSE;
+  if (m_file.HasReadError()) {
+    error = ::GetLastError();
+    return FALSE;
+  }
   size_t markLength = 0;
   form = DetectTextForm(m_buffer.data(), m_end, markLength);
   if (form == RecordTextForm::Ansi) return TRUE;
   // Marked texts are rare and small; the plain one keeps its reading in
   // blocks.
   std::string text(m_buffer.data() + markLength, m_end - markLength);
-  while (UINT read = m_file.Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()))) text.append(m_buffer.data(), read);
-  if (m_file.HasReadError() || !ConvertToAnsi(form, text, error)) return FALSE;
+  while (UINT read = m_file.Read(m_buffer.data(), static_cast<UINT>(m_buffer.size())))
+    text.append(m_buffer.data(), read);
+  if (m_file.HasReadError()) {
+    error = ::GetLastError();
+    return FALSE;
+  }
+  if (!ConvertToAnsi(form, text, error)) return FALSE;
   m_buffer.assign(text.begin(), text.end());
   m_consumed = 0;
   m_pos = 0;
@@ -76,7 +84,7 @@ BOOL CSectionFileReader::Open(CString path) {
   m_sectionNames.clear();
   m_strHeaderAfterMark.Empty();
   if (!m_file.Open(path, CFile::modeRead)) return FALSE;
-  DWORD error = ERROR_READ_FAULT;
+  DWORD error = ERROR_SUCCESS;
   if (!m_stream.Start(m_textForm, error)) {
     m_file.Close();
     ::SetLastError(error);

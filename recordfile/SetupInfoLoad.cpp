@@ -34,9 +34,6 @@ BOOL ParseItemKey(const CString& key, int& index, CString& suffix) {
 
 namespace {
 
-// The number of comma-separated fields text holds.
-int CountFields(const CString& text) { return text.IsEmpty() ? 0 : CountChar(text, ',') + 1; }
-
 // The text of value between two offsets.
 CString Between(const CString& value, int first, int last) {
   CString part;
@@ -61,22 +58,23 @@ BOOL ReadMainLine(const CItemSectionFormat& format, const CString& value, CStrin
     reading = MainLineReading::Fields;
     return TRUE;
   }
-  const int end = EndsWithChar(value, ',') ? length - 1 : length;
-  const CString text = end < length ? Between(value, 0, end) : value;
-  found = CountFields(text);
+  // The fields end before the closing comma.
+  const bool closed = EndsWithChar(value, ',') != FALSE;
+  const int end = closed ? length - 1 : length;
+  found = end == 0 ? 0 : CountChar(value, ',') - (closed ? 1 : 0) + 1;
   if (found < format.mainFieldCount) return FALSE;
-  const int typeEnd = FindChar(text, ',');
-  const int rootEnd = FindChar(text, ',', typeEnd + 1);
-  fields[0] = Between(text, 0, typeEnd);
-  fields[1] = Between(text, typeEnd + 1, rootEnd);
+  const int typeEnd = FindChar(value, ',');
+  const int rootEnd = FindChar(value, ',', typeEnd + 1);
+  fields[0] = Between(value, 0, typeEnd);
+  fields[1] = Between(value, typeEnd + 1, rootEnd);
   if (found > format.mainFieldCount) {
     fields[2] = Between(value, rootEnd + 1, length);
     reading = MainLineReading::PathAndName;
     return TRUE;
   }
-  const int pathEnd = FindChar(text, ',', rootEnd + 1);
-  fields[2] = Between(text, rootEnd + 1, pathEnd);
-  fields[3] = Between(text, pathEnd + 1, end);
+  const int pathEnd = FindChar(value, ',', rootEnd + 1);
+  fields[2] = Between(value, rootEnd + 1, pathEnd);
+  fields[3] = Between(value, pathEnd + 1, end);
   reading = MainLineReading::Fields;
   return TRUE;
 }

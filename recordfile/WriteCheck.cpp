@@ -1,6 +1,7 @@
 #include "recordfile/WriteCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/CrtScan.h"
@@ -104,8 +105,8 @@ BOOL FindReadBackProblem(const CItemSectionFormat& format, const MainLine& line,
   for (int i = 0; i < line.count; ++i) {
     const int end = start + line.texts[i]->GetLength();
     const bool mayHoldCommas = i == line.count - 1 && (line.ambiguous || !format.ambiguousKey);
-    const bool commaInside =
-        !mayHoldCommas && std::lower_bound(commas.begin(), commas.end(), start) != std::lower_bound(commas.begin(), commas.end(), end);
+    const auto firstInside = std::lower_bound(commas.begin(), commas.end(), start);
+    const bool commaInside = !mayHoldCommas && firstInside != commas.end() && *firstInside < end;
     if (commaInside || (i < line.count - 1 && !isComma(end))) {
       key = line.keys[i];
       reason = UnwritableReason::FieldSplit;
@@ -198,6 +199,30 @@ int KeySlot(const CItemSectionFormat& format, const CString& key) {
   return -1;
 }
 
+// How the reader's trimming bears on a suffixed value, per section and
+// suffix, worked out once.
+struct SuffixRules {
+  bool readTrimmedAlike = false;        // IsReadWithoutEdgeWhiteSpace
+  bool absentDecidesOtherwise = false;  // ModifyDate and UpdateType: empty is not absent
+};
+
+const SuffixRules& RulesOf(const CItemSectionFormat& format, int suffix) {
+  static const auto table = [] {
+    std::array<std::array<SuffixRules, 5>, kItemSectionCount> rules{};
+    for (int section = 0; section < kItemSectionCount; ++section) {
+      const CItemSectionFormat& each = kItemSections[section];
+      for (int i = 0; i < each.suffixCount; ++i) {
+        const LPCSTR key = each.suffixes[i];
+        rules[section][i].readTrimmedAlike = IsReadWithoutEdgeWhiteSpace(key) != FALSE;
+        rules[section][i].absentDecidesOtherwise =
+            std::strcmp(key, item_key::kModifyDate) == 0 || std::strcmp(key, item_key::kUpdateType) == 0;
+      }
+    }
+    return rules;
+  }();
+  return table[static_cast<size_t>(&format - kItemSections)][static_cast<size_t>(suffix)];
+}
+
 }  // namespace
 
 BOOL FindLineValueProblem(const CString& value, UnwritableReason& reason) {
@@ -274,15 +299,14 @@ void FindUnwritableInItem(const CItemSectionFormat& format, const CSetupItem* it
     const CString* value = values[mainCount + i];
     if (!value) continue;
     const LPCSTR key = format.suffixes[i];
-    const bool trimmed = IsReadWithoutEdgeWhiteSpace(key) != FALSE;
+    const SuffixRules& rules = RulesOf(format, i);
     // An empty "UpdateType" reads as 0 and an empty "ModifyDate" as a date
     // no file has, while an absent one decides otherwise: no line the
     // writer could write says which was meant. White space alone reads
     // back empty.
-    if ((std::strcmp(key, item_key::kModifyDate) == 0 || std::strcmp(key, item_key::kUpdateType) == 0) &&
-        IsBlank(*value))
+    if (rules.absentDecidesOtherwise && IsBlank(*value))
       Add(found, format, index, key, UnwritableReason::EmptyNotWritten);
-    else if (trimmed ? FindByteProblem(ScanBytes(*value), reason) : FindLineValueProblem(*value, reason))
+    else if (rules.readTrimmedAlike ? FindByteProblem(ScanBytes(*value), reason) : FindLineValueProblem(*value, reason))
       Add(found, format, index, key, reason);
   }
   if (!unlisted) return;

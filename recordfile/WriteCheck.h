@@ -51,7 +51,8 @@ void FindUnwritableInItem(const CItemSectionFormat& format, const CSetupItem* it
 
 // Appends what Save cannot write of the whole document, in the order Save
 // writes it, stopping after limit findings (0: no limit). TRUE when there
-// is nothing: then Load reads back every item and [Comm] value as it stands.
+// is nothing: then Load reads back every item and [Comm] value with the
+// same meaning, and as it stands where the uninstaller uses it so.
 BOOL FindUnwritable(const CSetupInfo& info, std::vector<CUnwritableValue>& found, size_t limit = 0);
 
 // TRUE when the last field of a compound main line needs a comma after it:

@@ -881,7 +881,8 @@ BOOL CheckRecordFile(const CString& path, std::vector<Finding>& findings) {
   if (form != RecordTextForm::Ansi) {
     bytes.erase(0, markLength);
     DWORD error = ERROR_SUCCESS;
-    const std::string named = std::string("the file is ") + TextFormName(form) + " (it starts with its byte order mark)";
+    const std::string named =
+        std::string("the file is ") + TextFormName(form) + " (it starts with its byte order mark)";
     if (!ConvertToAnsi(form, bytes, error)) {
       findings.clear();
       findings.push_back(
@@ -892,8 +893,9 @@ BOOL CheckRecordFile(const CString& path, std::vector<Finding>& findings) {
                ": the uninstaller refuses the record whole and removes nothing. Save it in the ANSI code page"});
       return TRUE;
     }
-    textFindings.push_back({0, FindingKind::TextConverted,
-                            named + ": the uninstaller reads it converted to the ANSI code page " + Number(::GetACP())});
+    textFindings.push_back(
+        {0, FindingKind::TextConverted,
+         named + ": the uninstaller reads it converted to the ANSI code page " + Number(::GetACP())});
   }
   CSetupInfo info;
   CChecker checker(bytes, info, path);

@@ -98,7 +98,8 @@ TEST(RecordTextTest, TheRunDecidesOnWhatTheTextSays) {
          inst.WriteRecord();
          Rewrite(inst, Encoded(RecordText(inst), Form::Utf8));
        },
-       0, {"gone: deleted"},
+       0,
+       {"gone: deleted"},
        [](const Installation& inst) {
          ReadWhole(inst);
          EXPECT_FALSE(PathExists(inst.app + "\\caf\xE9.txt"));
@@ -108,13 +109,17 @@ TEST(RecordTextTest, TheRunDecidesOnWhatTheTextSays) {
          inst.WriteRecord();
          Rewrite(inst, Encoded(RecordText(inst), Form::Utf16LE));
        },
-       0, {}, ReadWhole},
+       0,
+       {},
+       ReadWhole},
       {"UTF-16 big endian",
        [](Installation& inst) {
          inst.WriteRecord();
          Rewrite(inst, Encoded(RecordText(inst), Form::Utf16BE));
        },
-       0, {}, ReadWhole},
+       0,
+       {},
+       ReadWhole},
       {"UTF-16 with a character the ANSI code page has no form for",
        [](Installation& inst) {
          inst.RecordFile(inst.app + "\\KANJI.txt");
@@ -125,14 +130,17 @@ TEST(RecordTextTest, TheRunDecidesOnWhatTheTextSays) {
          bytes.replace(bytes.find(k + Encoded("ANJI", Form::Utf16LE).substr(2)), 2, std::string("\x2D\x4E", 2));
          Rewrite(inst, bytes);
        },
-       1603, {kRefused + "its text, in UTF-16 little endian, holds characters that the ANSI code page 1252 has no form for"},
+       1603,
+       {kRefused + "its text, in UTF-16 little endian, holds characters that the ANSI code page 1252 has no form for"},
        Refused},
       {"UTF-8 with its mark that is not valid UTF-8",
        [](Installation& inst) {
          inst.WriteRecord();
          Rewrite(inst, Replaced(Encoded(RecordText(inst), Form::Utf8), "AppName=Run Demo", "AppName=Run \xC3(Demo"));
        },
-       1603, {kRefused + "its text is not valid UTF-8"}, Refused},
+       1603,
+       {kRefused + "its text is not valid UTF-8"},
+       Refused},
       {"line feeds alone, the last line a section header",
        [](Installation& inst) {
          inst.WriteRecord();
@@ -141,19 +149,25 @@ TEST(RecordTextTest, TheRunDecidesOnWhatTheTextSays) {
            if (c != '\r') lf += c;
          Rewrite(inst, lf + "[Extra]");
        },
-       1603, {kRefused + "the record reader sees a section [CopyFile]\\nItem1="}, Refused},
+       1603,
+       {kRefused + "the record reader sees a section [CopyFile]\\nItem1="},
+       Refused},
       {"a line feed and [ inside a value of a CR LF record",
        [](Installation& inst) {
          inst.WriteRecord();
          Rewrite(inst, Replaced(RecordText(inst), "Compent=\r\n", "Compent=Core\n[Docs\r\n"));
        },
-       0, {}, ReadWhole},
+       0,
+       {},
+       ReadWhole},
       {"the two readers part on DescPath",
        [](Installation& inst) {
          inst.WriteRecord();
          Rewrite(inst, Replaced(RecordText(inst), "DescPath=" + inst.desc, "DescPath=\"" + inst.desc + "\""));
        },
-       1603, {kRefused + "[Comm] DescPath reads \"\"C:"}, Refused},
+       1603,
+       {kRefused + "[Comm] DescPath reads \"\"C:"},
+       Refused},
       {"a keep flag before its item's main line",
        [](Installation& inst) {
          inst.WriteRecord();
@@ -161,7 +175,9 @@ TEST(RecordTextTest, TheRunDecidesOnWhatTheTextSays) {
          std::string text = Replaced(RecordText(inst), "Item2_Uninstall=1\r\n", "");
          Rewrite(inst, Replaced(text, "[CopyFile]\r\n", "[CopyFile]\r\nItem2_Uninstall=1\r\n"));
        },
-       0, {"[CopyFile 2] ", "kept.txt: kept: Uninstall 1"}, ReadWhole},
+       0,
+       {"[CopyFile 2] ", "kept.txt: kept: Uninstall 1"},
+       ReadWhole},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

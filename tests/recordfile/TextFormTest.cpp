@@ -44,12 +44,13 @@ TEST(TextFormTest, MarkedTextsAreReadConvertedOrNotAtAll) {
     const char* name;
     std::string bytes;
     F form;
-    DWORD error;        // 0: read, else the error of a refused text
-    DWORD errorIn932;   // the same in Shift-JIS
-    const char* items;  // what a load gives in 1252
+    DWORD error;                       // 0: read, else the error of a refused text
+    DWORD errorIn932;                  // the same in Shift-JIS
+    const char* items;                 // what a load gives in 1252
     const char* itemsIn932 = nullptr;  // in Shift-JIS where it differs
   };
-  const std::string both = "CopyFile 1 {FileName=C:\\x5CApp\\x5Ca.txt|Uninstall=1}\nCopyFile 2 {FileName=C:\\x5CApp\\x5Cb.txt}";
+  const std::string both =
+      "CopyFile 1 {FileName=C:\\x5CApp\\x5Ca.txt|Uninstall=1}\nCopyFile 2 {FileName=C:\\x5CApp\\x5Cb.txt}";
   const Case cases[] = {
       {"UTF-8 with its mark: the first section is read", Encoded(record, F::Utf8), F::Utf8, 0, 0, both.c_str()},
       {"UTF-16 little endian", Encoded(record, F::Utf16LE), F::Utf16LE, 0, 0, both.c_str()},
@@ -67,7 +68,9 @@ TEST(TextFormTest, MarkedTextsAreReadConvertedOrNotAtAll) {
        ERROR_INVALID_DATA, ""},
       {"UTF-16 cut in the middle of a character", Encoded(record, F::Utf16LE) + "x", F::Utf16LE, ERROR_INVALID_DATA,
        ERROR_INVALID_DATA, ""},
-      {"a lone surrogate", Encoded("[CopyFile]\r\nItem1=C:\\", F::Utf16LE) + std::string("\x00\xD8", 2) + Encoded("x\r\n", F::Utf16LE).substr(2),
+      {"a lone surrogate",
+       Encoded("[CopyFile]\r\nItem1=C:\\", F::Utf16LE) + std::string("\x00\xD8", 2) +
+           Encoded("x\r\n", F::Utf16LE).substr(2),
        F::Utf16LE, ERROR_INVALID_DATA, ERROR_INVALID_DATA, ""},
   };
   ScratchDir dir;
