@@ -71,10 +71,10 @@ struct CRecordKeyLine {
 class CRecordLoadObserver {
  public:
   virtual ~CRecordLoadObserver() = default;
-  // Told of the lines in the order the reader takes them: in the order of
-  // the text, except that a line read late comes just before the line that
-  // made its item, and a line whose item never came at the end.
   // A section header; name, untrimmed, is the current section from here.
   virtual void OnSectionHeader(ULONGLONG offset, const CString& name) = 0;
+  // Every key line, in the order the reader takes them: the order of the
+  // text, except that a line read late comes just before the line that
+  // made its item, and a line whose item never came at the end.
   virtual void OnKeyLine(const CRecordKeyLine& line) = 0;
 };

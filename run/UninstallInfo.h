@@ -4,8 +4,6 @@
 // machine, or the preview's model.
 #pragma once
 
-#include <vector>
-
 #include "platform/CString.h"
 #include "recordfile/ReaderAgreement.h"
 #include "recordfile/RecordNames.h"
