@@ -157,7 +157,9 @@ BOOL CUninstallApp::RunUninstall() {
     finish.DoModal();
   }
 
-  WriteLog(&report, summary.readWhole ? CString() : CString("nothing was removed: the record file could not be read whole"));
+  WriteLog(&report, summary.readWhole ? CString()
+                                      : "nothing was removed: the record file could not be read whole: " +
+                                            m_info.m_strNotReadWhole);
   m_copy.Start();
   return TRUE;
 }

@@ -6,11 +6,11 @@ using namespace item_key;
 
 const CItemSectionFormat kItemSections[kItemSectionCount] = {
     {"CopyFile", &CSetupInfo::m_lstCopyFile, 1, {kFileName},
-     5, {kRegType, kUninstall, kFileGroup, kModifyDate, kUpdateType}},
-    {"CreateDir", &CSetupInfo::m_lstCreateDir, 1, {kDirName}, 0, {}},
+     5, {kRegType, kUninstall, kFileGroup, kModifyDate, kUpdateType}, nullptr},
+    {"CreateDir", &CSetupInfo::m_lstCreateDir, 1, {kDirName}, 0, {}, nullptr},
     {"RegItem", &CSetupInfo::m_lstRegItem, 4, {kType, kRoot, kPath, kName},
-     4, {kDataType, kData, kUninstall, kUpdateType}},
-    {"ShellObj", &CSetupInfo::m_lstShellObj, 2, {kType, kPath}, 0, {}},
+     4, {kDataType, kData, kUninstall, kUpdateType}, kPathAndName},
+    {"ShellObj", &CSetupInfo::m_lstShellObj, 2, {kType, kPath}, 0, {}, nullptr},
 };
 
 const CCommKeyFormat kCommKeys[kCommKeyCount] = {

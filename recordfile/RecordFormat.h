@@ -9,7 +9,8 @@
 
 // One item section. Its main line "Item<n>=<value>" stores its value under
 // mainKeys[0], or, for a compound value, its comma-separated fields under
-// mainKeys[0..mainFieldCount-1]; "Item<n>_<suffix>=<value>" stores the value
+// mainKeys[0..mainFieldCount-1] (ReadMainLine in SetupInfoParse.h says how
+// commas inside a field read); "Item<n>_<suffix>=<value>" stores the value
 // under the suffix itself when the suffix is listed.
 struct CItemSectionFormat {
   LPCSTR name;
@@ -18,6 +19,10 @@ struct CItemSectionFormat {
   LPCSTR mainKeys[4];
   int suffixCount;
   LPCSTR suffixes[5];
+  // Where the last two fields may both hold commas, so that a line with
+  // more fields has more than one reading: the key that keeps their text
+  // as written. NULL where only the last field may hold commas.
+  LPCSTR ambiguousKey;
 };
 
 // [CopyFile], [CreateDir], [RegItem] and [ShellObj], in the order the writer

@@ -26,4 +26,9 @@ constexpr char kPath[] = "Path";              // [RegItem] and [ShellObj] main l
 constexpr char kName[] = "Name";
 constexpr char kDataType[] = "DataType";
 constexpr char kData[] = "Data";
+// [RegItem] main line with more than four fields: the text after Root's
+// comma as written, closing comma included, in the place of Path and Name.
+// A comma of it may end the key's path or stand inside it or the value's
+// name; the run settles the split against the registry.
+constexpr char kPathAndName[] = "PathAndName";
 }  // namespace item_key

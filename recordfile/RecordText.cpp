@@ -1,5 +1,6 @@
 #include "recordfile/RecordText.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/CrtScan.h"
@@ -26,11 +27,27 @@ void KeepRange(CString& text, int first, int last) {
 
 }  // namespace
 
-int FindChar(const CString& text, char ch) {
+int FindChar(const CString& text, char ch, int start) {
   const std::string& bytes = text.Str();
-  if (!IsSevenBit(bytes.data(), text.GetLength())) return text.Find(ch);
-  size_t at = bytes.find(ch);
+  if (start < 0 || start > text.GetLength()) return -1;
+  if (!IsSevenBit(bytes.data() + start, text.GetLength() - start)) return text.Find(ch, start);
+  size_t at = bytes.find(ch, static_cast<size_t>(start));
   return at == std::string::npos ? -1 : static_cast<int>(at);
+}
+
+int CountChar(const CString& text, char ch) {
+  const std::string& bytes = text.Str();
+  if (IsSevenBit(bytes.data(), text.GetLength())) return static_cast<int>(std::count(bytes.begin(), bytes.end(), ch));
+  int count = 0;
+  for (int at = text.Find(ch); at >= 0; at = text.Find(ch, at + 1)) ++count;
+  return count;
+}
+
+BOOL EndsWithChar(const CString& text, char ch) {
+  const int length = text.GetLength();
+  if (length == 0 || text[length - 1] != ch) return FALSE;
+  if (IsSevenBit(text, length)) return TRUE;
+  return text.ReverseFind(ch) == length - 1;
 }
 
 void TrimWhiteSpace(CString& text) {

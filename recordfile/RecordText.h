@@ -20,9 +20,17 @@ BOOL IsSectionHeader(const CString& line, CString& name);
 // from the end of key and both ends of value. FALSE for an empty line.
 BOOL SplitKeyValue(const CString& line, CString& key, CString& value);
 
-// Position of the first ch in text, stepping over double-byte characters,
-// or -1. ch must be a single-byte character.
-int FindChar(const CString& text, char ch);
+// Position of the first ch in text at or after start (a character's first
+// byte), stepping over double-byte characters, or -1. ch must be a
+// single-byte character.
+int FindChar(const CString& text, char ch, int start = 0);
+
+// How many times ch, a single-byte character, stands in text.
+int CountChar(const CString& text, char ch);
+
+// The last character of text is ch, a single-byte character (not the trail
+// byte of a double-byte one).
+BOOL EndsWithChar(const CString& text, char ch);
 
 
 // Removes space, tab, line feed, vertical tab, form feed and carriage

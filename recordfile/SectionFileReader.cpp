@@ -5,7 +5,7 @@
 #include "recordfile/RecordText.h"
 
 BOOL CRecordFileStream::Fill() {
-  UINT read = m_file.Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
+  UINT read = m_converted ? 0 : m_file.Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
   m_consumed += m_end;
   m_pos = 0;
   m_end = read;
@@ -36,6 +36,41 @@ BOOL CRecordFileStream::ReadUntilCarriageReturn(CString& out) {
   }
 }
 
+void CRecordFileStream::Reset() {
+  m_consumed = m_pos = m_end = 0;
+  if (!m_converted) return;
+  m_converted = false;
+  std::vector<char>(kBlockSize).swap(m_buffer);
+}
+
+BOOL CRecordFileStream::Start(RecordTextForm& form, DWORD& error) {
+  Reset();
+  Fill();
+  if (m_file.HasReadError()) {
+    error = ::GetLastError();
+    return FALSE;
+  }
+  size_t markLength = 0;
+  form = DetectTextForm(m_buffer.data(), m_end, markLength);
+  if (form == RecordTextForm::Ansi) return TRUE;
+  // Marked texts are rare and small; the plain one keeps its reading in
+  // blocks.
+  std::string text(m_buffer.data() + markLength, m_end - markLength);
+  while (UINT read = m_file.Read(m_buffer.data(), static_cast<UINT>(m_buffer.size())))
+    text.append(m_buffer.data(), read);
+  if (m_file.HasReadError()) {
+    error = ::GetLastError();
+    return FALSE;
+  }
+  if (!ConvertToAnsi(form, text, error)) return FALSE;
+  m_buffer.assign(text.begin(), text.end());
+  m_consumed = 0;
+  m_pos = 0;
+  m_end = m_buffer.size();
+  m_converted = true;
+  return TRUE;
+}
+
 void ReadRawLine(CRecordFileStream& file, CString& line, BOOL& eof) {
   line.Empty();
   eof = !file.ReadUntilCarriageReturn(line);
@@ -45,7 +80,16 @@ CSectionFileReader::~CSectionFileReader() { Close(); }
 
 BOOL CSectionFileReader::Open(CString path) {
   m_stream.Reset();
+  m_textForm = RecordTextForm::Ansi;
+  m_sectionNames.clear();
+  m_strHeaderAfterMark.Empty();
   if (!m_file.Open(path, CFile::modeRead)) return FALSE;
+  DWORD error = ERROR_SUCCESS;
+  if (!m_stream.Start(m_textForm, error)) {
+    m_file.Close();
+    ::SetLastError(error);
+    return FALSE;
+  }
   m_bEOF = FALSE;
   return TRUE;
 }
@@ -67,11 +111,14 @@ BOOL CSectionFileReader::ReadDataLine(CString& line) {
     if (!line.IsEmpty()) {
       CString name;
       if (!IsSectionHeader(line, name)) {
-        if (line.Find('\n') >= 0 && (line[0] == '[' || line.Find("\n[") >= 0)) m_bJoinedLines = TRUE;
         m_lineOffset = start;
         return TRUE;
       }
       m_strSection = name;
+      if (!name.IsEmpty()) m_sectionNames.insert(name);
+      // A profile reader that does not know the mark reads it as the first
+      // characters of this line, which then is no header.
+      if (start == 0 && m_textForm == RecordTextForm::Utf8) m_strHeaderAfterMark = name;
       if (m_pObserver) m_pObserver->OnSectionHeader(start, m_strSection);
     }
     if (m_bEOF) return FALSE;

@@ -1,13 +1,16 @@
 // Reads a record file line by line: skips empty lines, follows section
 // headers, and returns every other line trimmed. A line ends at a carriage
 // return; a line feed is an ordinary byte (the one after a carriage return
-// is trimmed off the next line), and NUL bytes are dropped.
+// is trimmed off the next line), and NUL bytes are dropped. A text with a
+// byte order mark is read converted to the ANSI code page (RecordEncoding.h).
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "platform/CFile.h"
 #include "platform/CString.h"
+#include "recordfile/RecordEncoding.h"
 #include "recordfile/RecordLoadObserver.h"
 
 // The record file's bytes, read in blocks.
@@ -15,22 +18,32 @@ class CRecordFileStream {
  public:
   explicit CRecordFileStream(CFile& file) : m_file(file) {}
 
+  // Reads the first block. Where the file starts with a byte order mark,
+  // reads all of it and from then on serves its text converted to the ANSI
+  // code page, without the mark. FALSE when a read fails, or when the text
+  // does not convert (error: see ConvertToAnsi).
+  BOOL Start(RecordTextForm& form, DWORD& error);
   // Up to and not including the next carriage return, appended to out;
   // FALSE when the file ended (or a read failed) before one was found.
   BOOL ReadUntilCarriageReturn(CString& out);
   // Forgets the bytes read ahead, for a file opened anew.
-  void Reset() { m_consumed = m_pos = m_end = 0; }
-  // Offset in the file of the next byte to be read.
+  void Reset();
+  // Offset in the text of the next byte to be read: in the file itself, or
+  // in the converted text of a file with a mark.
   ULONGLONG Position() const { return m_consumed + m_pos; }
 
  private:
+  static constexpr size_t kBlockSize = 64 * 1024;
+
   BOOL Fill();
 
   CFile& m_file;
-  std::vector<char> m_buffer = std::vector<char>(64 * 1024);
-  ULONGLONG m_consumed = 0;  // bytes of the file before the buffer
+  std::vector<char> m_buffer = std::vector<char>(kBlockSize);
+  ULONGLONG m_consumed = 0;  // bytes of the text before the buffer
   size_t m_pos = 0;
   size_t m_end = 0;
+  // The buffer holds the whole converted text; the file is read no more.
+  bool m_converted = false;
 };
 
 // Reads one raw line into line. eof becomes TRUE when the file ended before
@@ -44,7 +57,9 @@ class CSectionFileReader {
   CSectionFileReader(const CSectionFileReader&) = delete;
   CSectionFileReader& operator=(const CSectionFileReader&) = delete;
 
-  // Opens for reading, exclusively; FALSE when the file cannot be opened.
+  // Opens for reading, exclusively; FALSE when the file cannot be opened,
+  // its first read fails, or its text does not convert to the ANSI code
+  // page (GetLastError() as ConvertToAnsi tells it).
   BOOL Open(CString path);
   void Close();
   BOOL IsEOF() const { return m_bEOF; }
@@ -55,10 +70,14 @@ class CSectionFileReader {
   BOOL HasReadError() const { return m_file.HasReadError(); }
   // Offset in the file where the raw text of the line last returned starts.
   ULONGLONG GetLineOffset() const { return m_lineOffset; }
-  // A line read held a line feed before a section header or began with a
-  // bracket and held one: the file ends its lines with line feeds alone,
-  // which this reader does not take as line ends.
-  BOOL HasJoinedLines() const { return m_bJoinedLines; }
+  // The form of the file's text, known once Open has read its first block.
+  RecordTextForm GetTextForm() const { return m_textForm; }
+  // The names of the section headers met so far, each once. "[]" names
+  // none: the lines under it are in no section.
+  const std::set<CString>& GetSectionNames() const { return m_sectionNames; }
+  // The section whose header is the text's first line, right after a UTF-8
+  // mark; empty when there is none.
+  const CString& GetHeaderAfterMark() const { return m_strHeaderAfterMark; }
   // Told of every section header met; none by default.
   void SetObserver(CRecordLoadObserver* observer) { m_pObserver = observer; }
 
@@ -69,6 +88,8 @@ class CSectionFileReader {
  private:
   CRecordFileStream m_stream{m_file};
   ULONGLONG m_lineOffset = 0;
-  BOOL m_bJoinedLines = FALSE;
+  RecordTextForm m_textForm = RecordTextForm::Ansi;
+  std::set<CString> m_sectionNames;
+  CString m_strHeaderAfterMark;
   CRecordLoadObserver* m_pObserver = nullptr;
 };

@@ -4,15 +4,28 @@
 // the next number.
 #pragma once
 
+#include <set>
+
 #include "platform/CArray.h"
 #include "platform/CObList.h"
 #include "platform/CString.h"
 #include "platform/CTime.h"
+#include "recordfile/RecordEncoding.h"
 #include "recordfile/SetupItem.h"
 
 using CSetupItemList = COwningList<CSetupItem>;
 
 class CRecordLoadObserver;
+
+// How the last Load read the file's text: what the comparison with the
+// system's profile reader needs (recordfile/ReaderAgreement.h).
+struct CRecordTextReading {
+  RecordTextForm form = RecordTextForm::Ansi;
+  // The names of the section headers, each once; "[]" names none.
+  std::set<CString> sections;
+  // The section whose header is the first line, right after a UTF-8 mark.
+  CString headerAfterMark;
+};
 
 class CSetupInfo {
  public:
@@ -31,8 +44,10 @@ class CSetupInfo {
   // untouched otherwise.
   BOOL GetUpdateType(const CSetupItem* item, int& type) const;
 
-  // Reads a record file; FALSE when it cannot be opened or a read fails.
-  // [Comm] values the file does not mention keep their values.
+  // Reads a record file; FALSE when it cannot be opened, a read fails, or
+  // its text has a byte order mark and does not convert to the ANSI code
+  // page (then nothing is read). [Comm] values the file does not mention
+  // keep their values.
   BOOL Load(CString path);
   // The same, telling observer (when not NULL) of every header and key line
   // and of what the reader made of it.
@@ -51,8 +66,10 @@ class CSetupInfo {
   static BOOL WriteLine(HANDLE file, const CString& text, BOOL appendLineEnd);
   // All lines of one item, numbered index, in canonical form and each ending
   // in "\r\n"; empty when the item lacks a field of its main line. A
-  // compound main line whose last field is empty or ends in white space
-  // ends with a comma, which keeps that field whole for the reader.
+  // compound main line whose last field is empty or ends in white space or
+  // a comma ends with a comma, which keeps that field whole for the reader.
+  // A [RegItem] whose Path and Name were read as one text (PathAndName,
+  // without Path and Name) is written "Type,Root,<PathAndName>".
   static CString FormatCopyFileItem(const CSetupItem* item, int index);
   static CString FormatCreateDirItem(const CSetupItem* item, int index);
   static CString FormatRegItem(const CSetupItem* item, int index);
@@ -73,9 +90,7 @@ class CSetupInfo {
   CSetupItemList m_lstRegItem;
   CSetupItemList m_lstShellObj;
   CString m_strFilePath;
-  // The last Load met lines joined by line feeds alone (see
-  // CSectionFileReader::HasJoinedLines): what it read is not the record.
-  BOOL m_bJoinedLines = FALSE;
+  CRecordTextReading m_reading;
   CString m_strUnInstallFolder;
   CString m_strAppName;
   CString m_strGUID;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/CString.h"
+#include "recordfile/RecordFormat.h"
+#include "recordfile/RecordLoadObserver.h"
 
 // How a key of an item section reads.
 enum class ItemKeyForm {
@@ -22,13 +24,19 @@ ItemKeyForm ReadItemKey(const CString& key, int& index, CString& suffix, CString
 // is 0 or less.
 BOOL ParseItemKey(const CString& key, int& index, CString& suffix);
 
-// Takes count comma-separated fields off the front of value, one at a time;
-// value keeps the text after the last field taken, which the reader drops.
-// taken tells how many came off. FALSE when value runs out first.
-BOOL TakeFields(CString& value, CString* const* fields, int count, int& taken);
-
-// Splits a compound value into its comma-separated fields, taken off the
-// front one at a time; text after the last field is dropped. FALSE when the
-// value runs out before the last field.
-BOOL SplitFields(CString value, CString& first, CString& second, CString& third, CString& fourth);
-BOOL SplitFields(CString value, CString& first, CString& second);
+// Reads the value of a compound main line of format. The format has no
+// quoting, so a field's commas read thus:
+// - [ShellObj] "Type,Path": Type is the text before the first comma, Path
+//   all of the text after it, less one closing comma (the writer's, after a
+//   Path that is empty or ends in white space or a comma);
+// - [RegItem] "Type,Root,Path,Name": one closing comma is dropped and the
+//   rest split at every comma. Four fields fill the four keys. With more,
+//   Type and Root never holding commas, the split of the rest into Path and
+//   Name has more than one reading: fields[2] becomes the text after Root's
+//   comma exactly as written, for format.ambiguousKey, and reading
+//   PathAndName.
+// found becomes the number of comma-separated fields once the closing comma
+// is dropped (0 for an empty value). FALSE, fields untouched, when there are
+// fewer than the format's: the item then gets none of them.
+BOOL ReadMainLine(const CItemSectionFormat& format, const CString& value, CString (&fields)[4], int& found,
+                  MainLineReading& reading);

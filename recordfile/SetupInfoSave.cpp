@@ -125,11 +125,19 @@ void AppendRegItem(CString& out, const CSetupItem* item, int index) {
   const CString* root = item->FindValue("Root");
   const CString* path = item->FindValue("Path");
   const CString* name = item->FindValue("Name");
-  if (!type || !root || !path || !name) return;
+  // A line whose Path and Name had more than one reading goes back as it
+  // was read, so that it keeps all of them.
+  const CString* pathAndName = path || name ? nullptr : item->FindValue("PathAndName");
+  if (!type || !root || (!pathAndName && (!path || !name))) return;
   CLineBuilder line(out);
   line.Put("Item").PutNumber(index).Put('=');
-  line.Put(*type).Put(',').Put(*root).Put(',').Put(*path).Put(',').Put(*name);
-  EndMainLine(line, *name);
+  line.Put(*type).Put(',').Put(*root).Put(',');
+  if (pathAndName) {
+    line.Put(*pathAndName).End();
+  } else {
+    line.Put(*path).Put(',').Put(*name);
+    EndMainLine(line, *name);
+  }
   // Every registry item gets the suffixed lines it has, a "Key" item too:
   // the removal rule reads "Uninstall" and "UpdateType" of keys as well.
   AppendIfPresent(out, item, index, "DataType");

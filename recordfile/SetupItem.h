@@ -17,6 +17,8 @@ class CSetupItem : public CObject {
   const CString* FindValue(LPCSTR key) const { return m_mapValues.Find(key); }
   // Adds key or replaces its value.
   void SetValue(const CString& key, const CString& value);
+  // Removes key and its value, when present.
+  void RemoveValue(LPCSTR key);
 
   CMapStringToString m_mapValues;
 };

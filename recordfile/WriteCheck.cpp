@@ -1,5 +1,7 @@
 #include "recordfile/WriteCheck.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/CrtScan.h"
@@ -18,6 +20,14 @@ CString ReadBack(const CString& value) {
   CString key, back;
   SplitKeyValue(line, key, back);
   return back;
+}
+
+// Nothing but white space, or nothing at all.
+bool IsBlank(const CString& text) {
+  for (char ch : text.Str()) {
+    if (!IsCSpace(ch)) return false;
+  }
+  return true;
 }
 
 // What a value holds, found in one pass over its bytes.
@@ -64,53 +74,113 @@ void Add(std::vector<CUnwritableValue>& found, const CItemSectionFormat& format,
   found.push_back({format.name, index, key, reason});
 }
 
-// The fields of a compound main line, which the reader takes off the front
-// of the value one at a time, each up to the next comma.
-void FindMainLineProblem(const CItemSectionFormat& format, const CString* const* fields, int index,
+// The fields of a compound main line as the writer writes them: every main
+// field, or for an item whose Path and Name have more than one reading,
+// Type, Root and the text of both as it was read.
+struct MainLine {
+  const CString* texts[4] = {};
+  LPCSTR keys[4] = {};
+  int count = 0;
+  bool ambiguous = false;
+};
+
+// The line's text after "Item<n>=", as the writer writes it.
+CString JoinMainLine(const MainLine& line) {
+  CString joined;
+  for (int i = 0; i < line.count; ++i) joined += (i ? "," : "") + *line.texts[i];
+  if (!line.ambiguous && NeedsClosingComma(*line.texts[line.count - 1])) joined += ",";
+  return joined;
+}
+
+// What the reader makes of the line as the writer writes it, compared with
+// what it was made of. Commas are found character by character, so a field
+// that ends in a lone lead byte takes the comma after it for its trail byte.
+BOOL FindReadBackProblem(const CItemSectionFormat& format, const MainLine& line, LPCSTR& key,
+                         UnwritableReason& reason) {
+  const CString joined = JoinMainLine(line);
+  std::vector<int> commas;
+  for (int at = FindChar(joined, ','); at >= 0; at = FindChar(joined, ',', at + 1)) commas.push_back(at);
+  auto isComma = [&commas](int at) { return std::binary_search(commas.begin(), commas.end(), at); };
+  int start = 0;
+  for (int i = 0; i < line.count; ++i) {
+    const int end = start + line.texts[i]->GetLength();
+    const bool mayHoldCommas = i == line.count - 1 && (line.ambiguous || !format.ambiguousKey);
+    const auto firstInside = std::lower_bound(commas.begin(), commas.end(), start);
+    const bool commaInside = !mayHoldCommas && firstInside != commas.end() && *firstInside < end;
+    if (commaInside || (i < line.count - 1 && !isComma(end))) {
+      key = line.keys[i];
+      reason = UnwritableReason::FieldSplit;
+      return TRUE;
+    }
+    start = end + 1;
+  }
+  const CString value = ReadBack(joined);
+  CString back[4];
+  int found = 0;
+  MainLineReading reading = MainLineReading::NotCompound;
+  const bool read = ReadMainLine(format, value, back, found, reading) != FALSE;
+  if (!read || (reading == MainLineReading::PathAndName) != line.ambiguous) {
+    // Too few commas in the text of Path and Name.
+    key = line.keys[line.count - 1];
+    reason = line.ambiguous ? UnwritableReason::PathAndNameSplits : UnwritableReason::FieldSplit;
+    return TRUE;
+  }
+  for (int i = 0; i < line.count; ++i) {
+    if (back[i] == *line.texts[i]) continue;
+    key = line.keys[i];
+    // The line's own end is trimmed; a field boundary moved otherwise.
+    reason = value != joined && i == line.count - 1 ? UnwritableReason::EdgeWhiteSpace : UnwritableReason::FieldSplit;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The fields of a compound main line, which the reader splits at commas
+// (SetupInfoParse.h says how).
+void FindMainLineProblem(const CItemSectionFormat& format, const MainLine& line, int index,
                          std::vector<CUnwritableValue>& found) {
-  const int count = format.mainFieldCount;
   UnwritableReason reason;
   ByteScan scans[4];
   bool sevenBit = true;
-  for (int i = 0; i < count; ++i) {
-    scans[i] = ScanBytes(*fields[i]);
+  for (int i = 0; i < line.count; ++i) {
+    scans[i] = ScanBytes(*line.texts[i]);
     if (FindByteProblem(scans[i], reason)) {
-      Add(found, format, index, format.mainKeys[i], reason);
+      Add(found, format, index, line.keys[i], reason);
       return;
     }
     sevenBit = sevenBit && scans[i].sevenBit;
   }
   // The value starts with the first field and ends with the last one or the
-  // closing comma, so only a blank at the very start can be trimmed away.
-  if (!fields[0]->IsEmpty() && (*fields[0])[0] == ' ') {
-    Add(found, format, index, format.mainKeys[0], UnwritableReason::EdgeWhiteSpace);
+  // closing comma, so only a blank at the very start can be trimmed away,
+  // and, where no closing comma follows, white space at the very end.
+  const CString& first = *line.texts[0];
+  if (!first.IsEmpty() && first[0] == ' ') {
+    Add(found, format, index, line.keys[0], UnwritableReason::EdgeWhiteSpace);
     return;
   }
-  if (sevenBit) {
-    for (int i = 0; i < count; ++i) {
-      if (scans[i].comma) {
-        Add(found, format, index, format.mainKeys[i], UnwritableReason::FieldSplit);
-        return;
-      }
-    }
+  if (!sevenBit) {
+    LPCSTR key = nullptr;
+    if (FindReadBackProblem(format, line, key, reason)) Add(found, format, index, key, reason);
     return;
   }
-  // Double-byte characters: split as the reader splits, which steps over
-  // them, and compare.
-  CString joined;
-  for (int i = 0; i < count; ++i) joined += (i ? "," : "") + *fields[i];
-  if (NeedsClosingComma(*fields[count - 1])) joined += ",";
-  CString value = ReadBack(joined);
-  CString back[4];
-  CString* const targets[] = {&back[0], &back[1], &back[2], &back[3]};
-  int taken = 0;
-  TakeFields(value, targets, count, taken);
-  for (int i = 0; i < count; ++i) {
-    if (i >= taken || back[i] != *fields[i]) {
-      Add(found, format, index, format.mainKeys[i], UnwritableReason::FieldSplit);
+  // Only the last field of a line without more than one reading may hold
+  // commas, and only where no field after it can take them: a [ShellObj]
+  // Path.
+  const int commaFree = line.ambiguous ? line.count - 1 : format.ambiguousKey ? line.count : line.count - 1;
+  for (int i = 0; i < commaFree; ++i) {
+    if (scans[i].comma) {
+      Add(found, format, index, line.keys[i], UnwritableReason::FieldSplit);
       return;
     }
   }
+  if (!line.ambiguous) return;
+  const CString& rest = *line.texts[line.count - 1];
+  if (!rest.IsEmpty() && IsCSpace(rest[rest.GetLength() - 1])) {
+    Add(found, format, index, line.keys[line.count - 1], UnwritableReason::EdgeWhiteSpace);
+    return;
+  }
+  const int commas = CountChar(rest, ',') - (EndsWithChar(rest, ',') ? 1 : 0);
+  if (commas < 2) Add(found, format, index, line.keys[line.count - 1], UnwritableReason::PathAndNameSplits);
 }
 
 // Where a key's value goes among an item's main fields and listed
@@ -129,6 +199,30 @@ int KeySlot(const CItemSectionFormat& format, const CString& key) {
   return -1;
 }
 
+// How the reader's trimming bears on a suffixed value, per section and
+// suffix, worked out once.
+struct SuffixRules {
+  bool readTrimmedAlike = false;        // IsReadWithoutEdgeWhiteSpace
+  bool absentDecidesOtherwise = false;  // ModifyDate and UpdateType: empty is not absent
+};
+
+const SuffixRules& RulesOf(const CItemSectionFormat& format, int suffix) {
+  static const auto table = [] {
+    std::array<std::array<SuffixRules, 5>, kItemSectionCount> rules{};
+    for (int section = 0; section < kItemSectionCount; ++section) {
+      const CItemSectionFormat& each = kItemSections[section];
+      for (int i = 0; i < each.suffixCount; ++i) {
+        const LPCSTR key = each.suffixes[i];
+        rules[section][i].readTrimmedAlike = IsReadWithoutEdgeWhiteSpace(key) != FALSE;
+        rules[section][i].absentDecidesOtherwise =
+            std::strcmp(key, item_key::kModifyDate) == 0 || std::strcmp(key, item_key::kUpdateType) == 0;
+      }
+    }
+    return rules;
+  }();
+  return table[static_cast<size_t>(&format - kItemSections)][static_cast<size_t>(suffix)];
+}
+
 }  // namespace
 
 BOOL FindLineValueProblem(const CString& value, UnwritableReason& reason) {
@@ -143,7 +237,17 @@ BOOL FindLineValueProblem(const CString& value, UnwritableReason& reason) {
 }
 
 BOOL NeedsClosingComma(const CString& lastField) {
-  return lastField.IsEmpty() || IsCSpace(lastField[lastField.GetLength() - 1]);
+  return lastField.IsEmpty() || IsCSpace(lastField[lastField.GetLength() - 1]) || EndsWithChar(lastField, ',');
+}
+
+BOOL IsReadWithoutEdgeWhiteSpace(const CString& key) {
+  using namespace item_key;
+  static const LPCSTR kKeys[] = {kRegType, kUninstall, kUpdateType, kDataType, kModifyDate, kFileGroup,
+                                 "AppName", "Compent"};
+  for (LPCSTR name : kKeys) {
+    if (key == name) return TRUE;
+  }
+  return FALSE;
 }
 
 void FindUnwritableInItem(const CItemSectionFormat& format, const CSetupItem* item, int index,
@@ -152,23 +256,42 @@ void FindUnwritableInItem(const CItemSectionFormat& format, const CSetupItem* it
   // suffixes. A key with no place is one the section has no line for.
   const int mainCount = format.mainFieldCount;
   const CString* values[4 + 5] = {};
+  const CString* ambiguous = nullptr;
   bool unlisted = false;
   for (const auto& entry : item->m_mapValues.Entries()) {
     const int slot = KeySlot(format, entry.first);
-    if (slot < 0)
-      unlisted = true;
-    else
+    if (slot >= 0)
       values[slot] = &entry.second;
+    else if (format.ambiguousKey && entry.first == format.ambiguousKey)
+      ambiguous = &entry.second;
+    else
+      unlisted = true;
   }
-  for (int i = 0; i < mainCount; ++i) {
+  MainLine line;
+  line.ambiguous = ambiguous != nullptr;
+  // With Path and Name in one text, the line holds Type, Root and that.
+  const int written = line.ambiguous ? 2 : mainCount;
+  for (int i = 0; i < written; ++i) {
     if (!values[i]) {
       Add(found, format, index, format.mainKeys[i], UnwritableReason::MainFieldMissing);
       return;
     }
+    line.texts[line.count] = values[i];
+    line.keys[line.count++] = format.mainKeys[i];
+  }
+  if (line.ambiguous) {
+    for (int i = written; i < mainCount; ++i) {
+      if (values[i]) {
+        Add(found, format, index, format.ambiguousKey, UnwritableReason::PathAndNameBeside);
+        return;
+      }
+    }
+    line.texts[line.count] = ambiguous;
+    line.keys[line.count++] = format.ambiguousKey;
   }
   UnwritableReason reason;
   if (mainCount > 1)
-    FindMainLineProblem(format, values, index, found);
+    FindMainLineProblem(format, line, index, found);
   else if (FindLineValueProblem(*values[0], reason))
     Add(found, format, index, format.mainKeys[0], reason);
 
@@ -176,17 +299,19 @@ void FindUnwritableInItem(const CItemSectionFormat& format, const CSetupItem* it
     const CString* value = values[mainCount + i];
     if (!value) continue;
     const LPCSTR key = format.suffixes[i];
+    const SuffixRules& rules = RulesOf(format, i);
     // An empty "UpdateType" reads as 0 and an empty "ModifyDate" as a date
     // no file has, while an absent one decides otherwise: no line the
-    // writer could write says which was meant.
-    if (value->IsEmpty() && (std::strcmp(key, item_key::kModifyDate) == 0 || std::strcmp(key, item_key::kUpdateType) == 0))
+    // writer could write says which was meant. White space alone reads
+    // back empty.
+    if (rules.absentDecidesOtherwise && IsBlank(*value))
       Add(found, format, index, key, UnwritableReason::EmptyNotWritten);
-    else if (FindLineValueProblem(*value, reason))
+    else if (rules.readTrimmedAlike ? FindByteProblem(ScanBytes(*value), reason) : FindLineValueProblem(*value, reason))
       Add(found, format, index, key, reason);
   }
   if (!unlisted) return;
   for (const auto& entry : item->m_mapValues.Entries()) {
-    if (KeySlot(format, entry.first) < 0)
+    if (KeySlot(format, entry.first) < 0 && !(format.ambiguousKey && entry.first == format.ambiguousKey))
       found.push_back({format.name, index, entry.first, UnwritableReason::UnlistedKey});
   }
 }
@@ -203,7 +328,10 @@ BOOL FindUnwritable(const CSetupInfo& info, std::vector<CUnwritableValue>& found
   UnwritableReason reason;
   for (const CCommKeyFormat& comm : kCommKeys) {
     if (full()) break;
-    if (comm.text && FindLineValueProblem(info.*comm.text, reason))
+    if (!comm.text) continue;
+    const CString& value = info.*comm.text;
+    if (IsReadWithoutEdgeWhiteSpace(comm.key) ? FindByteProblem(ScanBytes(value), reason)
+                                              : FindLineValueProblem(value, reason))
       found.push_back({kCommSection, 0, comm.key, reason});
   }
   if (limit > 0 && found.size() - before > limit) found.resize(before + limit);

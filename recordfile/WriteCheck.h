@@ -2,7 +2,10 @@
 // escapes, and the reader trims lines and splits compound values at commas,
 // so some values would come back as something else, and an item without a
 // main line would cost every later item of its section its number. Save
-// refuses a document that holds any of them, and the tools name them.
+// refuses a document that holds any of them, and the tools name them. A
+// value that comes back trimmed is carried where the uninstaller would not
+// see the difference: a number (read as atoi reads it, ModifyDate's six
+// alike) and a text it only shows or keeps (AppName, Compent, FileGroup).
 #pragma once
 
 #include <vector>
@@ -19,6 +22,8 @@ enum class UnwritableReason {
   NulByte,           // a NUL byte, which the reader drops
   EdgeWhiteSpace,    // a blank at the start or white space at the end, which the reader trims
   FieldSplit,        // a comma in a field of a compound main line, where the reader splits it
+  PathAndNameBeside, // a PathAndName beside a Path or Name: the main line carries one or the other
+  PathAndNameSplits, // a PathAndName with fewer than two commas (besides a closing one): it reads back as Path and Name
 };
 
 struct CUnwritableValue {
@@ -32,6 +37,12 @@ struct CUnwritableValue {
 // back as it stands; FALSE when it would.
 BOOL FindLineValueProblem(const CString& value, UnwritableReason& reason);
 
+// TRUE for a key whose value the uninstaller reads the same with or without
+// white space at its ends: the numbers RegType, Uninstall, UpdateType and
+// DataType, ModifyDate, and the texts it only shows or keeps, FileGroup,
+// AppName and Compent. Every other value it uses as it stands.
+BOOL IsReadWithoutEdgeWhiteSpace(const CString& key);
+
 // Appends what Save cannot write of one item of the section, numbered
 // index: a missing main field, or each key that would be lost or read back
 // differently.
@@ -40,11 +51,12 @@ void FindUnwritableInItem(const CItemSectionFormat& format, const CSetupItem* it
 
 // Appends what Save cannot write of the whole document, in the order Save
 // writes it, stopping after limit findings (0: no limit). TRUE when there
-// is nothing: then Load reads back every item and [Comm] value as it stands.
+// is nothing: then Load reads back every item and [Comm] value with the
+// same meaning, and as it stands where the uninstaller uses it so.
 BOOL FindUnwritable(const CSetupInfo& info, std::vector<CUnwritableValue>& found, size_t limit = 0);
 
 // TRUE when the last field of a compound main line needs a comma after it:
 // an empty field, or one that ends in white space, which the reader would
-// otherwise lose. With the comma the reader's split ends the field there,
-// and the empty text after the comma is dropped.
+// otherwise lose, or in a comma, which the reader would take for the
+// closing one. The reader drops one closing comma.
 BOOL NeedsClosingComma(const CString& lastField);

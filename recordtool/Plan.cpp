@@ -178,7 +178,7 @@ class CCleanupPlanListener : public CCleanupListener {
 
 }  // namespace
 
-BOOL BuildPlan(const CString& path, Plan& plan) {
+BOOL BuildPlan(const CString& path, Plan& plan, CString* notReadWhole) {
   char full[MAX_PATH * 2];
   DWORD length = ::GetFullPathNameA(path, sizeof full, full, nullptr);
   CUninstallInfo info;
@@ -186,7 +186,10 @@ BOOL BuildPlan(const CString& path, Plan& plan) {
   // The uninstaller removes nothing when the record cannot be read whole;
   // a plan of such a record would say nothing true.
   info.LoadSetupInfo();
-  if (!info.m_bReadWhole) return FALSE;
+  if (!info.m_bReadWhole) {
+    if (notReadWhole) *notReadWhole = info.m_strNotReadWhole;
+    return FALSE;
+  }
 
   plan = Plan();
   plan.record = info.m_strPath;

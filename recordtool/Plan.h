@@ -168,8 +168,8 @@ struct Plan {
 
 // Builds the plan for the record file at path (made absolute): the run and
 // then the temporary copy's clean-up, on a model of the machine. FALSE when
-// the record cannot be read.
-BOOL BuildPlan(const CString& path, Plan& plan);
+// the record cannot be read whole, and notReadWhole (when given) says why.
+BOOL BuildPlan(const CString& path, Plan& plan, CString* notReadWhole = nullptr);
 
 // Short names of the enumerations and reasons, as the JSON form gives them.
 const char* ReasonCode(RemovalReason reason);

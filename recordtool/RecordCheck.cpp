@@ -9,7 +9,10 @@
 #include "platform/PathParts.h"
 #include "platform/UniqueHandle.h"
 #include "recordfile/Numbers.h"
+#include "recordfile/ReaderAgreement.h"
+#include "recordfile/RecordEncoding.h"
 #include "recordfile/RecordFormat.h"
+#include "recordfile/RecordText.h"
 #include "recordfile/RecordLoadObserver.h"
 #include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
@@ -105,6 +108,7 @@ struct ProfileKey {
 };
 const ProfileKey kProfileKeys[] = {
     {"AppName", "the question before the uninstall"},
+    {"GUID", "the lock against a second uninstall of the installation"},
     {"UnInstallFolder", "the folder deleted after the uninstall"},
     {"DescPath", "the description folder cleaned up at the end"},
 };
@@ -183,8 +187,17 @@ class CChecker : public CRecordLoadObserver {
   }
 
   // The editor line where the reader's line starting at offset has its
-  // first byte that is not white space. Reports lines that the reader sees
-  // as one because they end with a line feed alone.
+  // first byte that is not white space.
+  int LineAt(ULONGLONG offset) const {
+    size_t first = static_cast<size_t>(offset);
+    size_t end = m_bytes.find('\r', first);
+    if (end == std::string::npos) end = m_bytes.size();
+    while (first < end && IsWhiteSpaceOrNul(m_bytes[first])) ++first;
+    return m_lines.LineOf(first);
+  }
+
+  // LineAt, reporting lines that the reader sees as one because they end
+  // with a line feed alone.
   int CheckLineEnds(ULONGLONG offset) {
     size_t first = static_cast<size_t>(offset);
     size_t end = m_bytes.find('\r', first);
@@ -212,12 +225,13 @@ class CChecker : public CRecordLoadObserver {
   void OnHeader(const CString& section, int number) {
     m_headerSeen = true;
     m_sectionLine = number;
+    m_headerLines.insert({section, number});
     if (section == kCommSection) {
       if (!m_commHeaders.empty()) {
         Add(number, FindingKind::CommSectionRepeated,
             "[Comm] again (first at line " + Number(m_commHeaders.front()) +
                 "): the record reader goes on with the same section, but the system's profile reader, which "
-                "the uninstaller uses for AppName, UnInstallFolder and DescPath, reads only the first [Comm] "
+                "the uninstaller uses for AppName, GUID, UnInstallFolder and DescPath, reads only the first [Comm] "
                 "section");
       }
       m_commHeaders.push_back(number);
@@ -289,15 +303,22 @@ class CChecker : public CRecordLoadObserver {
         return;
       case RecordLineUse::ItemNumberNotNext:
         Add(number, FindingKind::ItemNumberNotNext,
-            "item number " + Number(line.index) + " is not the next one: " + section + " has " +
-                Number(line.itemsBefore) + (line.itemsBefore == 1 ? " item" : " items") +
-                " so far, so the next is " + Number(line.itemsBefore + 1) + "; the line is ignored");
+            "item number " + Number(line.index) + " is above the next one, and no line makes item " +
+                Number(line.index) + ": " + section + " has " + Number(line.itemsBefore) +
+                (line.itemsBefore == 1 ? " item" : " items") + " in all; the line is ignored");
         return;
       default:
         break;
     }
 
     CheckItemNumberText(line, number);
+    if (line.readLate) {
+      Add(number, FindingKind::ItemLineReadLate,
+          "item " + Number(line.index) + " of " + section + " does not exist yet at this line (" + section + " has " +
+              Number(line.itemsBefore) + (line.itemsBefore == 1 ? " item" : " items") +
+              " so far): the line is read with the item when line " + Number(LineAt(line.itemMadeAt)) +
+              " makes it, before that line");
+    }
     if (line.createdItem) {
       std::vector<int>& firstLines = m_itemFirstLines[format - kItemSections];
       firstLines.resize(static_cast<size_t>(line.index), 0);
@@ -319,20 +340,54 @@ class CChecker : public CRecordLoadObserver {
       Add(number, FindingKind::TooFewFields,
           "the value of item " + Number(line.index) + "'s main line needs " + Number(line.fieldsNeeded) +
               " comma-separated fields (" + JoinNames(MainKeysOf(*format)) +
-              "), and a comma after an empty last one; it has " + Number(line.fieldsTaken) +
+              "), and a comma after an empty last one; it has " + Number(line.fieldsFound) +
               ": the item gets none of them");
       return;
     }
 
     // The line stored its value.
     CheckRepeatedItemKey(line, number, *format, line.suffix);
-    if (!line.droppedRest.IsEmpty()) {
-      Add(number, FindingKind::FieldsDropped,
-          "the value has more fields than the " + Number(line.fieldsNeeded) + " of " + section + " (" +
-              JoinNames(MainKeysOf(*format)) + "): " + Quoted(line.droppedRest) +
-              " after the last one is dropped; does a path or name hold a comma?");
-    }
+    if (line.reading != MainLineReading::NotCompound) CheckCommas(line, number, *format);
     if (!line.suffix.IsEmpty()) CheckItemValue(number, line.suffix, line.value);
+  }
+
+  // A comma inside a field of a main line that stored its fields.
+  void CheckCommas(const CRecordKeyLine& line, int number, const CItemSectionFormat& format) {
+    const CSetupItemList& list = m_info.*format.list;
+    if (line.index < 1 || line.index > list.GetCount()) return;
+    const CSetupItem* item = list.GetAt(line.index - 1);
+    if (line.reading == MainLineReading::PathAndName) {
+      const CString* text = item->FindValue(format.ambiguousKey);
+      if (text) Add(number, FindingKind::PathAndNameReadings, DescribeReadings(line, format, *text));
+      return;
+    }
+    const CString* path = item->FindValue(item_key::kPath);
+    if (!format.ambiguousKey && path && FindChar(*path, ',') >= 0) {
+      Add(number, FindingKind::ShellObjPathComma,
+          "the Path " + Quoted(*path) + " holds a comma: the uninstaller reads all the text after the first comma "
+          "as the Path (less one comma at the end, which closes it), and the record writer writes it so");
+    }
+  }
+
+  // The splits of the text after Root's comma into a Path and a Name.
+  static std::string DescribeReadings(const CRecordKeyLine& line, const CItemSectionFormat& format,
+                                      const CString& text) {
+    CString rest = text;
+    if (EndsWithChar(rest, ',')) rest = rest.Left(rest.GetLength() - 1);
+    std::string readings;
+    int count = 0;
+    constexpr int kShown = 4;
+    for (int at = FindChar(rest, ','); at >= 0; at = FindChar(rest, ',', at + 1)) {
+      if (++count > kShown) continue;
+      readings += std::string(count > 1 ? "; or " : "") + "Path " + Quoted(rest.Left(at)) + " and Name " +
+                  Quoted(rest.Mid(at + 1));
+    }
+    if (count > kShown) readings += "; and " + Number(count - kShown) + " more";
+    return "the value has " + Number(line.fieldsFound) + " comma-separated fields where " +
+           SectionName(line.section) + " has " + Number(format.mainFieldCount) + " (" +
+           JoinNames(MainKeysOf(format)) + "), and Type and Root hold no commas: the text after Root, " +
+           Quoted(text) + ", reads as " + readings +
+           ". The uninstaller settles which against the registry; the record writer writes the line back as it is";
   }
 
   static std::string ItemKeyHint(const CString& key) {
@@ -424,6 +479,13 @@ class CChecker : public CRecordLoadObserver {
     for (POSITION pos = m_info.m_lstRegItem.GetHeadPosition(); pos;) {
       const CSetupItem* item = m_info.m_lstRegItem.GetNext(pos);
       ++index;
+      const CString* type = item->FindValue(item_key::kType);
+      const CString* name = item->FindValue(item_key::kName);
+      if (type && type->CompareNoCase("Value") == 0 && name && name->IsEmpty()) {
+        Add(ItemKeyLine(regItems, index, item_key::kName), FindingKind::DefaultValueName,
+            "its Name is empty: the item names the key's default value, which a registry editor shows as "
+            "\"(Default)\"; the uninstaller removes that value only while it still holds the recorded Data");
+      }
       CString dataType, data;
       DWORD number = 0;
       if (!item->GetValue(item_key::kDataType, dataType) || ParseInt(dataType) != kDataTypeNumber) continue;
@@ -473,6 +535,13 @@ class CChecker : public CRecordLoadObserver {
         }
         switch (path.Verdict()) {
           case PathVerdict::Usable:
+            if (path.Path().GetLength() >= MAX_PATH) {
+              Add(line, FindingKind::LongPath,
+                  std::string(paths.key) + " " + Quoted(recorded) + " is " + Number(path.Path().GetLength()) +
+                      " characters long, more than the 259 that the system's plain calls take: the uninstaller "
+                      "reaches it through its long form (\\\\?\\ and the full path)");
+            }
+            break;
           case PathVerdict::Empty:
             break;
           case PathVerdict::NotAbsolute:
@@ -658,24 +727,62 @@ class CChecker : public CRecordLoadObserver {
     CheckProfileReader();
   }
 
-  // Compares the document with what the system's profile reader reads for
-  // the keys the uninstaller reads through it.
+  // The first editor line that the profile reader takes for the header of
+  // name: from "[" to the last "]", the name trimmed; 0 when none is found.
+  int ProfileHeaderLine(const CString& name) const {
+    int number = 0;
+    size_t start = 0;
+    while (start < m_bytes.size()) {
+      ++number;
+      size_t end = m_bytes.find_first_of("\r\n", start);
+      if (end == std::string::npos) end = m_bytes.size();
+      CString line(m_bytes.data() + start, static_cast<int>(end - start));
+      TrimWhiteSpace(line);
+      const int close = line.ReverseFind(']');
+      if (!line.IsEmpty() && line[0] == '[' && close > 0) {
+        CString header = line.Mid(1, close - 1);
+        TrimWhiteSpace(header);
+        if (header == name) return number;
+      }
+      start = end < m_bytes.size() && m_bytes[end] == '\r' && end + 1 < m_bytes.size() && m_bytes[end + 1] == '\n'
+                  ? end + 2
+                  : end + 1;
+    }
+    return 0;
+  }
+
+  // Compares the document with what the system's profile reader reads:
+  // the run's own comparison, which refuses the record where they differ,
+  // and AppName, which the question shows.
   void CheckProfileReader() {
     char full[MAX_PATH * 2];
     DWORD length = ::GetFullPathNameA(m_path, sizeof full, full, nullptr);
     if (length == 0 || length >= sizeof full) return;
-    for (const ProfileKey& profile : kProfileKeys) {
-      if (m_repeatedCommKeys.count(profile.key)) continue;  // reported with the repeat
-      char value[1024] = "";
-      ::GetPrivateProfileStringA(kCommSection, profile.key, "", value, sizeof value, full);
-      const CString& ours = m_info.*FindCommKey(profile.key)->text;
-      if (ours == value) continue;
-      auto lines = m_commKeyLines.find(profile.key);
-      int line = lines != m_commKeyLines.end() ? lines->second.back() : (m_commHeaders.empty() ? 0 : m_commHeaders.front());
-      Add(line, FindingKind::ProfileReadsDifferently,
-          std::string("the system's profile reader, which the uninstaller uses for ") + profile.use + ", reads " +
-              profile.key + " as " + Quoted(value) + ", but the record reader as " + Quoted(ours));
+    CProfileReading profile;
+    ReadThroughProfile(full, profile);
+    std::vector<CReaderDisagreement> differences;
+    CompareReaders(m_info, profile, differences);
+    const int commLine = m_commHeaders.empty() ? 0 : m_commHeaders.front();
+    for (const CReaderDisagreement& difference : differences) {
+      int line = 0;
+      if (difference.kind == CReaderDisagreement::Kind::CommValue) {
+        line = m_commKeyLines.count(difference.name) ? m_commKeyLines[difference.name].back() : commLine;
+      } else if (difference.kind == CReaderDisagreement::Kind::SectionOnlyInRecordReader) {
+        line = m_headerLines.count(difference.name) ? m_headerLines[difference.name] : 0;
+      } else {
+        line = ProfileHeaderLine(difference.name);
+      }
+      Add(line, FindingKind::ReadersDisagree,
+          std::string(DescribeDisagreement(difference)) +
+              ": the uninstaller refuses a record its two readers read otherwise, and removes nothing");
     }
+    if (m_repeatedCommKeys.count("AppName")) return;  // reported with the repeat
+    const CString appName = ReadProfileCommValue(full, "AppName");
+    if (appName == m_info.m_strAppName) return;
+    auto lines = m_commKeyLines.find("AppName");
+    Add(lines != m_commKeyLines.end() ? lines->second.back() : commLine, FindingKind::ProfileReadsDifferently,
+        "the system's profile reader, which the uninstaller uses for the question before the uninstall, reads "
+        "AppName as " + Quoted(appName) + ", but the record reader as " + Quoted(m_info.m_strAppName));
   }
 
   const std::string& m_bytes;
@@ -687,6 +794,7 @@ class CChecker : public CRecordLoadObserver {
   bool m_headerSeen = false;
   int m_sectionLine = 0;
   std::vector<int> m_commHeaders;
+  std::map<CString, int> m_headerLines;  // the first header of each name
   std::map<CString, std::vector<int>> m_commKeyLines;
   std::set<CString> m_repeatedCommKeys;
   struct KeyLines {
@@ -717,6 +825,9 @@ BOOL ReadWholeFile(const CString& path, std::string& bytes) {
 
 const char* FindingKindName(FindingKind kind) {
   switch (kind) {
+    case FindingKind::TextConverted: return "TextConverted";
+    case FindingKind::TextNotConverted: return "TextNotConverted";
+    case FindingKind::ReadersDisagree: return "ReadersDisagree";
     case FindingKind::LineFeedOnly: return "LineFeedOnly";
     case FindingKind::NulBytes: return "NulBytes";
     case FindingKind::BeforeAnySection: return "BeforeAnySection";
@@ -730,10 +841,13 @@ const char* FindingKindName(FindingKind kind) {
     case FindingKind::NotItemKey: return "NotItemKey";
     case FindingKind::ItemNumberNotPositive: return "ItemNumberNotPositive";
     case FindingKind::ItemNumberNotNext: return "ItemNumberNotNext";
+    case FindingKind::ItemLineReadLate: return "ItemLineReadLate";
     case FindingKind::ItemNumberText: return "ItemNumberText";
     case FindingKind::SuffixUnlisted: return "SuffixUnlisted";
     case FindingKind::TooFewFields: return "TooFewFields";
-    case FindingKind::FieldsDropped: return "FieldsDropped";
+    case FindingKind::ShellObjPathComma: return "ShellObjPathComma";
+    case FindingKind::PathAndNameReadings: return "PathAndNameReadings";
+    case FindingKind::DefaultValueName: return "DefaultValueName";
     case FindingKind::ItemKeyRepeated: return "ItemKeyRepeated";
     case FindingKind::NumberText: return "NumberText";
     case FindingKind::UnknownUninstallFlag: return "UnknownUninstallFlag";
@@ -746,6 +860,7 @@ const char* FindingKindName(FindingKind kind) {
     case FindingKind::NotWritable: return "NotWritable";
     case FindingKind::PathNotAbsolute: return "PathNotAbsolute";
     case FindingKind::PathRefused: return "PathRefused";
+    case FindingKind::LongPath: return "LongPath";
     case FindingKind::UninstallerFileListed: return "UninstallerFileListed";
     case FindingKind::DescPathNotSwept: return "DescPathNotSwept";
     case FindingKind::UninstallFolderRefused: return "UninstallFolderRefused";
@@ -758,10 +873,35 @@ const char* FindingKindName(FindingKind kind) {
 BOOL CheckRecordFile(const CString& path, std::vector<Finding>& findings) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return FALSE;
+  // A marked text is checked as the reader reads it: converted, which keeps
+  // every line where it was.
+  size_t markLength = 0;
+  const RecordTextForm form = DetectTextForm(bytes.data(), bytes.size(), markLength);
+  std::vector<Finding> textFindings;
+  if (form != RecordTextForm::Ansi) {
+    bytes.erase(0, markLength);
+    DWORD error = ERROR_SUCCESS;
+    const std::string named =
+        std::string("the file is ") + TextFormName(form) + " (it starts with its byte order mark)";
+    if (!ConvertToAnsi(form, bytes, error)) {
+      findings.clear();
+      findings.push_back(
+          {0, FindingKind::TextNotConverted,
+           named + (error == ERROR_INVALID_DATA
+                        ? ", but its text is not valid " + std::string(TextFormName(form))
+                        : ", and holds characters that the ANSI code page " + Number(::GetACP()) + " has no form for") +
+               ": the uninstaller refuses the record whole and removes nothing. Save it in the ANSI code page"});
+      return TRUE;
+    }
+    textFindings.push_back(
+        {0, FindingKind::TextConverted,
+         named + ": the uninstaller reads it converted to the ANSI code page " + Number(::GetACP())});
+  }
   CSetupInfo info;
   CChecker checker(bytes, info, path);
   if (!info.Load(path, &checker)) return FALSE;
   checker.Finish();
   findings.swap(checker.Findings());
+  findings.insert(findings.begin(), textFindings.begin(), textFindings.end());
   return TRUE;
 }

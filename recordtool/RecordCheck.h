@@ -9,6 +9,9 @@
 #include "platform/CString.h"
 
 enum class FindingKind {
+  TextConverted,            // a byte order mark: the text is read converted to the ANSI code page
+  TextNotConverted,         // a byte order mark, and a text that does not convert: the record is refused
+  ReadersDisagree,          // the record reader and the system's profile reader see otherwise: the record is refused
   LineFeedOnly,             // lines ended by a line feed alone run together for the reader
   NulBytes,                 // NUL bytes, which the reader drops
   BeforeAnySection,         // a key line before the first header
@@ -18,14 +21,17 @@ enum class FindingKind {
   CommKeyMissing,           // one of the seven [Comm] keys is not there
   CommKeyRepeated,          // a [Comm] key given again
   CommSectionRepeated,      // a second [Comm] header
-  ProfileReadsDifferently,  // the system's profile reader reads another value
+  ProfileReadsDifferently,  // the system's profile reader reads another AppName, which the question shows
   NotItemKey,               // not "Item<n>" or "Item<n>_<suffix>"
   ItemNumberNotPositive,    // the item number reads as 0 or less
-  ItemNumberNotNext,        // the item number is above the next one
+  ItemNumberNotNext,        // the item number is above the next one, and no line makes that item
+  ItemLineReadLate,         // a line before the line that makes its item: read with the item
   ItemNumberText,           // the number has other characters after its digits
   SuffixUnlisted,           // a suffix the section does not list
   TooFewFields,             // a compound value that does not split
-  FieldsDropped,            // text after the last field of a compound value
+  ShellObjPathComma,        // a [ShellObj] Path with a comma: all the text after the first comma
+  PathAndNameReadings,      // a [RegItem] main line of more than four fields: more than one Path and Name
+  DefaultValueName,         // a [RegItem] value whose Name is empty: the key's default value
   ItemKeyRepeated,          // a line that replaces an earlier value of the same item
   NumberText,               // a number value that does not read as written
   UnknownUninstallFlag,     // "Uninstall" outside the rules' numbers
@@ -38,6 +44,7 @@ enum class FindingKind {
   NotWritable,              // a value or item the record writer cannot write back (format and stamp refuse)
   PathNotAbsolute,          // a file, folder or shell object path without a drive or share: left alone
   PathRefused,              // a path naming a device, a stream, a root or a system folder: left alone
+  LongPath,                 // a path of 260 characters or more: reached through its long form
   UninstallerFileListed,    // the uninstaller's own file in its uninstall folder, named by any section
   DescPathNotSwept,         // a [Comm] DescPath the sweep of empty folders refuses
   UninstallFolderRefused,   // a [Comm] UnInstallFolder the clean-up refuses
@@ -55,5 +62,7 @@ struct Finding {
 const char* FindingKindName(FindingKind kind);
 
 // Checks the record file at path. FALSE when it cannot be read; findings
-// otherwise, ordered by line.
+// otherwise, ordered by line. A text with a byte order mark is checked as
+// the uninstaller reads it, converted to the ANSI code page, with the same
+// line numbers.
 BOOL CheckRecordFile(const CString& path, std::vector<Finding>& findings);

@@ -44,6 +44,12 @@ std::string DescribeUnwritableValue(const CString& key, UnwritableReason reason)
       return its + " starts with a blank or ends with white space, which the reader trims";
     case UnwritableReason::FieldSplit:
       return its + " holds a comma, where the reader splits the fields of the main line";
+    case UnwritableReason::PathAndNameBeside:
+      return "its PathAndName stands beside a Path or Name, and the main line carries either the one or the "
+             "other two";
+    case UnwritableReason::PathAndNameSplits:
+      return "its PathAndName holds fewer than two commas (besides one at its end), so it would read back as a "
+             "Path and a Name";
   }
   return its + ": ?";
 }

@@ -60,6 +60,12 @@ class CStamper {
   }
 
   void StampValue(CSetupItem* item, int index) {
+    // Its Path and Name have more than one reading: reading one would stamp
+    // another value than the run may settle on.
+    if (const CString* text = item->FindValue(kPathAndName)) {
+      Note("RegItem", index, *text, StampProblem::PathAndNameUnsplit);
+      return;
+    }
     CString type, root, path, name;
     item->GetValue(kType, type);
     item->GetValue(kRoot, root);
@@ -198,6 +204,10 @@ std::string DescribeStampNote(const StampNote& note) {
     case StampProblem::KeyItem:
       return subject + "a Key item has no value to stamp, yet its Uninstall flag asks for the live value test, "
                        "which for a key reads a value of the key's name in its parent: give the key another flag";
+    case StampProblem::PathAndNameUnsplit:
+      return subject + "the main line has more than four fields, so which key and which value it names is settled "
+                       "only by the uninstall, on the registry: write the key's path and the value's name without "
+                       "commas, or stamp the value by hand";
     case StampProblem::StillDiffers:
       return subject + "even what was read now does not pass the uninstaller's test (a last-write time in the hour "
                        "the clock repeats when summer time ends cannot be named in local time)";

@@ -22,6 +22,7 @@ enum class StampProblem {
   OtherValueType,       // the value is neither a string (REG_SZ) nor a number (REG_DWORD) (valueType)
   TextNotWritable,      // the string holds what the record file cannot carry (reason)
   KeyItem,              // a "Key" item: it has no value to stamp, yet its rule compares one
+  PathAndNameUnsplit,   // a main line of more than four fields: which key and value it names is not known here
   StillDiffers,         // even the value read now does not pass the uninstaller's test
 };
 

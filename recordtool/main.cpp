@@ -77,7 +77,14 @@ int Check(const char* path) {
 
 int ShowPlan(const char* path, bool json) {
   Plan plan;
-  if (!BuildPlan(path, plan)) return CannotRead(path);
+  CString notReadWhole;
+  if (!BuildPlan(path, plan, &notReadWhole)) {
+    const DWORD error = ::GetLastError();
+    if (notReadWhole.IsEmpty()) return CannotRead(path, error);
+    std::fprintf(stderr, "RecordTool: the uninstaller would remove nothing: %s cannot be read whole: %s\n", path,
+                 static_cast<LPCSTR>(notReadWhole));
+    return kCannotRun;
+  }
   Print(json ? PlanJson(plan) : PlanText(plan));
   return kClean;
 }

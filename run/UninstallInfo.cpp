@@ -2,24 +2,44 @@
 
 #include "removal/FileRemoval.h"
 
+namespace {
+
+// Why a load did not read the record whole, in words.
+CString LoadFault(const CSetupInfo& info, DWORD error) {
+  const RecordTextForm form = info.m_reading.form;
+  CString text;
+  if (form != RecordTextForm::Ansi && error == ERROR_INVALID_DATA)
+    text.Format("its text is not valid %s", TextFormName(form));
+  else if (form != RecordTextForm::Ansi && error == ERROR_NO_UNICODE_TRANSLATION)
+    text.Format("its text, in %s, holds characters that the ANSI code page %u has no form for", TextFormName(form),
+                ::GetACP());
+  else
+    text.Format("it could not be read (error %lu)", static_cast<unsigned long>(error));
+  return text;
+}
+
+}  // namespace
+
 void CUninstallInfo::LoadSetupInfo() {
   if (m_bLoaded) return;
   m_bLoaded = TRUE;
   // The profile reader's parse is done and freed before the document takes
   // its room: the two would otherwise be the process's peak together.
   ReadCommValues();
-  // A record whose lines end in line feeds alone reads as a few long
-  // lines here, while the profile reader (DescPath, UnInstallFolder) takes
-  // its lines apart: the two would not agree on what the record says, so it
-  // counts as unreadable.
-  m_bReadWhole = m_setupInfo.Load(m_strPath) && !m_setupInfo.m_bJoinedLines;
+  if (!m_setupInfo.Load(m_strPath)) {
+    m_bReadWhole = FALSE;
+    m_strNotReadWhole = LoadFault(m_setupInfo, ::GetLastError());
+    return;
+  }
+  std::vector<CReaderDisagreement> differences;
+  m_bReadWhole = CompareReaders(m_setupInfo, m_profile, differences);
+  if (!m_bReadWhole) m_strNotReadWhole = DescribeDisagreement(differences.front());
 }
 
 void CUninstallInfo::ReadCommValues() {
   if (m_bCommRead) return;
   m_bCommRead = true;
-  m_strDescPath = ReadCommValue("DescPath");
-  m_strUnInstallFolder = ReadCommValue("UnInstallFolder");
+  ReadThroughProfile(m_strPath, m_profile);
   ForgetProfileCache(m_strPath);
 }
 
@@ -29,16 +49,12 @@ void ForgetProfileCache(const CString& path) {
   ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, path);
 }
 
-CString CUninstallInfo::ReadCommValue(LPCSTR key) const {
-  char value[1024] = "";
-  ::GetPrivateProfileStringA("Comm", key, "", value, sizeof value, m_strPath);
-  return CString(value);
-}
+CString CUninstallInfo::ReadCommValue(LPCSTR key) const { return ReadProfileCommValue(m_strPath, key); }
 
-CString CUninstallInfo::GetDescPath() const { return m_bCommRead ? m_strDescPath : ReadCommValue("DescPath"); }
+CString CUninstallInfo::GetDescPath() const { return m_bCommRead ? m_profile.descPath : ReadCommValue("DescPath"); }
 
 CString CUninstallInfo::GetUnInstallFolder() const {
-  return m_bCommRead ? m_strUnInstallFolder : ReadCommValue("UnInstallFolder");
+  return m_bCommRead ? m_profile.unInstallFolder : ReadCommValue("UnInstallFolder");
 }
 
 RemovalResult CUninstallInfo::DeleteUninstallKey(CRemovalSystem& system) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/CString.h"
+#include "recordfile/ReaderAgreement.h"
 #include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
 #include "removal/RemovalOutcome.h"
@@ -26,13 +27,14 @@ class CUninstallInfo {
 
   // Loads the record file into the document; only the first call of a
   // process tries, whether or not that load succeeds. m_bReadWhole tells
-  // whether it did. [Comm] DescPath and UnInstallFolder are read once,
-  // before it, unless ReadCommValues has read them: the run may change the
-  // folder the record lies in.
+  // whether it did, and both readers saw the same (CompareReaders). What
+  // the profile reader sees is read once, before it, unless ReadCommValues
+  // has read it: the run may change the folder the record lies in.
   void LoadSetupInfo();
-  // Reads [Comm] DescPath and UnInstallFolder through the profile reader,
-  // once. The program reads them with AppName, from one parse of the
-  // record that is then freed.
+  // Reads what the run takes from the profile reader ([Comm] DescPath,
+  // UnInstallFolder and GUID, and the section names to compare), once. The
+  // program reads them with AppName, from one parse of the record that is
+  // then freed.
   void ReadCommValues();
 
   // [Comm] DescPath and UnInstallFolder, read from the record file through
@@ -61,16 +63,19 @@ class CUninstallInfo {
   CString m_strPath;
   BOOL m_bLoaded = FALSE;
   CSetupInfo m_setupInfo;
-  // The whole record file was read. A record that could not be opened, or
-  // whose reading failed part of the way, or whose lines end in line feeds
-  // alone, drives no removal: an item cut
-  // off from its lines would lose the rule that keeps it.
+  // The whole record file was read, and read the same by both readers. A
+  // record that could not be opened, whose reading failed part of the way,
+  // whose text does not convert to the ANSI code page, or that the two
+  // readers see otherwise (lines ended by line feeds alone among them)
+  // drives no removal: an item cut off from its lines would lose the rule
+  // that keeps it.
   BOOL m_bReadWhole = FALSE;
+  // Why it was not, in words; empty when it was.
+  CString m_strNotReadWhole;
 
  private:
   CString ReadCommValue(LPCSTR key) const;
 
-  CString m_strDescPath;
-  CString m_strUnInstallFolder;
+  CProfileReading m_profile;
   bool m_bCommRead = false;
 };

@@ -56,17 +56,68 @@ int ReadNumber(const std::string& text) {
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-// Takes the fields of a compound value off the front; false when the text
-// runs out first.
-bool SplitCompound(std::string text, std::vector<std::string>& fields, size_t count) {
-  fields.clear();
-  for (size_t i = 0; i < count; ++i) {
-    if (text.empty()) return false;
-    size_t comma = text.find(',');
-    fields.push_back(text.substr(0, comma));
-    text = comma == std::string::npos ? std::string() : text.substr(comma + 1);
+// One closing comma off the end of text, when it ends in one.
+std::string WithoutClosingComma(const std::string& text) {
+  return !text.empty() && text.back() == ',' ? text.substr(0, text.size() - 1) : text;
+}
+
+// A [RegItem] main line: Type, Root, Path and Name, or Type, Root and the
+// text after Root as written when there are more than four fields; false
+// when there are fewer.
+bool ReadRegItemLine(const std::string& value, Item& item) {
+  std::string text = WithoutClosingComma(value);
+  std::vector<std::string> fields;
+  size_t start = 0;
+  while (!text.empty()) {
+    size_t comma = text.find(',', start);
+    fields.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (fields.size() < 4) return false;
+  item["Type"] = fields[0];
+  item["Root"] = fields[1];
+  if (fields.size() == 4) {
+    item["Path"] = fields[2];
+    item["Name"] = fields[3];
+    item.erase("PathAndName");
+  } else {
+    item["PathAndName"] = value.substr(fields[0].size() + fields[1].size() + 2);
+    item.erase("Path");
+    item.erase("Name");
   }
   return true;
+}
+
+// A [ShellObj] main line: Type before the first comma, Path all after it.
+bool ReadShellObjLine(const std::string& value, Item& item) {
+  size_t comma = value.find(',');
+  if (comma == std::string::npos || comma + 1 == value.size()) return false;
+  item["Type"] = value.substr(0, comma);
+  item["Path"] = WithoutClosingComma(value.substr(comma + 1));
+  return true;
+}
+
+// What one key line of list, "Item<n>" with the suffix, stores in item.
+void StoreLine(int list, const std::string& suffix, const std::string& value, Item& item) {
+  if (list == 0) {
+    if (suffix.empty()) {
+      item["FileName"] = value;
+    } else if (suffix == "RegType" || suffix == "Uninstall" || suffix == "FileGroup" || suffix == "ModifyDate" ||
+               suffix == "UpdateType") {
+      item[suffix] = value;
+    }
+  } else if (list == 1) {
+    if (suffix.empty()) item["DirName"] = value;
+  } else if (list == 2) {
+    if (suffix.empty()) {
+      ReadRegItemLine(value, item);
+    } else if (suffix == "DataType" || suffix == "Data" || suffix == "Uninstall" || suffix == "UpdateType") {
+      item[suffix] = value;
+    }
+  } else if (suffix.empty()) {
+    ReadShellObjLine(value, item);
+  }
 }
 
 }  // namespace
@@ -115,6 +166,7 @@ std::string ReferenceLoad(const std::string& bytes) {
 
   static const char* const kSections[4] = {"CopyFile", "CreateDir", "RegItem", "ShellObj"};
   std::vector<Item> lists[4];
+  std::map<int, std::vector<std::pair<std::string, std::string>>> waiting[4];
   std::string comm[6];
   int setupType = 0;
   std::string section;
@@ -159,38 +211,19 @@ std::string ReferenceLoad(const std::string& bytes) {
     int number = ReadNumber(prefix.substr(4));
     if (number <= 0) continue;
     std::vector<Item>& items = lists[list];
-    if (static_cast<size_t>(number) == items.size() + 1) {
-      items.emplace_back();
-    } else if (static_cast<size_t>(number) > items.size()) {
+    // A line for an item that does not exist yet waits for the line that
+    // makes it, and is read just before that one.
+    if (static_cast<size_t>(number) > items.size() + 1) {
+      waiting[list][number].push_back({suffix, value});
       continue;
     }
-    Item& item = items[static_cast<size_t>(number) - 1];
-
-    std::vector<std::string> fields;
-    if (list == 0) {
-      if (suffix.empty()) {
-        item["FileName"] = value;
-      } else if (suffix == "RegType" || suffix == "Uninstall" || suffix == "FileGroup" || suffix == "ModifyDate" ||
-                 suffix == "UpdateType") {
-        item[suffix] = value;
-      }
-    } else if (list == 1) {
-      if (suffix.empty()) item["DirName"] = value;
-    } else if (list == 2) {
-      if (suffix.empty()) {
-        if (SplitCompound(value, fields, 4)) {
-          item["Type"] = fields[0];
-          item["Root"] = fields[1];
-          item["Path"] = fields[2];
-          item["Name"] = fields[3];
-        }
-      } else if (suffix == "DataType" || suffix == "Data" || suffix == "Uninstall" || suffix == "UpdateType") {
-        item[suffix] = value;
-      }
-    } else if (suffix.empty() && SplitCompound(value, fields, 2)) {
-      item["Type"] = fields[0];
-      item["Path"] = fields[1];
+    if (static_cast<size_t>(number) == items.size() + 1) {
+      items.emplace_back();
+      for (const auto& [waitingSuffix, waitingValue] : waiting[list][number])
+        StoreLine(list, waitingSuffix, waitingValue, items.back());
+      waiting[list].erase(number);
     }
+    StoreLine(list, suffix, value, items[static_cast<size_t>(number) - 1]);
   }
 
   std::string text;

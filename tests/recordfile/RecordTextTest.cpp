@@ -7,6 +7,7 @@
 
 #include "RecordFileTesting.h"
 #include "recordfile/Numbers.h"
+#include "recordfile/RecordFormat.h"
 #include "recordfile/RecordText.h"
 #include "recordfile/SetupInfoParse.h"
 
@@ -217,55 +218,61 @@ TEST(ParseItemKeyTest, NumberAndSuffix) {
   }
 }
 
-TEST(SplitFieldsTest, FourFields) {
+// The format has no quoting: a [ShellObj] Path takes every comma after the
+// first, and a [RegItem] line of more than four fields keeps the text after
+// Root as written, for the run to settle. One closing comma is dropped.
+TEST(ReadMainLineTest, CommasInsideFields) {
   struct Case {
+    const char* section;
     const char* value;
     BOOL result;
+    int found;
+    MainLineReading reading;
     const char* fields[4];
   };
+  using M = MainLineReading;
   const Case cases[] = {
-      {"Value,HKEY_LOCAL_MACHINE,Software\\Demo,Version",
-       TRUE,
+      {"RegItem", "Value,HKEY_LOCAL_MACHINE,Software\\Demo,Version", TRUE, 4, M::Fields,
        {"Value", "HKEY_LOCAL_MACHINE", "Software\\Demo", "Version"}},
-      {"a,b,c,d,e", TRUE, {"a", "b", "c", "d"}},
-      {"a,b,,d", TRUE, {"a", "b", "", "d"}},
-      {",,,d", TRUE, {"", "", "", "d"}},
-      {"a, b,c ,d", TRUE, {"a", " b", "c ", "d"}},
-      {"a,b,c,", FALSE, {}},
-      {"a,b,c", FALSE, {}},
-      {"a", FALSE, {}},
-      {"", FALSE, {}},
+      {"RegItem", "a,b,,d", TRUE, 4, M::Fields, {"a", "b", "", "d"}},
+      {"RegItem", ",,,d", TRUE, 4, M::Fields, {"", "", "", "d"}},
+      {"RegItem", "a, b,c ,d", TRUE, 4, M::Fields, {"a", " b", "c ", "d"}},
+      {"RegItem", "a,b,c,d,", TRUE, 4, M::Fields, {"a", "b", "c", "d"}},
+      {"RegItem", "a,b,c,,", TRUE, 4, M::Fields, {"a", "b", "c", ""}},
+      {"RegItem", "a,b,c,d ,", TRUE, 4, M::Fields, {"a", "b", "c", "d "}},
+      {"RegItem", "a,b,c,d,e", TRUE, 5, M::PathAndName, {"a", "b", "c,d,e"}},
+      {"RegItem", "Value,HKEY_CURRENT_USER,Software\\Acme, Inc.,Color,", TRUE, 5, M::PathAndName,
+       {"Value", "HKEY_CURRENT_USER", "Software\\Acme, Inc.,Color,"}},
+      {"RegItem", "a,b,c,d,,", TRUE, 5, M::PathAndName, {"a", "b", "c,d,,"}},
+      {"RegItem", "a,b,c,", FALSE, 3, M::NotCompound, {}},
+      {"RegItem", "a,b,c", FALSE, 3, M::NotCompound, {}},
+      {"RegItem", "a", FALSE, 1, M::NotCompound, {}},
+      {"RegItem", "", FALSE, 0, M::NotCompound, {}},
+      {"ShellObj", "Shortcut,C:\\Menu\\Demo.lnk", TRUE, 2, M::Fields, {"Shortcut", "C:\\Menu\\Demo.lnk"}},
+      {"ShellObj", "Group, C:\\Menu", TRUE, 2, M::Fields, {"Group", " C:\\Menu"}},
+      {"ShellObj", "Group,C:\\Menu\\Acme, Inc.", TRUE, 2, M::Fields, {"Group", "C:\\Menu\\Acme, Inc."}},
+      {"ShellObj", "a,b,c", TRUE, 2, M::Fields, {"a", "b,c"}},
+      {"ShellObj", "a,b,", TRUE, 2, M::Fields, {"a", "b"}},
+      {"ShellObj", "a,b,,", TRUE, 2, M::Fields, {"a", "b,"}},
+      {"ShellObj", "a,,", TRUE, 2, M::Fields, {"a", ""}},
+      {"ShellObj", ",b", TRUE, 2, M::Fields, {"", "b"}},
+      {"ShellObj", "a,", FALSE, 1, M::NotCompound, {}},
+      {"ShellObj", "a", FALSE, 1, M::NotCompound, {}},
+      {"ShellObj", "", FALSE, 0, M::NotCompound, {}},
   };
   for (const Case& c : cases) {
-    CString fields[4];
-    EXPECT_EQ(c.result, SplitFields(c.value, fields[0], fields[1], fields[2], fields[3])) << c.value;
-    if (!c.result) continue;
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(CString(c.fields[i]), fields[i]) << c.value << " field " << i;
-  }
-}
-
-TEST(SplitFieldsTest, TwoFields) {
-  struct Case {
-    const char* value;
-    BOOL result;
-    const char* type;
-    const char* path;
-  };
-  const Case cases[] = {
-      {"Shortcut,C:\\Menu\\Demo.lnk", TRUE, "Shortcut", "C:\\Menu\\Demo.lnk"},
-      {"Group, C:\\Menu", TRUE, "Group", " C:\\Menu"},
-      {"a,b,c", TRUE, "a", "b"},
-      {",b", TRUE, "", "b"},
-      {"a,", FALSE, "", ""},
-      {"a", FALSE, "", ""},
-      {"", FALSE, "", ""},
-  };
-  for (const Case& c : cases) {
-    CString type, path;
-    EXPECT_EQ(c.result, SplitFields(c.value, type, path)) << c.value;
-    if (!c.result) continue;
-    EXPECT_EQ(CString(c.type), type) << c.value;
-    EXPECT_EQ(CString(c.path), path) << c.value;
+    SCOPED_TRACE(std::string(c.section) + " " + c.value);
+    const CItemSectionFormat& format = *FindItemSection(c.section);
+    CString fields[4] = {"(untouched)", "(untouched)", "(untouched)", "(untouched)"};
+    int found = -1;
+    MainLineReading reading = MainLineReading::NotCompound;
+    EXPECT_EQ(c.result, ReadMainLine(format, c.value, fields, found, reading));
+    EXPECT_EQ(c.found, found);
+    EXPECT_EQ(c.reading, reading);
+    const int stored = !c.result ? 0 : c.reading == M::PathAndName ? 3 : format.mainFieldCount;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(CString(i < stored ? c.fields[i] : "(untouched)"), fields[i]) << "field " << i;
+    }
   }
 }
 

@@ -231,6 +231,13 @@ TEST(SaveTest, ItemsOnceLostReadBackWhole) {
       {"a group with an empty Path", kShellObj, {{"Type", "Group"}, {"Path", ""}}, "Item1=Group,,\r\n"},
       {"a shortcut Path that ends in a blank", kShellObj, {{"Type", "Shortcut"}, {"Path", "C:\\a.lnk "}},
        "Item1=Shortcut,C:\\a.lnk ,\r\n"},
+      {"a shortcut Path with a comma", kShellObj, {{"Type", "Shortcut"}, {"Path", "C:\\Acme, Inc.\\a.lnk"}},
+       "Item1=Shortcut,C:\\Acme, Inc.\\a.lnk\r\n"},
+      {"a group Path that ends in a comma", kShellObj, {{"Type", "Group"}, {"Path", "C:\\Acme,"}},
+       "Item1=Group,C:\\Acme,,\r\n"},
+      {"Path and Name as one text, written as read", kRegItem,
+       {{"Type", "Value"}, {"Root", "R"}, {"PathAndName", "Software\\Acme, Inc.,Color,"}, {"Uninstall", "3"}},
+       "Item1=Value,R,Software\\Acme, Inc.,Color,\r\nItem1_Uninstall=3\r\n"},
   };
   ScratchDir dir;
   std::string path = dir / "Setup.qxf";
@@ -272,8 +279,18 @@ TEST(SaveTest, RefusesWhatWouldNotReadBack) {
       {"a shortcut without Type", kShellObj, {{"Path", "C:\\x.lnk"}}, "Type", R::MainFieldMissing},
       {"a comma in a key path", kRegItem, With(value, {{"Path", "Software\\A,B"}}), "Path", R::FieldSplit},
       {"a comma in a value name", kRegItem, With(value, {{"Name", "Width,Height"}}), "Name", R::FieldSplit},
-      {"a comma in a shortcut path", kShellObj, {{"Type", "Shortcut"}, {"Path", "C:\\a,b.lnk"}}, "Path",
-       R::FieldSplit},
+      {"a comma in a kind", kShellObj, {{"Type", "Short,cut"}, {"Path", "C:\\a.lnk"}}, "Type", R::FieldSplit},
+      {"a comma in a root", kRegItem, With(value, {{"Root", "HKEY_CURRENT_USER,X"}}), "Root", R::FieldSplit},
+      {"Path and Name as one text beside a Path", kRegItem, With(value, {{"PathAndName", "A,B,C"}}), "PathAndName",
+       R::PathAndNameBeside},
+      {"Path and Name as one text of one reading", kRegItem,
+       {{"Type", "Value"}, {"Root", "R"}, {"PathAndName", "Software\\A,Color,"}}, "PathAndName",
+       R::PathAndNameSplits},
+      {"Path and Name as one text ending in a blank", kRegItem,
+       {{"Type", "Value"}, {"Root", "R"}, {"PathAndName", "A,B,C "}}, "PathAndName", R::EdgeWhiteSpace},
+      {"a blank after registry data", kRegItem, With(value, {{"Data", "x "}}), "Data", R::EdgeWhiteSpace},
+      {"white space alone as UpdateType", kRegItem, With(value, {{"UpdateType", "  "}}), "UpdateType",
+       R::EmptyNotWritten},
       {"a blank before the kind", kShellObj, {{"Type", " Group"}, {"Path", "C:\\g"}}, "Type", R::EdgeWhiteSpace},
       {"a line feed in a file name", kCopyFile, {{"FileName", "C:\\a\nb"}}, "FileName", R::LineBreak},
       {"a carriage return in data", kRegItem, With(value, {{"Data", "a\rb"}}), "Data", R::LineBreak},
@@ -337,6 +354,45 @@ TEST(SaveTest, RefusesCommValuesThatWouldNotReadBack) {
     EXPECT_EQ(0, found[i].index);
     EXPECT_EQ(CString(expected[i].first), found[i].key);
     EXPECT_EQ(expected[i].second, found[i].reason);
+  }
+}
+
+// A value whose edge white space the uninstaller never sees is written as
+// it stands and reads back trimmed: a number, ModifyDate, and a text it
+// only shows or keeps. Today's writer refused the whole record for it.
+TEST(SaveTest, CarriesWhatReadsBackWithTheSameMeaning) {
+  ScratchDir dir;
+  std::string path = dir / "Setup.qxf";
+  CSetupInfo info;
+  AddItem(info, info.m_lstCopyFile,
+          {{"FileName", "C:\\a.dll"}, {"RegType", " 1"}, {"Uninstall", "3 "}, {"FileGroup", " Main "},
+           {"ModifyDate", " 2007-5-21 9:30:0\t"}, {"UpdateType", "\t1"}});
+  AddItem(info, info.m_lstRegItem,
+          {{"Type", "Value"}, {"Root", "R"}, {"Path", "P"}, {"Name", "N"}, {"DataType", "0 "}, {"Data", "d"}});
+  info.m_strAppName = " Demo App ";
+  info.m_strCompent = "c\t";
+  info.m_strFileGroup = " Main";
+  ASSERT_TRUE(info.Save(path.c_str()));
+  CSetupInfo loaded;
+  ASSERT_TRUE(loaded.Load(path.c_str()));
+  EXPECT_EQ("CopyFile 1 {FileGroup=Main|FileName=C:\\x5Ca.dll|ModifyDate=2007-5-21 9:30:0|RegType=1|Uninstall=3|"
+            "UpdateType=\\x091}\n"
+            "RegItem 1 {Data=d|DataType=0|Name=N|Path=P|Root=R|Type=Value}",
+            DumpItems(loaded));
+  EXPECT_EQ("UnInstallFolder=|AppName=Demo App|GUID=|DescPath=|Compent=c|FileGroup=Main|SetupType=0", DumpComm(loaded));
+
+  // What the uninstaller uses as it stands may not lose a blank.
+  const std::pair<CString CSetupInfo::*, const char*> strict[] = {{&CSetupInfo::m_strGUID, "GUID"},
+                                                                  {&CSetupInfo::m_strUnInstallFolder, "UnInstallFolder"},
+                                                                  {&CSetupInfo::m_strPlatform, "Platform"}};
+  for (const auto& [member, key] : strict) {
+    CSetupInfo blank;
+    blank.*member = " x";
+    std::vector<CUnwritableValue> found;
+    EXPECT_FALSE(FindUnwritable(blank, found)) << key;
+    ASSERT_EQ(1u, found.size()) << key;
+    EXPECT_EQ(CString(key), found[0].key);
+    EXPECT_EQ(UnwritableReason::EdgeWhiteSpace, found[0].reason);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "ToolTesting.h"
 #include "recordtool/RecordCheck.h"
+#include "removal/PathRules.h"
 
 #include <shlobj.h>
 
@@ -105,14 +106,21 @@ TEST_F(CheckTest, SectionsAndLinesOutsideThem) {
       {"section name in another case", "[copyfile]\r\nItem1=C:\\a\r\n" + kComm,
        {{1, K::UnlistedSection, "only in letter case"}, {2, K::InUnlistedSection, "[copyfile] (line 1)"}}},
       {"blank inside the brackets", "[ CopyFile]\r\nItem1=C:\\a\r\nItem2=C:\\b\r\n" + kComm,
-       {{1, K::UnlistedSection, "by blanks or tabs"}, {2, K::InUnlistedSection, nullptr},
+       {{1, K::UnlistedSection, "by blanks or tabs"},
+        {1, K::ReadersDisagree, "the record reader sees a section [ CopyFile], the system's profile reader does not: "
+                                "the uninstaller refuses a record its two readers read otherwise, and removes nothing"},
+        {1, K::ReadersDisagree, "the system's profile reader sees a section [CopyFile], the record reader does not"},
+        {2, K::InUnlistedSection, nullptr},
         {3, K::InUnlistedSection, nullptr}}},
       {"the empty section", "[CopyFile]\r\nItem1=C:\\a\r\n[]\r\nItem2=C:\\b\r\n" + kComm,
        {{3, K::UnlistedSection, "[]"}, {4, K::InUnlistedSection, nullptr}}},
       {"a header that does not end with ]", "[CopyFile] files\r\nItem1=C:\\a\r\n" + kComm,
-       {{1, K::BeforeAnySection, nullptr}, {2, K::BeforeAnySection, nullptr}}},
+       {{1, K::BeforeAnySection, nullptr},
+        {1, K::ReadersDisagree, "profile reader sees a section [CopyFile]"},
+        {2, K::BeforeAnySection, nullptr}}},
       {"a header with a comment after it, inside a section", "[CreateDir]\r\n[CopyFile] ; files\r\nItem1=C:\\a\r\n" + kComm,
-       {{2, K::NotItemKey, "looks like a section header"}}},
+       {{2, K::NotItemKey, "looks like a section header"},
+        {2, K::ReadersDisagree, "profile reader sees a section [CopyFile]"}}},
   });
 }
 
@@ -129,7 +137,12 @@ TEST_F(CheckTest, ItemKeysAndNumbers) {
         {3, K::ItemNumberNotPositive, "\"-1\" reads as -1"},
         {4, K::ItemNumberNotPositive, "\"X\" reads as 0"}}},
       {"numbers out of order", "[CopyFile]\r\nItem1=C:\\a\r\nItem3=C:\\c\r\nItem2=C:\\b\r\nItem3=C:\\c\r\n" + kComm,
-       {{3, K::ItemNumberNotNext, "1 item so far, so the next is 2"}}},
+       {{3, K::ItemLineReadLate, "the line is read with the item when line 5 makes it, before that line"},
+        {5, K::ItemKeyRepeated, "main line already (line 3)"}}},
+      {"a number above the next one, and no line makes that item", "[CopyFile]\r\nItem1=C:\\a\r\nItem3=C:\\c\r\n" + kComm,
+       {{3, K::ItemNumberNotNext, "no line makes item 3: [CopyFile] has 1 item in all"}}},
+      {"a keep flag before its item's main line", "[CopyFile]\r\nItem2_Uninstall=1\r\nItem1=C:\\a\r\nItem2=C:\\b\r\n" + kComm,
+       {{2, K::ItemLineReadLate, "item 2 of [CopyFile] does not exist yet at this line ([CopyFile] has 0 items so far)"}}},
       {"letters after the number", "[CopyFile]\r\nItem1a=C:\\a\r\n" + kComm, {{2, K::ItemNumberText, "\"1a\" reads as 1"}}},
       {"a line that repeats a key", "[CopyFile]\r\nItem1=C:\\a\r\nItem1_Uninstall=1\r\nItem1=C:\\b\r\n" + kComm,
        {{4, K::ItemKeyRepeated, "main line already (line 2)"}}},
@@ -157,14 +170,17 @@ TEST_F(CheckTest, CompoundValues) {
         {2, K::NotWritable, "[RegItem] item 1: its Type is missing, so the item has no main line"}}},
       {"an empty fourth field", "[RegItem]\r\nItem1=Value,HKEY_LOCAL_MACHINE,Software\\Demo,\r\n" + kComm,
        {{2, K::TooFewFields, "it has 3"}, {2, K::NotWritable, "format and stamp write nothing for this file"}}},
-      {"an empty fourth field with a comma after it", "[RegItem]\r\nItem1=Value,HKEY_LOCAL_MACHINE,Software\\Demo,,\r\n" + kComm,
-       {}},
+      {"an empty fourth field with a comma after it: the key's default value",
+       "[RegItem]\r\nItem1=Value,HKEY_LOCAL_MACHINE,Software\\Demo,,\r\n" + kComm,
+       {{2, K::DefaultValueName, "\"(Default)\""}}},
       {"a shell object without a path", "[ShellObj]\r\nItem1=Shortcut\r\n" + kComm,
        {{2, K::TooFewFields, "it has 1"}, {2, K::NotWritable, nullptr}}},
-      {"a comma inside a name", "[RegItem]\r\nItem1=Value,HKEY_CURRENT_USER,Software\\Demo,Size,Width\r\n" + kComm,
-       {{2, K::FieldsDropped, "\"Width\" after the last one is dropped"}}},
-      {"a comma inside a path", "[ShellObj]\r\nItem1=Shortcut,C:\\Menu\\Demo, Tools.lnk\r\n" + kComm,
-       {{2, K::FieldsDropped, "\" Tools.lnk\""}}},
+      {"a comma inside a path or a name", "[RegItem]\r\nItem1=Value,HKEY_CURRENT_USER,Software\\Acme, Inc.,Size\r\n" + kComm,
+       {{2, K::PathAndNameReadings,
+         "reads as Path \"Software\\Acme\" and Name \" Inc.,Size\"; or Path \"Software\\Acme, Inc.\" and Name \"Size\". "
+         "The uninstaller settles which against the registry"}}},
+      {"a comma inside a shell object's path", "[ShellObj]\r\nItem1=Shortcut,C:\\Menu\\Acme, Inc.\\Tools.lnk\r\n" + kComm,
+       {{2, K::ShellObjPathComma, "the Path \"C:\\Menu\\Acme, Inc.\\Tools.lnk\" holds a comma"}}},
   });
 }
 
@@ -175,12 +191,16 @@ TEST_F(CheckTest, LineEndsAndBytes) {
   CheckCases({
       {"line feeds only", "[CopyFile]\nItem1=C:\\a\n" + lfComm,
        Plus(Plus(AllCommKeysMissing(0),
-                 {{0, K::ProfileReadsDifferently, "AppName as \"Demo\", but the record reader as \"\""},
-                  {0, K::ProfileReadsDifferently, "UnInstallFolder"},
-                  {0, K::ProfileReadsDifferently, "DescPath"}}),
+                 {{0, K::ReadersDisagree, "[Comm] GUID reads \"\" to the record reader and \"G\" to the system's "
+                                          "profile reader"},
+                  {0, K::ReadersDisagree, "DescPath"},
+                  {0, K::ReadersDisagree, "UnInstallFolder"},
+                  {0, K::ProfileReadsDifferently, "AppName as \"Demo\", but the record reader as \"\""}}),
             {{1, K::LineFeedOnly, "line feeds alone, without carriage returns: the uninstaller's reader sees no "
                                   "line end and reads lines 1 to 10 as one single line"},
-             {1, K::BeforeAnySection, nullptr}})},
+             {1, K::BeforeAnySection, nullptr},
+             {1, K::ReadersDisagree, "profile reader sees a section [CopyFile]"},
+             {3, K::ReadersDisagree, "profile reader sees a section [Comm]"}})},
       {"one line feed alone among CR LF", "[CopyFile]\r\nItem1=C:\\a\nItem2=C:\\b\r\nItem3=C:\\c\r\n" + kComm,
        {{2, K::LineFeedOnly, "lines 2 to 3 are separated by line feeds alone"},
         {2, K::NotWritable, "its FileName holds a line break"},
@@ -212,7 +232,8 @@ TEST_F(CheckTest, CommSection) {
                                 "profile reader"}}},
       {"a second [Comm] section", head + "AppName=Demo\r\nGUID=G\r\n" + tail + "[Comm]\r\nDescPath=C:\\D\r\n",
        {{8, K::CommSectionRepeated, "reads only the first [Comm] section"},
-        {9, K::ProfileReadsDifferently, "DescPath as \"\", but the record reader as \"C:\\D\""}}},
+        {9, K::ReadersDisagree, "[Comm] DescPath reads \"C:\\D\" to the record reader and \"\" to the system's "
+                                "profile reader"}}},
       {"quotes around a value", head + "AppName=\"Demo\"\r\nGUID=G\r\nDescPath=C:\\D\r\n" + tail,
        {{3, K::ProfileReadsDifferently, "AppName as \"Demo\", but the record reader as \"\"Demo\"\""}}},
       {"SetupType that is no number", head + "AppName=Demo\r\nGUID=G\r\nDescPath=C:\\D\r\nCompent=\r\nFileGroup=\r\nSetupType=full\r\n",
@@ -346,6 +367,34 @@ TEST_F(CheckTest, Values) {
   });
 }
 
+// What the run makes of the file's text as a whole: a byte order mark, with
+// which it converts the text or refuses it, and a path longer than the
+// system's plain calls take.
+TEST_F(CheckTest, TextFormsAndLongPaths) {
+  auto utf16 = [](const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii) bytes += std::string{c, '\0'};
+    return bytes;
+  };
+  const std::string longPath = "C:\\App\\" + std::string(270, 'a');
+  const bool reached = CCheckedPath(longPath.c_str()).Verdict() == PathVerdict::Usable;
+  CheckCases({
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + kCanonical,
+       {{0, K::TextConverted,
+         "the file is UTF-8 (it starts with its byte order mark): the uninstaller reads it converted to the ANSI "
+         "code page 1252"}}},
+      {"UTF-16, its lines where an editor shows them", utf16("[CopyFile]\r\nItem0=C:\\a\r\n" + kComm),
+       {{0, K::TextConverted, "UTF-16 little endian"}, {2, K::ItemNumberNotPositive, nullptr}}},
+      {"UTF-16 with a character the ANSI code page lacks",
+       utf16("[CopyFile]\r\nItem1=C:\\") + std::string("\x00\x01", 2) + utf16("\r\n" + kComm).substr(2),
+       {{0, K::TextNotConverted, "holds characters that the ANSI code page 1252 has no form for: the uninstaller "
+                                 "refuses the record whole and removes nothing"}}},
+      {"a path longer than 259 characters", "[CopyFile]\r\nItem1=" + longPath + "\r\n" + kComm,
+       {{2, reached ? K::LongPath : K::PathRefused,
+         reached ? "through its long form" : "is longer than the 259 characters"}}},
+  });
+}
+
 TEST_F(CheckTest, ProgramReportsWithLineNumbersAndExitStatus) {
   std::string clean = Write(kCanonical);
   auto run = RunTool({"check", clean});
@@ -355,8 +404,8 @@ TEST_F(CheckTest, ProgramReportsWithLineNumbersAndExitStatus) {
   std::string bad = Write("[CopyFile]\r\nItem1=C:\\a\r\nItem3=C:\\c\r\n" + kComm);
   run = RunTool({"check", bad});
   EXPECT_EQ(1, run.exitCode);
-  EXPECT_EQ(bad + ":3: item number 3 is not the next one: [CopyFile] has 1 item so far, so the next is 2; "
-                  "the line is ignored\r\n" + bad + ": 1 finding\r\n",
+  EXPECT_EQ(bad + ":3: item number 3 is above the next one, and no line makes item 3: [CopyFile] has 1 item in "
+                  "all; the line is ignored\r\n" + bad + ": 1 finding\r\n",
             run.out);
 
   run = RunTool({"check", m_dir / "missing.qxf"});

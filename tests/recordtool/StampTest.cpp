@@ -123,6 +123,8 @@ TEST_F(StampTest, StampsWhatTheRulesCompareAndNamesWhatItCannot) {
        "the value is a string, but its Data starts with a blank or ends with white space"},
       {"a key with a value test", "Key,HKEY_CURRENT_USER,Software,X\r\n_Uninstall=3\r\n", nullptr, nullptr, nullptr,
        "a Key item has no value to stamp"},
+      {"a comma in the key's path or the value's name", hkcu + "Acme, Inc.,Theme\r\n_Uninstall=3\r\n", nullptr,
+       nullptr, nullptr, "the main line has more than four fields"},
   };
 
   std::string record = m_dir / "Setup.qxf";
@@ -134,7 +136,7 @@ TEST_F(StampTest, StampsWhatTheRulesCompareAndNamesWhatItCannot) {
   EXPECT_EQ(1, run.exitCode) << run.out << run.err;
   EXPECT_EQ(original, ReadFileBytes(record));
   EXPECT_EQ(0u, run.out.find("stamped 3 files and 4 registry values into " + stamped + "\r\n")) << run.out;
-  EXPECT_NE(std::string::npos, run.out.find("6 of the items the uninstaller compares keep what they had")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("7 of the items the uninstaller compares keep what they had")) << run.out;
   EXPECT_NE(std::string::npos, run.out.find("3 other files and registry items are left as they were")) << run.out;
 
   CSetupInfo info;

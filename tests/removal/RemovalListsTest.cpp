@@ -158,14 +158,14 @@ TEST(RemovalListsTest, RegistryItems) {
       "Item2_Uninstall=1",
       "Item3=Value,HKEY_CURRENT_USER,,Name",  // an empty Path
       "Item4=Value,HKEY_CURRENT_USER,Software\\Demo",  // three fields: no fields at all
-      "Item5=Value,HKEY_CURRENT_USER,Software\\Demo,Name,Extra",
+      "Item5=Value,HKEY_CURRENT_USER,Software\\Demo,Name,Extra",  // more than one reading: no Path or Name
       "Item6=Other,hklm,Software\\Demo,x",  // the list does not judge the fields
   });
   ASSERT_TRUE(record.Loaded());
   CStringArray items;
   record.Info().GetRegItemList(items);
   EXPECT_EQ((Texts{"Key,HKEY_LOCAL_MACHINE,Software,Demo", "Value,HKEY_CURRENT_USER,,Name",
-                   "Value,HKEY_CURRENT_USER,Software\\Demo,Name", "Other,hklm,Software\\Demo,x"}),
+                   "Other,hklm,Software\\Demo,x"}),
             Strings(items));
 }
 
@@ -244,12 +244,12 @@ TEST(RemovalListsTest, ShellObjects) {
       "Item2=Shortcut, C:\\Menu\\Demo\\Demo.lnk",  // the blank stays, and the path is no longer absolute
       "Item3=Group",                               // no Path
       "Item4=Folder,C:\\Menu\\Other",              // listed; its removal ignores it
-      "Item5=Shortcut,C:\\Menu\\a.lnk,extra",
+      "Item5=Shortcut,C:\\Menu\\a.lnk,extra",      // the Path is all after the first comma
   });
   ASSERT_TRUE(record.Loaded());
   CStringArray items;
   record.Info().GetShellObjList(items);
-  EXPECT_EQ((Texts{"Group,C:\\Menu\\Demo", "Folder,C:\\Menu\\Other", "Shortcut,C:\\Menu\\a.lnk"}),
+  EXPECT_EQ((Texts{"Group,C:\\Menu\\Demo", "Folder,C:\\Menu\\Other", "Shortcut,C:\\Menu\\a.lnk,extra"}),
             Strings(items));
 }
 

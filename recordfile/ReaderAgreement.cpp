@@ -1,0 +1,109 @@
+#include "recordfile/ReaderAgreement.h"
+
+#include <vector>
+
+namespace {
+
+// The run's buffer for a [Comm] value.
+constexpr DWORD kCommValueRoom = 1024;
+
+void ReadSectionNames(const CString& path, std::set<CString>& names) {
+  std::vector<char> buffer(4096);
+  DWORD length = 0;
+  for (;;) {
+    length = ::GetPrivateProfileSectionNamesA(buffer.data(), static_cast<DWORD>(buffer.size()), path);
+    // A list that does not fit comes back cut, its length two short of the
+    // buffer's.
+    if (length + 2 < buffer.size() || buffer.size() >= (64u << 20)) break;
+    buffer.resize(buffer.size() * 4);
+  }
+  const char* name = buffer.data();
+  const char* end = buffer.data() + length;
+  while (name < end) {
+    CString text(name);
+    name += text.GetLength() + 1;
+    if (!text.IsEmpty()) names.insert(text);
+  }
+}
+
+// A name or value as a message shows it: control characters made visible,
+// and a text that holds a file's worth of lines cut short.
+CString Shown(const CString& text) {
+  constexpr int kShown = 80;
+  CString shown;
+  for (int i = 0; i < text.GetLength() && i < kShown; ++i) {
+    const unsigned char ch = static_cast<unsigned char>(text[i]);
+    if (ch == '\r')
+      shown += "\\r";
+    else if (ch == '\n')
+      shown += "\\n";
+    else if (ch < 0x20) {
+      CString escape;
+      escape.Format("\\x%02X", ch);
+      shown += escape;
+    } else
+      shown += text[i];
+  }
+  if (text.GetLength() > kShown) shown += "...";
+  return shown;
+}
+
+CString Quote(const CString& text) { return "\"" + Shown(text) + "\""; }
+
+}  // namespace
+
+CString ReadProfileCommValue(const CString& path, LPCSTR key) {
+  char value[kCommValueRoom] = "";
+  ::GetPrivateProfileStringA("Comm", key, "", value, sizeof value, path);
+  return CString(value);
+}
+
+void ReadThroughProfile(const CString& path, CProfileReading& reading) {
+  reading = CProfileReading();
+  ReadSectionNames(path, reading.sections);
+  reading.guid = ReadProfileCommValue(path, "GUID");
+  reading.descPath = ReadProfileCommValue(path, "DescPath");
+  reading.unInstallFolder = ReadProfileCommValue(path, "UnInstallFolder");
+}
+
+BOOL CompareReaders(const CSetupInfo& info, const CProfileReading& profile, std::vector<CReaderDisagreement>& found) {
+  using Kind = CReaderDisagreement::Kind;
+  const size_t before = found.size();
+  const std::set<CString>& ours = info.m_reading.sections;
+  for (const CString& name : ours) {
+    if (profile.sections.count(name)) continue;
+    if (info.m_reading.form == RecordTextForm::Utf8 && name == info.m_reading.headerAfterMark) continue;
+    found.push_back({Kind::SectionOnlyInRecordReader, name, CString(), CString()});
+  }
+  for (const CString& name : profile.sections) {
+    if (!ours.count(name)) found.push_back({Kind::SectionOnlyInProfileReader, name, CString(), CString()});
+  }
+  const struct {
+    LPCSTR key;
+    const CString& record;
+    const CString& profile;
+  } values[] = {
+      {"GUID", info.m_strGUID, profile.guid},
+      {"DescPath", info.m_strDescPath, profile.descPath},
+      {"UnInstallFolder", info.m_strUnInstallFolder, profile.unInstallFolder},
+  };
+  for (const auto& value : values) {
+    if (value.record != value.profile) found.push_back({Kind::CommValue, value.key, value.record, value.profile});
+  }
+  return found.size() == before;
+}
+
+CString DescribeDisagreement(const CReaderDisagreement& disagreement) {
+  switch (disagreement.kind) {
+    case CReaderDisagreement::Kind::SectionOnlyInRecordReader:
+      return "the record reader sees a section [" + Shown(disagreement.name) +
+             "], the system's profile reader does not";
+    case CReaderDisagreement::Kind::SectionOnlyInProfileReader:
+      return "the system's profile reader sees a section [" + Shown(disagreement.name) +
+             "], the record reader does not";
+    case CReaderDisagreement::Kind::CommValue:
+      return "[Comm] " + disagreement.name + " reads " + Quote(disagreement.record) + " to the record reader and " +
+             Quote(disagreement.profile) + " to the system's profile reader";
+  }
+  return CString();
+}
