@@ -5,7 +5,7 @@
 #include "platform/ModulePath.h"
 #include "platform/PathParts.h"
 #include "platform/UniqueHandle.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "platform/CCommandLineInfo.h"
 #include "platform/ModulePath.h"
 #include "platform/PathParts.h"
+#include "removal/CheckedPath.h"
 #include "removal/FileRemoval.h"
-#include "removal/PathRules.h"
 #include "res/resource.h"
 #include "run/CleanupStage.h"
 

@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "recordfile/RecordNames.h"
+#include "removal/CheckedPath.h"
+#include "removal/FolderGuards.h"
 #include "removal/InstallationView.h"
-#include "removal/PathRules.h"
 #include "removal/RemovalLists.h"
 #include "removal/ShellObjectRemoval.h"
 #include "run/UninstallInfo.h"

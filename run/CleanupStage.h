@@ -11,7 +11,7 @@
 
 #include "platform/CString.h"
 #include "removal/FileRemoval.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
 #include "removal/RemovalSystem.h"
 
 // The uninstaller's own files in the uninstall folder: the program, its
