@@ -10,9 +10,6 @@
 #include "removal/ShellObjectRemoval.h"
 #include "run/UninstallInfo.h"
 
-const char* const kUninstallerFiles[kUninstallerFileCount] = {"UnInstall.exe", kRecordFileName, "TopBar.bmp",
-                                                              "LeftBar.bmp"};
-
 namespace {
 
 CString InFolder(const CString& folder, LPCSTR name) {

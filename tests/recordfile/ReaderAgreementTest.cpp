@@ -11,6 +11,7 @@
 #include "RecordFileTesting.h"
 #include "TestSupport.h"
 #include "recordfile/ReaderAgreement.h"
+#include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST(ReaderAgreementTest, AProfileReaderThatDoesNotKnowTheUtf8Mark) {
   ASSERT_TRUE(info.Load(path.c_str()));
   EXPECT_EQ(CString("CopyFile"), info.m_reading.headerAfterMark);
   CProfileReading profile;
-  profile.guid = "G";
+  profile.SetValue(comm_key::kGUID, "G");
   profile.sections = {"CreateDir", "Comm"};
   std::vector<CReaderDisagreement> found;
   EXPECT_TRUE(CompareReaders(info, profile, found));
