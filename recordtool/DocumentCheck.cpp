@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/CrtScan.h"
 #include "platform/PathParts.h"
 #include "recordfile/Numbers.h"
 #include "recordfile/ReaderAgreement.h"

@@ -25,8 +25,7 @@ bool StartsWithNoCase(const CString& text, LPCSTR prefix) {
   return text.GetLength() >= length && text.Left(length).CompareNoCase(prefix) == 0;
 }
 
-// Where a file or folder is on its volume: the same for every spelling of
-// its path, links and short names included.
+// Names by which a computer reaches its own shares.
 bool IsLoopbackHost(const CString& host) {
   for (LPCSTR name : {"localhost", "127.0.0.1", "[::1]", "0--1.ipv6-literal.net"}) {
     if (host.CompareNoCase(name) == 0) return true;
@@ -210,7 +209,6 @@ PathVerdict Canonicalise(const CString& text, CString& canonical) {
   canonical = full;
   return PathVerdict::Usable;
 }
-
 
 // folder, which ends in no backslash, is other, or a folder above it.
 bool IsSameOrAboveTrimmed(const CString& folder, const CString& other) {

@@ -70,9 +70,9 @@ constexpr CleanupRetry kBriefRetry{8, 250};
 
 // The whole clean-up of the uninstall folder, as the copy does it for the
 // folder named on its command line. Does nothing unless IsUninstallFolder
-// holds. Reads the record in the folder before anything goes. What cannot be deleted after the retries is
-// scheduled for deletion at the next restart, and so are the folders that
-// then hold nothing else.
+// holds. Reads the record in the folder before anything goes. What cannot
+// be deleted after the retries is scheduled for deletion at the next
+// restart, and so are the folders that then hold nothing else.
 void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CCleanupListener* listener,
                            CleanupRetry retry = kWaitForFirstProcess);
 // The same within the uninstall itself, once the program is out of the
