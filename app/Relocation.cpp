@@ -5,7 +5,8 @@
 #include "platform/ModulePath.h"
 #include "platform/PathParts.h"
 #include "platform/UniqueHandle.h"
-#include "removal/PathRules.h"
+#include "recordfile/RecordNames.h"
+#include "removal/CheckedPath.h"
 
 namespace {
 
@@ -68,13 +69,13 @@ bool ScheduleTempCopy(const CString& file, const CString& folder) {
   return true;
 }
 
-// Moves module to strQXTemp.exe in folder, a new private folder, and
+// Moves module into folder, a new private folder, under the copy's name, and
 // schedules both. mustSchedule: a move whose file cannot be scheduled is
 // undone. FALSE when the program is where it was; the folder is then gone.
 BOOL MoveInto(const CString& module, const CString& folder, bool mustSchedule, CString& movedTo) {
   if (folder.IsEmpty()) return FALSE;
   CString moved;
-  moved.Format("%s\\strQXTemp.exe", static_cast<LPCSTR>(folder));
+  moved.Format("%s\\%s", static_cast<LPCSTR>(folder), kCleanupCopyFileName);
   // Without MOVEFILE_COPY_ALLOWED: a running program's file can be renamed,
   // but not copied and deleted.
   if (!::MoveFileExA(module, moved, 0)) {
@@ -175,7 +176,7 @@ BOOL CCleanupCopy::Prepare(const CString& uninstallFolder) {
   CString folder = NewTempFolder();
   if (folder.IsEmpty()) return FALSE;
   CString copy;
-  copy.Format("%s\\strQXTemp.exe", static_cast<LPCSTR>(folder));
+  copy.Format("%s\\%s", static_cast<LPCSTR>(folder), kCleanupCopyFileName);
   if (!::CopyFileA(module, copy, TRUE)) {
     ::RemoveDirectoryA(folder);
     return FALSE;

@@ -1,13 +1,10 @@
-// A running program cannot delete its own file, nor the folder it runs
-// from. It can move its file on the file's own volume, though: the
-// uninstall moves the running program out of the uninstall folder, as
-// strQXTemp.exe in a new folder of its own, and then deletes the uninstall
-// folder itself, before it ends. That folder is under the temporary folder,
-// or, where the temporary folder lies on another volume (an application on
-// D:, the temporary folder on C:), at the root of the uninstall folder's own
-// volume. Where the program can move itself to neither, it starts a copy of
-// itself under that name instead, which deletes the uninstall folder once
-// this process has ended.
+// Where the running program goes at the end of an uninstall, so that the
+// uninstall folder can go. A running program cannot delete its own file,
+// nor the folder it runs from; it can move its file on the file's own
+// volume, though. So the uninstall moves the program out of the uninstall
+// folder (MoveProgramOutOf) and then deletes that folder itself, before it
+// ends. Where the program can move nowhere, a copy of it (CCleanupCopy)
+// deletes the folder once this process has ended.
 #pragma once
 
 #include <vector>
@@ -15,17 +12,19 @@
 #include "platform/CString.h"
 #include "platform/UniqueHandle.h"
 
-// Moves the running program to strQXTemp.exe in a new private folder
-// (never copying it: only a move on the same volume), schedules the two for
-// deletion at the next restart, and makes that folder the current one, so
-// that no folder of the installation is in use by this process. The folder
-// is made under the temporary folder, where the scheduling is left to the
-// system's rights (a program that may not schedule leaves its file there);
-// or else, hidden, at the root of uninstallFolder's own volume, provided
-// that root lies outside every folder of keepOut (the folders the run may
-// remove, FoldersTheRunMayRemove): there the move holds only when the moved
-// file can be scheduled, and is undone otherwise, so that nothing is left
-// for good at a volume's root. FALSE when it cannot be moved: nothing
+// Moves the running program to strQXTemp.exe (kCleanupCopyFileName) in a
+// new private folder (never copying it: only a move on the same volume),
+// schedules the two for deletion at the next restart, and makes that folder
+// the current one, so that no folder of the installation is in use by this
+// process. The folder is made under the temporary folder, where the
+// scheduling is left to the system's rights (a program that may not
+// schedule leaves its file there); or else, where the temporary folder
+// lies on another volume (an application on D:, the temporary folder on
+// C:), hidden at the root of uninstallFolder's own volume, provided that
+// root lies outside every folder of keepOut (the folders the run may
+// remove, FoldersTheRunMayRemove): there the move holds only when the
+// moved file can be scheduled, and is undone otherwise, so that nothing is
+// left for good at a volume's root. FALSE when it cannot be moved: nothing
 // changed. movedTo becomes the program's new path.
 BOOL MoveProgramOutOf(const CString& uninstallFolder, const std::vector<CString>& keepOut, CString& movedTo);
 
@@ -34,14 +33,16 @@ BOOL MoveProgramOutOf(const CString& uninstallFolder, const std::vector<CString>
 // backslash; empty when the system does not tell.
 CString VolumeRootOf(const CString& folder);
 
-// The copy of the running program that deletes the uninstall folder. It is
-// made in a new folder of its own under the temporary folder, created for
-// this run only and, when the program runs elevated, writable only by
-// administrators and the system, so that no other program can put something
-// of its own in the copy's place. The copy and its folder are scheduled for
-// deletion at the next restart where the system allows it. The uninstall
-// folder is scheduled as well, for the case that the copy never runs; the
-// copy takes those deletions back for what it removed.
+// The copy of the running program, named strQXTemp.exe, that deletes the
+// uninstall folder once this process has ended, where the program could
+// not move itself out of that folder. It is made in a new folder of its own
+// under the temporary folder, created for this run only and, when the
+// program runs elevated, writable only by administrators and the system, so
+// that no other program can put something of its own in the copy's place.
+// The copy and its folder are scheduled for deletion at the next restart
+// where the system allows it. The uninstall folder is scheduled as well,
+// for the case that the copy never runs; the copy takes those deletions
+// back for what it removed.
 //
 // The copy is started suspended as soon as it is made: a copy that cannot
 // be made (a full disk, a temporary folder that cannot be written) or

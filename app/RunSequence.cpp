@@ -1,11 +1,11 @@
-// The run sequence after a confirmed uninstall: the run, under the progress
-// dialog or silently; the clean-up of the uninstall folder; the finish
-// dialog; the log. The process ends when all of it is done, and its exit
-// code is the run's summary.
+#include "app/RunSequence.h"
+
+#include <utility>
+#include <vector>
+
 #include "app/ProgressEnd.h"
-#include "app/Relocation.h"
-#include "app/UninstallApp.h"
 #include "app/UninstallResult.h"
+#include "recordfile/RecordNames.h"
 #include "removal/FileRemoval.h"
 #include "res/resource.h"
 #include "run/CleanupStage.h"
@@ -24,12 +24,12 @@ CString ExistingFile(const CString& folder, LPCSTR name) {
 
 }  // namespace
 
-BOOL CUninstallApp::AskToCloseRunningPrograms() {
+BOOL CRunSequence::AskToCloseRunningPrograms() {
   for (;;) {
     std::vector<CRunningImage> running = FindRunningPrograms(m_info.m_setupInfo, m_strModuleDir);
     if (running.empty()) return TRUE;
     CRunningDlg dialog;
-    dialog.m_strAppName = AppName();
+    dialog.m_strAppName = m_info.GetAppName();
     dialog.m_programs = running;
     INT_PTR answer = dialog.DoModal();
     // Retry looks again; Ignore goes on, and what the programs hold goes at
@@ -39,14 +39,7 @@ BOOL CUninstallApp::AskToCloseRunningPrograms() {
   }
 }
 
-CString CUninstallApp::AppName() const {
-  // A record that could not be read may still have given its name to the
-  // question.
-  const CString& loaded = m_info.m_setupInfo.m_strAppName;
-  return loaded.IsEmpty() ? m_strAppName : loaded;
-}
-
-void CUninstallApp::CleanUp(CRunReport& report) {
+void CRunSequence::CleanUp(CRunReport& report) {
   // The clean-up deletes the record and the program; a record that could
   // not be read whole must stay, so that the uninstall can be run again.
   if (!m_info.m_bReadWhole) return;
@@ -84,11 +77,29 @@ void CUninstallApp::CleanUp(CRunReport& report) {
                      true);
 }
 
-BOOL CUninstallApp::RunUninstall() {
+void CRunSequence::ShowFinish(CFinishDlg& finish, const CRunSummary& summary, CStayedList stayed,
+                              const CString& leftBarPath) {
+  CString appName = m_info.GetAppName();
+  if (!appName.IsEmpty()) {
+    CString captionFormat;
+    captionFormat.LoadString(IDS_SETUP_CAPTION);
+    finish.m_strCaption.Format(captionFormat, static_cast<LPCSTR>(appName));
+  }
+  finish.m_strAppName = appName;
+  finish.m_bRecordUnreadable = !summary.readWhole;
+  finish.m_nFailedItems = summary.failed;
+  // The uninstall folder has a sentence of its own.
+  finish.m_bFolderAtRestart = summary.folderAtRestart;
+  finish.m_nRestartItems = summary.atRestart - (summary.folderAtRestart ? 1 : 0);
+  finish.m_stayed = std::move(stayed);
+  finish.m_strLeftBarPath = leftBarPath;
+  finish.DoModal();
+}
+
+BOOL CRunSequence::Run() {
   const BOOL silent = m_switches.m_bSilent;
-  m_strTopBarPath = ExistingFile(m_strModuleDir, "TopBar.bmp");
-  m_strLeftBarPath = ExistingFile(m_strModuleDir, "LeftBar.bmp");
-  m_info.m_strPath.Format("%s\\%s", static_cast<LPCSTR>(m_strModuleDir), kRecordFileName);
+  const CString topBarPath = ExistingFile(m_strModuleDir, kTopBarFileName);
+  const CString leftBarPath = ExistingFile(m_strModuleDir, kLeftBarFileName);
 
   // Before anything is removed: the programs of the installation that are
   // still running. The record is read now, once; the run uses what was read.
@@ -96,14 +107,14 @@ BOOL CUninstallApp::RunUninstall() {
   // restart.
   m_info.LoadSetupInfo();
   if (m_info.m_bReadWhole && !m_switches.IsUnattended() && !AskToCloseRunningPrograms()) {
-    EndWithNothingRemoved(kExitCancelled, "the user cancelled while programs of the installation were running");
+    m_end.WithNothingRemoved(kExitCancelled, "the user cancelled while programs of the installation were running");
     return FALSE;
   }
 
   // One run, one report, whichever way it is shown.
   CRunReport report;
   report.Begin(m_info, Win32RemovalSystem());
-  report.KeepEveryLine(m_log.IsOpen());
+  report.KeepEveryLine(m_end.IsLogOpen());
   CProgressDlg progress;
   CRunObserverPair both(report, progress);
   CUninstallRun run(m_info, Win32RemovalSystem(), silent ? static_cast<CRunObserver&>(report) : both);
@@ -111,21 +122,21 @@ BOOL CUninstallApp::RunUninstall() {
     run.Run();
   } else {
     progress.m_pRun = &run;
-    progress.m_strTopBarPath = m_strTopBarPath;
+    progress.m_strTopBarPath = topBarPath;
     const INT_PTR shown = progress.DoModal();
     const DWORD error = ::GetLastError();
     switch (ReadProgressEnd(shown, progress.RunBegan())) {
       case ProgressEnd::Ran:
         break;
       case ProgressEnd::Cancelled:
-        EndWithNothingRemoved(kExitCancelled, "the user cancelled before the uninstall began");
+        m_end.WithNothingRemoved(kExitCancelled, "the user cancelled before the uninstall began");
         return FALSE;
       case ProgressEnd::NotShown: {
         CString text, reason;
         text.LoadString(IDS_PROGRESS_FAILED);
-        Tell(text, MB_OK | MB_ICONSTOP);
+        m_end.Tell(text, MB_OK | MB_ICONSTOP);
         reason.Format("the progress window could not be shown (error %lu)", error);
-        EndWithNothingRemoved(kExitFailed, reason);
+        m_end.WithNothingRemoved(kExitFailed, reason);
         return FALSE;
       }
     }
@@ -134,32 +145,15 @@ BOOL CUninstallApp::RunUninstall() {
   // The finish dialog's picture is read before its file goes.
   CFinishDlg finish;
   const bool showFinish = !m_switches.IsUnattended();
-  if (showFinish && !m_strLeftBarPath.IsEmpty()) finish.m_leftBar.m_picture.LoadFromFile(m_strLeftBarPath);
+  if (showFinish && !leftBarPath.IsEmpty()) finish.m_leftBar.m_picture.LoadFromFile(leftBarPath);
   CleanUp(report);
 
   const CRunSummary summary = report.Summary();
-  m_nExitCode = summary.ExitCode();
-  if (showFinish) {
-    CString appName = AppName();
-    if (!appName.IsEmpty()) {
-      CString captionFormat;
-      captionFormat.LoadString(IDS_SETUP_CAPTION);
-      finish.m_strCaption.Format(captionFormat, static_cast<LPCSTR>(appName));
-    }
-    finish.m_strAppName = appName;
-    finish.m_bRecordUnreadable = !summary.readWhole;
-    finish.m_nFailedItems = summary.failed;
-    // The uninstall folder has a sentence of its own.
-    finish.m_bFolderAtRestart = summary.folderAtRestart;
-    finish.m_nRestartItems = summary.atRestart - (summary.folderAtRestart ? 1 : 0);
-    finish.m_stayed = report.Stayed();
-    finish.m_strLeftBarPath = m_strLeftBarPath;
-    finish.DoModal();
-  }
-
-  WriteLog(&report, summary.readWhole ? CString()
-                                      : "nothing was removed: the record file could not be read whole: " +
-                                            m_info.m_strNotReadWhole);
+  if (showFinish) ShowFinish(finish, summary, report.Stayed(), leftBarPath);
+  m_end.AfterRun(summary.ExitCode(), report,
+                 summary.readWhole ? CString()
+                                   : "nothing was removed: the record file could not be read whole: " +
+                                         m_info.m_strNotReadWhole);
   m_copy.Start();
   return TRUE;
 }

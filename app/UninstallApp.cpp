@@ -3,12 +3,15 @@
 #include <cstdint>
 
 #include "app/PendingDeletions.h"
+#include "app/RunSequence.h"
+#include "app/StageEnd.h"
 #include "app/UninstallResult.h"
 #include "platform/CCommandLineInfo.h"
 #include "platform/ModulePath.h"
 #include "platform/PathParts.h"
+#include "recordfile/RecordNames.h"
+#include "removal/CheckedPath.h"
 #include "removal/FileRemoval.h"
-#include "removal/PathRules.h"
 #include "res/resource.h"
 #include "run/CleanupStage.h"
 
@@ -48,14 +51,69 @@ class CRemovedPaths : public CCleanupListener {
 
 }  // namespace
 
+BOOL CUninstallApp::InitInstance() {
+  AfxEnableControlContainer();
+  Enable3dControlsStatic();
+
+  CString argument = StageArgument(*this);
+  const CString module = GetModulePath();
+  const CString moduleDir = PathDirPart(module);
+  const CString name = PathNamePart(module);
+  if (name.CompareNoCase(kUninstallerFileName) == 0) {
+    m_switches = ParseUninstallSwitches(__argc - 1, __argv + 1);
+    UninstallStage(moduleDir);
+  } else if (name.CompareNoCase(kCleanupCopyFileName) == 0) {
+    CleanupStage(moduleDir, argument);
+  }
+  return FALSE;
+}
+
+void CUninstallApp::UninstallStage(const CString& moduleDir) {
+  // The file system ignores case: "Setup.Qxf" and "Setup.qxf" are one file.
+  m_info.m_strPath.Format("%s\\%s", static_cast<LPCSTR>(moduleDir), kRecordFileName);
+  // The [Comm] values the question and the lock need, and those the run
+  // takes from the profile reader, come from one parse, which is then
+  // freed.
+  m_info.ReadCommValues();
+
+  CStageEnd end(m_info, m_switches);
+  if (!end.OpenLog()) {
+    m_nExitCode = end.ExitCode();
+    return;
+  }
+  if (!FileExists(m_info.m_strPath)) {
+    if (!m_switches.IsUnattended()) AfxMessageBox(IDS_NO_UNINSTALL_INFO, MB_OK);
+    end.WithNothingRemoved(kExitNotInstalled, "there is no record file Setup.qxf beside the uninstaller");
+  } else if (!LockInstallation()) {
+    const CString appName = m_info.GetAppName();
+    CString format, text;
+    format.LoadString(appName.IsEmpty() ? IDS_ALREADY_RUNNING : IDS_APP_ALREADY_RUNNING);
+    text.Format(format, static_cast<LPCSTR>(appName));
+    end.Tell(text, MB_OK | MB_ICONEXCLAMATION);
+    end.WithNothingRemoved(kExitAnotherRunning, "another uninstall of this installation is running");
+  } else if (!m_switches.IsUnattended() && !Confirm()) {
+    end.WithNothingRemoved(kExitCancelled, "the user answered No");
+  } else {
+    CRunSequence(m_info, m_switches, moduleDir, end).Run();
+  }
+  m_nExitCode = end.ExitCode();
+}
+
+BOOL CUninstallApp::Confirm() const {
+  const CString appName = m_info.GetAppName();
+  CString question, format;
+  format.LoadString(IDS_CONFIRM_UNINSTALL);
+  question.Format(format, static_cast<LPCSTR>(appName));
+  return ::MessageBoxA(nullptr, question, appName, MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+
 BOOL CUninstallApp::LockInstallation() {
   // Named for the installation: its GUID, or where its record is. Every
   // session sees the name, so a second user's uninstall finds it too. A
   // GUID or path of any length and any characters fits the name once it is
   // hashed.
-  char guid[256] = "";
-  ::GetPrivateProfileStringA("Comm", "GUID", "", guid, sizeof guid, m_strSetupFile);
-  CString id = guid[0] ? CString(guid) : CCheckedPath(m_strSetupFile).Path();
+  const CString guid = m_info.GetCommValue(comm_key::kGUID);
+  CString id = !guid.IsEmpty() ? guid : CCheckedPath(m_info.m_strPath).Path();
   id.MakeUpper();
   const std::uint64_t hash = Fingerprint(id);
   CString name;
@@ -70,99 +128,14 @@ BOOL CUninstallApp::LockInstallation() {
   return error != ERROR_ACCESS_DENIED;
 }
 
-CString GetModuleDir() { return PathDirPart(GetModulePath()); }
-
-CString GetModuleName() { return PathNamePart(GetModulePath()); }
-
-BOOL CUninstallApp::InitInstance() {
-  AfxEnableControlContainer();
-  Enable3dControlsStatic();
-
-  CString argument = StageArgument(*this);
-  m_strModuleDir = GetModuleDir();
-  CString name = GetModuleName();
-
-  if (name.CompareNoCase("UnInstall.exe") == 0) {
-    m_switches = ParseUninstallSwitches(__argc - 1, __argv + 1);
-    UninstallStage();
-  } else if (name.CompareNoCase("strQXTemp.exe") == 0) {
-    // A folder that is a process's current directory cannot be removed,
-    // and this copy inherited the first process's, which is often the
-    // uninstall folder itself. Stand in the copy's own folder instead.
-    ::SetCurrentDirectoryA(m_strModuleDir);
-    CRemovedPaths removed;
-    RemoveUninstallFolder(argument, Win32RemovalSystem(), &removed);
-    // The first process scheduled the folder for the next restart too, in
-    // case this copy never ran: what is gone now must not stay scheduled.
-    TakeBackPendingDeletions(removed.m_paths);
-  }
-  return FALSE;
-}
-
-void CUninstallApp::Tell(const CString& text, UINT type) {
-  if (m_switches.IsUnattended()) return;
-  ::MessageBoxA(nullptr, text, AppName(), type);
-}
-
-void CUninstallApp::UninstallStage() {
-  // The file system ignores case: "Setup.Qxf" and "Setup.qxf" are one file.
-  m_strSetupFile.Format("%s\\%s", static_cast<LPCSTR>(m_strModuleDir), kRecordFileName);
-  char appName[200] = "";
-  ::GetPrivateProfileStringA("Comm", "AppName", "", appName, sizeof appName, m_strSetupFile);
-  m_strAppName = appName;
-
-  // A log that is asked for and cannot be written is known before anything
-  // is done.
-  if (m_switches.m_bLog && !m_log.Open(m_switches.m_strLogPath)) {
-    CString format, text;
-    format.LoadString(IDS_LOG_FAILED);
-    text.Format(format, static_cast<LPCSTR>(m_switches.m_strLogPath));
-    Tell(text, MB_OK | MB_ICONEXCLAMATION);
-    m_nExitCode = kExitLogFailed;
-    return;
-  }
-  if (!FileExists(m_strSetupFile)) {
-    if (!m_switches.IsUnattended()) AfxMessageBox(IDS_NO_UNINSTALL_INFO, MB_OK);
-    EndWithNothingRemoved(kExitNotInstalled, "there is no record file Setup.qxf beside the uninstaller");
-    return;
-  }
-  BOOL locked = LockInstallation();
-  // The run's own [Comm] values come from the same parse, which is then
-  // freed.
-  m_info.m_strPath = m_strSetupFile;
-  m_info.ReadCommValues();
-  if (!locked) {
-    CString format, text;
-    format.LoadString(m_strAppName.IsEmpty() ? IDS_ALREADY_RUNNING : IDS_APP_ALREADY_RUNNING);
-    text.Format(format, appName);
-    Tell(text, MB_OK | MB_ICONEXCLAMATION);
-    EndWithNothingRemoved(kExitAnotherRunning, "another uninstall of this installation is running");
-    return;
-  }
-  if (!m_switches.IsUnattended()) {
-    CString question, format;
-    format.LoadString(IDS_CONFIRM_UNINSTALL);
-    question.Format(format, appName);
-    if (::MessageBoxA(nullptr, question, appName, MB_ICONQUESTION | MB_YESNO) != IDYES) {
-      EndWithNothingRemoved(kExitCancelled, "the user answered No");
-      return;
-    }
-  }
-  RunUninstall();
-}
-
-void CUninstallApp::EndWithNothingRemoved(int exitCode, LPCSTR reason) {
-  m_nExitCode = exitCode;
-  WriteLog(nullptr, CString("nothing was removed: ") + reason);
-}
-
-void CUninstallApp::WriteLog(const CRunReport* report, const CString& note) {
-  if (!m_log.IsOpen()) return;
-  m_log.m_strAppName = AppName();
-  m_log.m_strRecord = m_strSetupFile;
-  m_log.m_nExitCode = m_nExitCode;
-  m_log.m_strNote = note;
-  // Items that stayed, or a restart that is due, are never hidden behind
-  // the log's own code.
-  if (!m_log.Write(report) && m_nExitCode == kExitDone) m_nExitCode = kExitLogFailed;
+void CUninstallApp::CleanupStage(const CString& moduleDir, const CString& folder) {
+  // A folder that is a process's current directory cannot be removed, and
+  // this copy inherited the first process's, which is often the uninstall
+  // folder itself. Stand in the copy's own folder instead.
+  ::SetCurrentDirectoryA(moduleDir);
+  CRemovedPaths removed;
+  RemoveUninstallFolder(folder, Win32RemovalSystem(), &removed);
+  // The first process scheduled the folder for the next restart too, in
+  // case this copy never ran: what is gone now must not stay scheduled.
+  TakeBackPendingDeletions(removed.m_paths);
 }

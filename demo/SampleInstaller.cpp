@@ -126,11 +126,11 @@ bool CSampleInstaller::WriteSettings() {
 
 // The uninstall folder: the program and its pictures. The record comes last.
 bool CSampleInstaller::InstallUninstaller() {
-  const std::string program = Join(m_uninstallFolder, "UnInstall.exe");
-  const std::string topBar = Join(m_uninstallFolder, "TopBar.bmp");
-  const std::string leftBar = Join(m_uninstallFolder, "LeftBar.bmp");
+  const std::string program = Join(m_uninstallFolder, kUninstallerFileName);
+  const std::string topBar = Join(m_uninstallFolder, kTopBarFileName);
+  const std::string leftBar = Join(m_uninstallFolder, kLeftBarFileName);
   if (!MakeFolder(m_uninstallFolder, false)) return false;
-  if (!CopyFileA(Join(m_sourceDir, "UnInstall.exe").c_str(), program.c_str(), FALSE)) return Fail("copy", program);
+  if (!CopyFileA(Join(m_sourceDir, kUninstallerFileName).c_str(), program.c_str(), FALSE)) return Fail("copy", program);
   Step("copied", program);
   if (!sample::WriteTopBar(topBar, sample::kAppName)) return Fail("draw", topBar);
   Step("drew", topBar);
@@ -146,7 +146,7 @@ bool CSampleInstaller::MakeStartMenu() {
          MakeShortcut(Join(m_groupFolder, "Sample Notes.lnk"), Join(m_appFolder, sample::kServerProgram),
                       "Start Sample Notes") &&
          MakeShortcut(Join(m_groupFolder, "Read Me.lnk"), Join(m_appFolder, "Readme.txt"), "Read about Sample Notes") &&
-         MakeShortcut(Join(m_groupFolder, "Uninstall Sample Notes.lnk"), Join(m_uninstallFolder, "UnInstall.exe"),
+         MakeShortcut(Join(m_groupFolder, "Uninstall Sample Notes.lnk"), Join(m_uninstallFolder, kUninstallerFileName),
                       "Remove Sample Notes from this computer");
 }
 
@@ -357,9 +357,9 @@ bool CSampleInstaller::WriteUninstallEntry() {
       {"Publisher", sample::kPublisher},
       {"InstallLocation", m_appFolder},
       {"DisplayIcon", Join(m_appFolder, sample::kServerProgram) + ",0"},
-      {"UninstallString", "\"" + Join(m_uninstallFolder, "UnInstall.exe") + "\""},
+      {"UninstallString", "\"" + Join(m_uninstallFolder, kUninstallerFileName) + "\""},
       // What deployment tools start to remove the application unattended.
-      {"QuietUninstallString", "\"" + Join(m_uninstallFolder, "UnInstall.exe") + "\" /S"},
+      {"QuietUninstallString", "\"" + Join(m_uninstallFolder, kUninstallerFileName) + "\" /S"},
   };
   bool ok = true;
   for (const auto& text : texts) {

@@ -1,11 +1,43 @@
 #include "recordfile/ReaderAgreement.h"
 
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-// The run's buffer for a [Comm] value.
+// The run's buffers for a [Comm] value, and for AppName as the question
+// shows it.
 constexpr DWORD kCommValueRoom = 1024;
+constexpr DWORD kShownValueRoom = 200;
+
+// The keys the profile reader reads, in their profileOrder.
+const CCommKeyFormat* const* ProfileKeys() {
+  static const auto keys = [] {
+    std::array<const CCommKeyFormat*, kProfileKeyCount> ordered{};
+    for (const CCommKeyFormat& comm : kCommKeys) {
+      if (comm.profileOrder > 0) ordered[static_cast<size_t>(comm.profileOrder - 1)] = &comm;
+    }
+    return ordered;
+  }();
+  return keys.data();
+}
+
+// The place of key's value in a reading; -1 for a key the profile reader
+// does not read.
+int ProfileSlot(LPCSTR key) {
+  const CCommKeyFormat* const* keys = ProfileKeys();
+  for (int i = 0; i < kProfileKeyCount; ++i) {
+    if (std::strcmp(keys[i]->key, key) == 0) return i;
+  }
+  return -1;
+}
+
+CString ReadCommValue(const CString& path, LPCSTR key, DWORD room) {
+  char value[kCommValueRoom] = "";
+  ::GetPrivateProfileStringA(kCommSection, key, "", value, room, path);
+  return CString(value);
+}
 
 void ReadSectionNames(const CString& path, std::set<CString>& names) {
   std::vector<char> buffer(4096);
@@ -52,18 +84,27 @@ CString Quote(const CString& text) { return "\"" + Shown(text) + "\""; }
 
 }  // namespace
 
-CString ReadProfileCommValue(const CString& path, LPCSTR key) {
-  char value[kCommValueRoom] = "";
-  ::GetPrivateProfileStringA("Comm", key, "", value, sizeof value, path);
-  return CString(value);
+const CString& CProfileReading::Value(LPCSTR key) const {
+  static const CString kNone;
+  const int slot = ProfileSlot(key);
+  return slot >= 0 ? values[slot] : kNone;
 }
+
+void CProfileReading::SetValue(LPCSTR key, const CString& value) {
+  const int slot = ProfileSlot(key);
+  if (slot >= 0) values[slot] = value;
+}
+
+CString ReadProfileCommValue(const CString& path, LPCSTR key) { return ReadCommValue(path, key, kCommValueRoom); }
 
 void ReadThroughProfile(const CString& path, CProfileReading& reading) {
   reading = CProfileReading();
   ReadSectionNames(path, reading.sections);
-  reading.guid = ReadProfileCommValue(path, "GUID");
-  reading.descPath = ReadProfileCommValue(path, "DescPath");
-  reading.unInstallFolder = ReadProfileCommValue(path, "UnInstallFolder");
+  const CCommKeyFormat* const* keys = ProfileKeys();
+  for (int i = 0; i < kProfileKeyCount; ++i) {
+    const DWORD room = keys[i]->profile == ProfileRead::Shown ? kShownValueRoom : kCommValueRoom;
+    reading.values[i] = ReadCommValue(path, keys[i]->key, room);
+  }
 }
 
 BOOL CompareReaders(const CSetupInfo& info, const CProfileReading& profile, std::vector<CReaderDisagreement>& found) {
@@ -78,17 +119,11 @@ BOOL CompareReaders(const CSetupInfo& info, const CProfileReading& profile, std:
   for (const CString& name : profile.sections) {
     if (!ours.count(name)) found.push_back({Kind::SectionOnlyInProfileReader, name, CString(), CString()});
   }
-  const struct {
-    LPCSTR key;
-    const CString& record;
-    const CString& profile;
-  } values[] = {
-      {"GUID", info.m_strGUID, profile.guid},
-      {"DescPath", info.m_strDescPath, profile.descPath},
-      {"UnInstallFolder", info.m_strUnInstallFolder, profile.unInstallFolder},
-  };
-  for (const auto& value : values) {
-    if (value.record != value.profile) found.push_back({Kind::CommValue, value.key, value.record, value.profile});
+  const CCommKeyFormat* const* keys = ProfileKeys();
+  for (int i = 0; i < kProfileKeyCount; ++i) {
+    if (keys[i]->profile != ProfileRead::Compared) continue;
+    const CString& record = info.*keys[i]->text;
+    if (record != profile.values[i]) found.push_back({Kind::CommValue, keys[i]->key, record, profile.values[i]});
   }
   return found.size() == before;
 }

@@ -7,35 +7,44 @@
 // reader does not take for one, a [Comm] value cut or quoted), and the
 // uninstaller acts on neither: the record counts as not read whole.
 //
-// AppName is not compared: the profile reader strips quotes around a value
-// and the question reads 199 characters of it, and a name shown otherwise
-// changes nothing that is removed.
+// AppName is read through the profile reader too, for the question before
+// the record is read, but not compared: the profile reader strips quotes
+// around a value and the question reads 199 characters of it, and a name
+// shown otherwise changes nothing that is removed. kCommKeys
+// (RecordFormat.h) says which key is read which way.
 #pragma once
 
 #include <set>
 #include <vector>
 
 #include "platform/CString.h"
+#include "recordfile/RecordFormat.h"
 #include "recordfile/SetupInfo.h"
 
 // What the system's profile reader sees of a record file.
 struct CProfileReading {
   // The section names it lists, each once.
   std::set<CString> sections;
-  // [Comm] values as the run reads them: at most 1023 characters, empty
-  // when missing.
-  CString guid;
-  CString descPath;
-  CString unInstallFolder;
+  // The [Comm] values it reads (ProfileRead in RecordFormat.h), in their
+  // profileOrder, as the run reads them: at most 1023 characters, AppName
+  // at most 199 as the question shows it; empty when missing.
+  CString values[kProfileKeyCount];
+
+  // The value of a key the profile reader reads; an empty text for any
+  // other key.
+  const CString& Value(LPCSTR key) const;
+  // Sets it, where the profile reader reads the key.
+  void SetValue(LPCSTR key, const CString& value);
 };
 
-// Reads the section names and the three [Comm] values of the record at
-// path through the system's profile reader. It keeps the file parsed from
-// one call to the next, until it is told to forget it.
+// Reads the section names and the [Comm] values of the record at path
+// through the system's profile reader. It keeps the file parsed from one
+// call to the next, until it is told to forget it.
 void ReadThroughProfile(const CString& path, CProfileReading& reading);
 
-// The [Comm] values the run takes from the profile reader, read as the run
-// reads them.
+// One [Comm] value read through the profile reader now: at most 1023
+// characters, empty when missing. (The run's reading gives AppName at most
+// 199, as the question shows it.)
 CString ReadProfileCommValue(const CString& path, LPCSTR key);
 
 struct CReaderDisagreement {

@@ -4,6 +4,8 @@
 // is ignored.
 #pragma once
 
+#include <cstring>
+
 #include "platform/CString.h"
 #include "recordfile/SetupInfo.h"
 
@@ -35,9 +37,38 @@ const CItemSectionFormat* FindItemSection(const CString& name);
 // TRUE when suffix is one that format lists, written exactly so.
 BOOL IsListedSuffix(const CItemSectionFormat& format, const CString& suffix);
 
+// Where a key's value goes among an item's main fields and listed
+// suffixes, in that order (a suffix's place follows the main fields); -1
+// for a key the section has no line for, the empty key among them.
+inline int KeySlot(const CItemSectionFormat& format, const CString& key) {
+  // Asked of every value of every item: the first letters mostly differ,
+  // and comparing one byte costs far less than a call.
+  auto same = [&key](LPCSTR name) { return key[0] == name[0] && std::strcmp(key, name) == 0; };
+  if (key.IsEmpty()) return -1;
+  for (int i = 0; i < format.mainFieldCount; ++i) {
+    if (same(format.mainKeys[i])) return i;
+  }
+  for (int i = 0; i < format.suffixCount; ++i) {
+    if (same(format.suffixes[i])) return format.mainFieldCount + i;
+  }
+  return -1;
+}
+
 constexpr char kCommSection[] = "Comm";
 // The count line of an item section; the reader does not use it.
 constexpr char kCountKey[] = "Count";
+
+// How the run reads a [Comm] key besides the record reader: through the
+// system's profile reader (GetPrivateProfileStringA) as well, or not.
+enum class ProfileRead {
+  No,
+  // Read for the question before the record is: shown, never compared.
+  Shown,
+  // The lock against a second run and the clean-up read it so; the record
+  // counts as read whole only where both readers read the same
+  // (ReaderAgreement.h).
+  Compared,
+};
 
 // One key of [Comm] and the document member it sets: a text, or for
 // SetupType a number read as atoi reads it. An optional key is written only
@@ -47,12 +78,19 @@ struct CCommKeyFormat {
   CString CSetupInfo::*text;
   int CSetupInfo::*number;
   bool optional;
+  ProfileRead profile;
+  // Where the profile reader reads it: its place in that reading, from 1,
+  // which is also the order in which a difference of the two readers is
+  // told; 0 where it does not.
+  int profileOrder;
 };
 
 // The keys in the order the writer writes them: the seven every record has,
 // then Platform, which a record of a 64-bit installation adds.
 constexpr int kCommKeyCount = 8;
 extern const CCommKeyFormat kCommKeys[kCommKeyCount];
+// The keys the profile reader reads too.
+constexpr int kProfileKeyCount = 4;
 
 // The [Comm] key of that exact name; NULL for any other.
 const CCommKeyFormat* FindCommKey(const CString& key);

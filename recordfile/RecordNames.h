@@ -1,15 +1,39 @@
 // The names the record file and the installation it describes go by: the
-// record's own file name, the keys an item carries, and the system's key
-// where installed applications are listed. Spelled here once.
+// uninstaller's own files, the keys of [Comm] and of an item, and the
+// system's key where installed applications are listed. Spelled here once.
 #pragma once
 
-// The record file in the uninstall folder. The file system ignores case,
-// so "Setup.Qxf" names the same file.
+// The uninstaller's own files in the uninstall folder. The file system
+// ignores case, so "Setup.Qxf" names the same file.
+constexpr char kUninstallerFileName[] = "UnInstall.exe";
 constexpr char kRecordFileName[] = "Setup.qxf";
+constexpr char kTopBarFileName[] = "TopBar.bmp";    // the progress dialog's picture
+constexpr char kLeftBarFileName[] = "LeftBar.bmp";  // the finish dialog's picture
+// All four, as the clean-up at the end deletes them.
+constexpr const char* kUninstallerFiles[] = {kUninstallerFileName, kRecordFileName, kTopBarFileName,
+                                             kLeftBarFileName};
+
+// The name the running uninstaller takes where it leaves the uninstall
+// folder, and the name of its copy that cleans up that folder where it
+// cannot leave it. Run under this name, the program is the copy.
+constexpr char kCleanupCopyFileName[] = "strQXTemp.exe";
 
 // The system's key below HKEY_LOCAL_MACHINE that lists installed
 // applications, one subkey each, named by the record's [Comm] GUID.
 constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+// Keys of [Comm], as the record file spells them (RecordFormat.h lists
+// them with what each sets).
+namespace comm_key {
+constexpr char kUnInstallFolder[] = "UnInstallFolder";
+constexpr char kAppName[] = "AppName";
+constexpr char kGUID[] = "GUID";
+constexpr char kDescPath[] = "DescPath";
+constexpr char kCompent[] = "Compent";
+constexpr char kFileGroup[] = "FileGroup";
+constexpr char kSetupType[] = "SetupType";
+constexpr char kPlatform[] = "Platform";
+}  // namespace comm_key
 
 // Keys of the items, as the reader stores them.
 namespace item_key {

@@ -261,14 +261,13 @@ BOOL WriteRecord(const CSetupInfo& info, HANDLE file) {
   WriteSection(writer, "[RegItem]", info.m_lstRegItem, AppendRegItem);
   WriteSection(writer, "[ShellObj]", info.m_lstShellObj, AppendShellObjItem);
   writer.AddLine("[Comm]");
-  writer.AddLine("UnInstallFolder", info.m_strUnInstallFolder);
-  writer.AddLine("AppName", info.m_strAppName);
-  writer.AddLine("GUID", info.m_strGUID);
-  writer.AddLine("DescPath", info.m_strDescPath);
-  writer.AddLine("Compent", info.m_strCompent);
-  writer.AddLine("FileGroup", info.m_strFileGroup);
-  writer.AddLine("SetupType", info.m_nSetupType);
-  if (!info.m_strPlatform.IsEmpty()) writer.AddLine("Platform", info.m_strPlatform);
+  for (const CCommKeyFormat& comm : kCommKeys) {
+    if (!comm.text) {
+      writer.AddLine(comm.key, info.*comm.number);
+    } else if (!comm.optional || !(info.*comm.text).IsEmpty()) {
+      writer.AddLine(comm.key, info.*comm.text);
+    }
+  }
   return writer.WriteRest();
 }
 

@@ -183,22 +183,6 @@ void FindMainLineProblem(const CItemSectionFormat& format, const MainLine& line,
   if (commas < 2) Add(found, format, index, line.keys[line.count - 1], UnwritableReason::PathAndNameSplits);
 }
 
-// Where a key's value goes among an item's main fields and listed
-// suffixes, in that order; -1 for a key the section has no line for.
-int KeySlot(const CItemSectionFormat& format, const CString& key) {
-  // The first letters mostly differ, and comparing one byte costs far less
-  // than a call.
-  auto same = [&key](LPCSTR name) { return key[0] == name[0] && std::strcmp(key, name) == 0; };
-  if (key.IsEmpty()) return -1;
-  for (int i = 0; i < format.mainFieldCount; ++i) {
-    if (same(format.mainKeys[i])) return i;
-  }
-  for (int i = 0; i < format.suffixCount; ++i) {
-    if (same(format.suffixes[i])) return format.mainFieldCount + i;
-  }
-  return -1;
-}
-
 // How the reader's trimming bears on a suffixed value, per section and
 // suffix, worked out once.
 struct SuffixRules {
@@ -243,7 +227,7 @@ BOOL NeedsClosingComma(const CString& lastField) {
 BOOL IsReadWithoutEdgeWhiteSpace(const CString& key) {
   using namespace item_key;
   static const LPCSTR kKeys[] = {kRegType, kUninstall, kUpdateType, kDataType, kModifyDate, kFileGroup,
-                                 "AppName", "Compent"};
+                                 comm_key::kAppName, comm_key::kCompent};
   for (LPCSTR name : kKeys) {
     if (key == name) return TRUE;
   }

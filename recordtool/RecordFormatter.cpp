@@ -2,7 +2,7 @@
 
 #include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
-#include "recordtool/TextQuote.h"
+#include "run/OutcomeText.h"
 
 FormatResult SaveRecord(CSetupInfo& document, const CString& out, std::vector<CUnwritableValue>& unwritable,
                         DWORD& error) {

@@ -4,7 +4,6 @@
 
 #include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
-#include "recordtool/TextQuote.h"
 #include "removal/InstallationView.h"
 #include "removal/ModifyTime.h"
 #include "removal/RegistryKey.h"

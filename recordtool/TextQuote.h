@@ -1,12 +1,11 @@
-// Texts of the record file shown in reports: quoted, with control bytes
-// made visible (run/OutcomeText.h); and the same texts as JSON strings.
+// Texts of the record file as JSON strings, for RecordTool's JSON output.
+// (The same texts quoted for plain reports, their control bytes made
+// visible, are Quoted in run/OutcomeText.h.)
 #pragma once
 
 #include <string>
 
 #include "platform/CString.h"
-#include "run/OutcomeText.h"
-
 
 // text from the ANSI code page as a JSON string literal in UTF-8.
 std::string JsonString(const CString& text);

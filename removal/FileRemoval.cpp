@@ -1,7 +1,7 @@
 #include "removal/FileRemoval.h"
 
 #include "platform/CFileFind.h"
-#include "removal/PathRules.h"
+#include "removal/FolderGuards.h"
 
 namespace {
 

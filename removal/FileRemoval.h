@@ -8,7 +8,7 @@
 
 #include "platform/CString.h"
 #include "platform/PathParts.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
 #include "removal/RemovalOutcome.h"
 #include "removal/RemovalSystem.h"
 
@@ -79,11 +79,11 @@ BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system,
 
 // RemoveEmptyFolders for a folder that the record names, with the guards a
 // path from outside needs: nothing happens unless CheckSweptFolder finds it
-// usable (PathRules.h: an absolute path to a folder on one of this
+// usable (FolderGuards.h: an absolute path to a folder on one of this
 // computer's own fixed drives, neither a root nor one of the system's own
-// folders or above one). A
-// folder that is itself a junction or link is never gone through: it is
-// removed only as an empty folder would be. TRUE when the folder is gone.
+// folders or above one). A folder that is itself a junction or link is
+// never gone through: it is removed only as an empty folder would be. TRUE
+// when the folder is gone.
 BOOL SweepEmptyFolders(const CCheckedPath& folder, CRemovalSystem& system,
                        CFolderSweepListener* listener = nullptr);
 

@@ -2,7 +2,7 @@
 
 #include "platform/FsRedirection.h"
 #include "platform/UniqueHandle.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
 
 namespace {
 

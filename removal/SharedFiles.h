@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/CString.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
 #include "removal/RemovalOutcome.h"
 #include "removal/RemovalSystem.h"
 

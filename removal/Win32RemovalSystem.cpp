@@ -3,8 +3,8 @@
 #include <shlobj.h>
 
 #include "platform/UniqueHandle.h"
+#include "removal/CheckedPath.h"
 #include "removal/InstallationView.h"
-#include "removal/PathRules.h"
 #include "removal/RunningImages.h"
 #include "removal/WidePath.h"
 #include "unregister/ComponentRegistration.h"

@@ -3,14 +3,12 @@
 #include <vector>
 
 #include "recordfile/RecordNames.h"
+#include "removal/CheckedPath.h"
+#include "removal/FolderGuards.h"
 #include "removal/InstallationView.h"
-#include "removal/PathRules.h"
 #include "removal/RemovalLists.h"
 #include "removal/ShellObjectRemoval.h"
 #include "run/UninstallInfo.h"
-
-const char* const kUninstallerFiles[kUninstallerFileCount] = {"UnInstall.exe", kRecordFileName, "TopBar.bmp",
-                                                              "LeftBar.bmp"};
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "recordfile/RecordNames.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
 #include "removal/RemovalLists.h"
 #include "run/CleanupStage.h"
 

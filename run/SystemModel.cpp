@@ -4,8 +4,8 @@
 
 #include "platform/PathParts.h"
 #include "platform/UniqueHandle.h"
+#include "removal/CheckedPath.h"
 #include "removal/InstallationView.h"
-#include "removal/PathRules.h"
 #include "removal/RunningImages.h"
 
 namespace {

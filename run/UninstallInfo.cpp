@@ -49,12 +49,17 @@ void ForgetProfileCache(const CString& path) {
   ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, path);
 }
 
-CString CUninstallInfo::ReadCommValue(LPCSTR key) const { return ReadProfileCommValue(m_strPath, key); }
+CString CUninstallInfo::GetCommValue(LPCSTR key) const {
+  return m_bCommRead ? m_profile.Value(key) : ReadProfileCommValue(m_strPath, key);
+}
 
-CString CUninstallInfo::GetDescPath() const { return m_bCommRead ? m_profile.descPath : ReadCommValue("DescPath"); }
+CString CUninstallInfo::GetDescPath() const { return GetCommValue(comm_key::kDescPath); }
 
-CString CUninstallInfo::GetUnInstallFolder() const {
-  return m_bCommRead ? m_profile.unInstallFolder : ReadCommValue("UnInstallFolder");
+CString CUninstallInfo::GetUnInstallFolder() const { return GetCommValue(comm_key::kUnInstallFolder); }
+
+CString CUninstallInfo::GetAppName() const {
+  const CString& loaded = m_setupInfo.m_strAppName;
+  return loaded.IsEmpty() ? GetCommValue(comm_key::kAppName) : loaded;
 }
 
 RemovalResult CUninstallInfo::DeleteUninstallKey(CRemovalSystem& system) {

@@ -31,17 +31,22 @@ class CUninstallInfo {
   // the profile reader sees is read once, before it, unless ReadCommValues
   // has read it: the run may change the folder the record lies in.
   void LoadSetupInfo();
-  // Reads what the run takes from the profile reader ([Comm] DescPath,
-  // UnInstallFolder and GUID, and the section names to compare), once. The
-  // program reads them with AppName, from one parse of the record that is
-  // then freed.
+  // Reads what the run takes from the profile reader (the [Comm] keys
+  // kCommKeys marks so, and the section names to compare), once, from one
+  // parse of the record that is then freed. The program reads them before
+  // its question, which shows AppName.
   void ReadCommValues();
 
-  // [Comm] DescPath and UnInstallFolder, read from the record file through
-  // the profile reader (at most 1023 characters; empty when missing): as
-  // read after the load, or from the file now when it has not been loaded.
+  // A [Comm] value the run reads through the profile reader, empty when
+  // missing: as ReadCommValues read it (at most 1023 characters, AppName
+  // 199), or, before it has, from the file now (at most 1023).
+  CString GetCommValue(LPCSTR key) const;
+  // [Comm] DescPath and UnInstallFolder, so read.
   CString GetDescPath() const;
   CString GetUnInstallFolder() const;
+  // The application's name: the loaded record's, or, where the record is
+  // not loaded or names none, AppName as the question read it.
+  CString GetAppName() const;
 
   // Deletes the application's key (the document's GUID) under the system's
   // Uninstall key: Removed, NotThere, PassedOver when the GUID is empty, or
@@ -74,8 +79,6 @@ class CUninstallInfo {
   CString m_strNotReadWhole;
 
  private:
-  CString ReadCommValue(LPCSTR key) const;
-
   CProfileReading m_profile;
   bool m_bCommRead = false;
 };

@@ -376,8 +376,8 @@ class CStepMeter {
 
 // The run's own work on the large payload's record: reading it, the lists
 // and the phases, with nothing removed and nothing shown; and before it the
-// program's reading of the application name for its question. With the
-// memory each step keeps.
+// program's reading of [Comm] for its question. With the memory each step
+// keeps.
 void MeasureTheRunsOwnWork(const std::string& base) {
   Installation inst(base, kPayloads[0], 99, false);
   inst.WriteRecord();
@@ -385,11 +385,12 @@ void MeasureTheRunsOwnWork(const std::string& base) {
   std::printf("the run's own work on the %s payload's record (%zu items), with a machine that removes at once:\n",
               kPayloads[0].name, inst.Items());
   CStepMeter meter(inst.Items());
-  char appName[200] = "";
-  GetPrivateProfileStringA("Comm", "AppName", "", appName, sizeof appName, record.c_str());
-  meter.Report("before the question: AppName (profile)");
   CUninstallInfo info;
   info.m_strPath = record.c_str();
+  // As the program does before its question: the [Comm] values it takes
+  // from the profile reader, AppName among them, in one parse then freed.
+  info.ReadCommValues();
+  meter.Report("before the question: [Comm] (profile)");
   CNullSystem system;
   CRunObserver observer;
   CUninstallRun run(info, system, observer);

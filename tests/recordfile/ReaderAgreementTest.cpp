@@ -11,6 +11,7 @@
 #include "RecordFileTesting.h"
 #include "TestSupport.h"
 #include "recordfile/ReaderAgreement.h"
+#include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST(ReaderAgreementTest, AProfileReaderThatDoesNotKnowTheUtf8Mark) {
   ASSERT_TRUE(info.Load(path.c_str()));
   EXPECT_EQ(CString("CopyFile"), info.m_reading.headerAfterMark);
   CProfileReading profile;
-  profile.guid = "G";
+  profile.SetValue(comm_key::kGUID, "G");
   profile.sections = {"CreateDir", "Comm"};
   std::vector<CReaderDisagreement> found;
   EXPECT_TRUE(CompareReaders(info, profile, found));
@@ -109,6 +110,27 @@ TEST(ReaderAgreementTest, AProfileReaderThatDoesNotKnowTheUtf8Mark) {
   profile.sections = {"Comm"};
   found.clear();
   EXPECT_FALSE(CompareReaders(info, profile, found));
+}
+
+// The run reads through the profile reader what kCommKeys marks, each as
+// far as its buffer goes: AppName as the question shows it, the compared
+// values as far as the record reader's comparison reaches.
+TEST(ReaderAgreementTest, TheRunsReadingGoesAsFarAsItsBuffers) {
+  ScratchDir dir;
+  std::string path = dir / "Setup.qxf";
+  WriteFileBytes(path, "[Comm]\r\nAppName=" + std::string(250, 'a') + "\r\nGUID=G\r\nDescPath=" +
+                           std::string(1100, 'd') + "\r\nCompent=C\r\n");
+  CProfileReading profile;
+  ReadThroughProfile(path.c_str(), profile);
+  EXPECT_EQ(199, profile.Value(comm_key::kAppName).GetLength());
+  EXPECT_EQ(CString("G"), profile.Value(comm_key::kGUID));
+  EXPECT_EQ(1023, profile.Value(comm_key::kDescPath).GetLength());
+  EXPECT_EQ(CString(""), profile.Value(comm_key::kUnInstallFolder));
+  // Not read through the profile reader at all.
+  EXPECT_EQ(CString(""), profile.Value(comm_key::kCompent));
+  // One value on its own is read as far as the compared ones.
+  EXPECT_EQ(250, ReadProfileCommValue(path.c_str(), comm_key::kAppName).GetLength());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
 }
 
 }  // namespace

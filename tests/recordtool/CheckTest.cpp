@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "ToolTesting.h"
 #include "recordtool/RecordCheck.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
 
 #include <shlobj.h>
 

@@ -6,8 +6,8 @@
 
 #include "TestSupport.h"
 #include "platform/PathParts.h"
+#include "removal/CheckedPath.h"
 #include "removal/FileRemoval.h"
-#include "removal/PathRules.h"
 #include "run/CleanupStage.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include "run/RunReport.h"
 #include "LongPathTesting.h"
 #include "TestSupport.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
+#include "removal/FolderGuards.h"
 #include "run/CleanupStage.h"
 #include "run/UninstallRun.h"
 

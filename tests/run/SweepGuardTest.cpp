@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "removal/CheckedPath.h"
+#include "removal/FolderGuards.h"
 #include "removal/InstallationView.h"
-#include "removal/PathRules.h"
 #include "run/CleanupStage.h"
 #include "run/RunReport.h"
 #include "run/UninstallRun.h"
