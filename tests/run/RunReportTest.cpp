@@ -51,6 +51,9 @@ TEST_F(RunReportTest, WhatTheRulesPassOverIsKeptWithItsReason) {
        "The uninstall information about this is incomplete"},
       {ReportSection::ShellObj, "Item1=Folder,C:\\Report\\x.lnk", "is neither Group nor Shortcut",
        "The uninstall information about this is incomplete"},
+      {ReportSection::ShellObj, "Item1_Uninstall=1", "it has no Type", "The uninstall information about this is incomplete"},
+      {ReportSection::RegItem, "Item1=Key,HKEY_CURRENT_USER,Software\\Report,,",
+       "its Name is empty, so it names no key of its own", "The uninstall information about this is incomplete"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
