@@ -171,17 +171,38 @@ class Forecaster {
     return "the clean-up at the end removes it once the uninstall folder is gone";
   }
 
+  // How a registry item is shown ("HKLM\\Software\\App\\Theme") and what is
+  // looked up to see whether it is there ("ROOT\\key" or "ROOT\\key|value"),
+  // by the fields the run read: Path and Name that hold commas as written,
+  // and looked up as the first reading that names something.
+  static void RegSubjectAndTarget(const CRegItemFields& f, std::string& shown, std::string& target) {
+    CString path = f.path, name = f.name;
+    if (!f.Settled() && !f.found.empty()) {
+      path = f.found.front().first;
+      name = f.found.front().second;
+    }
+    const bool isKey = IsKeyItemType(f.type);
+    if (!f.Settled() && f.reading != RegFieldsReading::Incomplete)
+      shown = ShortRoot(f.root) + "\\" + Str(f.pathAndName) + " (Path and Name as written)";
+    else if (!isKey && name.IsEmpty())
+      shown = ShortRoot(f.root) + "\\" + Str(path) + "\\(Default)";
+    else
+      shown = ShortRoot(f.root) + "\\" + Str(path) + "\\" + Str(name) + (isKey ? "\\" : "");
+    target = Str(f.root) + "\\" + Str(path) + (isKey ? "\\" : "|") + Str(name);
+  }
+
   // Values go when their rule lets them; a key goes only when it holds
   // nothing at its turn. In record order.
   void Registry() {
     std::map<int, std::vector<ForecastLine>> byItem;
     for (const RegStep& r : m_plan.regItems) {
-      const RegFields& f = r.fields;
-      const std::string shown = ShortRoot(f.root) + "\\" + Str(f.path) + "\\" + Str(f.name);
-      const std::string key = Str(f.root) + "\\" + Str(f.path);
+      const CRegItemFields& f = r.fields;
       ForecastLine line;
-      if (IsKeyItemType(f.type)) {
-        line = {ForecastLine::kRegKey, true, shown + "\\", key + "\\" + Str(f.name), "empty once its values are gone"};
+      RegSubjectAndTarget(f, line.subject, line.target);
+      if (f.IsKey()) {
+        line.kind = ForecastLine::kRegKey;
+        line.expectGone = true;
+        line.reason = "empty once its values are gone";
         if (r.result.outcome == Outcome::NotEmpty) {
           std::vector<std::string> parts;
           for (const CString& held : r.holds) parts.push_back(Str(held) + " (kept)");
@@ -189,19 +210,20 @@ class Forecaster {
           line.reason = "not empty at its turn: it holds " + Joined(parts);
         }
       } else {
-        line = {ForecastLine::kRegValue, r.result.IsGone(), shown, key + "|" + Str(f.name),
-                DescribeDecision(r.decision, false)};
+        line.kind = ForecastLine::kRegValue;
+        line.expectGone = r.result.IsGone();
+        line.reason = DescribeDecision(r.decision, false);
       }
       byItem[r.item].push_back(line);
     }
     for (const RegKept& r : m_plan.regItemsKept) {
-      const RegFields& f = r.fields;
-      const std::string shown = ShortRoot(f.root) + "\\" + Str(f.path) + "\\" + Str(f.name);
-      bool isKey = IsKeyItemType(f.type);
-      byItem[r.item].push_back({isKey ? ForecastLine::kRegKey : ForecastLine::kRegValue, false,
-                                isKey ? shown + "\\" : shown,
-                                Str(f.root) + "\\" + Str(f.path) + (isKey ? "\\" : "|") + Str(f.name),
-                                DescribeDecision(r.decision, false)});
+      ForecastLine line;
+      line.kind = r.fields.IsKey() ? ForecastLine::kRegKey : ForecastLine::kRegValue;
+      // Nothing of an item none of whose readings names anything is there.
+      line.expectGone = r.decision.reason == RemovalReason::NoReadingThere;
+      RegSubjectAndTarget(r.fields, line.subject, line.target);
+      line.reason = DescribeDecision(r.decision, false);
+      byItem[r.item].push_back(line);
     }
     for (const auto& item : byItem)
       m_result.lines.insert(m_result.lines.end(), item.second.begin(), item.second.end());

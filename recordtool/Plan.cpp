@@ -27,21 +27,14 @@ class CPlanObserver : public CRunObserver {
     m_plan.filesKept.push_back(kept);
   }
 
-  void OnRegItemDecided(const CRunItem& entry, const RemovalDecision& decision, bool listed) override {
+  void OnRegItemDecided(const CRunItem& entry, const CRegItemFields& fields, const RemovalDecision& decision,
+                        bool listed) override {
     if (listed) {
       m_regDecisions[entry.number] = decision;
       return;
     }
-    RegKept kept{entry.number, RegFields(), CString(), decision};
-    const struct {
-      LPCSTR key;
-      CString* value;
-    } fields[] = {{item_key::kType, &kept.fields.type}, {item_key::kRoot, &kept.fields.root},
-                  {item_key::kPath, &kept.fields.path}, {item_key::kName, &kept.fields.name}};
-    for (const auto& field : fields) {
-      if (!entry.item->GetValue(field.key, *field.value) && kept.missing.IsEmpty() && decision.remove)
-        kept.missing = field.key;
-    }
+    RegKept kept{entry.number, fields, CString(), decision};
+    if (decision.remove && fields.missing) kept.missing = fields.missing;
     m_plan.regItemsKept.push_back(kept);
   }
 
@@ -100,13 +93,11 @@ class CPlanObserver : public CRunObserver {
     if (result.outcome == Outcome::NotEmpty) m_plan.dirs.back().holds = FolderContents(entry.path.Path());
   }
 
-  void OnRegItemDone(const CRunItem& entry, const CString& text, const RemovalResult& result) override {
-    RegStep step{entry.number, text, RegFields(), m_regDecisions[entry.number], result, {}};
-    RegFields& f = step.fields;
-    SplitRegItemEntry(text, f.type, f.root, f.path, f.name);
-    if (IsKeyItemType(f.type) && result.outcome == Outcome::NotEmpty) {
+  void OnRegItemDone(const CRunItem& entry, const CRegItemFields& fields, const RemovalResult& result) override {
+    RegStep step{entry.number, fields, m_regDecisions[entry.number], result, {}};
+    if (fields.IsKey() && result.outcome == Outcome::NotEmpty) {
       std::vector<CString> subkeys;
-      m_model.KeyContents(RootKeyFromName(f.root), f.path + "\\" + f.name, step.holds, subkeys);
+      m_model.KeyContents(RootKeyFromName(fields.root), KeyItemPath(fields.path, fields.name), step.holds, subkeys);
       for (const CString& subkey : subkeys) step.holds.push_back(subkey + "\\");
     }
     m_plan.regItems.push_back(step);
@@ -259,6 +250,10 @@ const char* ReasonCode(RemovalReason reason) {
     case RemovalReason::NumberUnreadable: return "NumberUnreadable";
     case RemovalReason::DataOutOfRange: return "DataOutOfRange";
     case RemovalReason::UnknownDataType: return "UnknownDataType";
+    case RemovalReason::DefaultValueUnrecorded: return "DefaultValueUnrecorded";
+    case RemovalReason::DefaultValueChanged: return "DefaultValueChanged";
+    case RemovalReason::NoReadingThere: return "NoReadingThere";
+    case RemovalReason::ReadingsAmbiguous: return "ReadingsAmbiguous";
   }
   return "?";
 }

@@ -12,6 +12,7 @@
 #include "removal/PathRules.h"
 #include "removal/RemovalDecision.h"
 #include "removal/RemovalOutcome.h"
+#include "removal/RegItemFields.h"
 #include "removal/RegistryRemoval.h"
 #include "removal/ShellObjectRemoval.h"
 #include "run/RunningPrograms.h"
@@ -72,26 +73,20 @@ struct DirSkipped {
   CString systemFolder;  // PathVerdict::SystemFolder: the system's folder concerned
 };
 
-struct RegFields {
-  CString type;
-  CString root;
-  CString path;
-  CString name;
-};
-
 struct RegStep {
   int item;  // number of the [RegItem] item
-  CString entry;
-  RegFields fields;  // as the removal splits the entry
+  CRegItemFields fields;  // as the run read them and removes the item by
   RemovalDecision decision;
   RemovalResult result;
   std::vector<CString> holds;  // a key that is NotEmpty: its values and subkeys (these end in "\\") at its turn
 };
 
+// A [RegItem] item the run does not remove: its rule keeps it, or its fields
+// name nothing to act on (Ambiguous and NoReading: see the decision).
 struct RegKept {
   int item;
-  RegFields fields;   // as recorded; absent ones empty
-  CString missing;    // the first of Type, Root, Path, Name the item lacks, when the rule removes it
+  CRegItemFields fields;  // as the run read them; absent ones empty
+  CString missing;        // the first of Type, Root, Path, Name the item lacks, when the rule removes it
   RemovalDecision decision;
 };
 

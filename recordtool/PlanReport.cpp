@@ -73,22 +73,26 @@ std::string SweepRefusalText(const DescFolderPlan& desc) {
   return why.substr(why.find(' ') + 1) + ": nothing is swept";
 }
 
-std::string RegKeyText(const RegFields& f) { return Str(f.root) + "\\" + Str(f.path); }
+std::string RegKeyText(const CRegItemFields& f) { return Str(f.root) + "\\" + Str(f.path); }
 
-std::string RegItemText(const RegFields& f) {
-  if (f.type.CompareNoCase("Key") == 0) return "key " + RegKeyText(f) + "\\" + Str(f.name);
-  return "value " + Quoted(f.name) + " of " + RegKeyText(f);
-}
+std::string RegItemText(const CRegItemFields& f) { return Str(DescribeRegItem(f)); }
 
-ItemKind RegKind(const RegFields& f) { return IsKeyItemType(f.type) ? ItemKind::Key : ItemKind::Value; }
+ItemKind RegKind(const CRegItemFields& f) { return f.IsKey() ? ItemKind::Key : ItemKind::Value; }
 
 std::string RegStepText(const RegStep& r) {
-  if (r.result.outcome == Outcome::PassedOver && RootKeyFromName(r.fields.root) == nullptr && !r.fields.name.IsEmpty())
+  if (r.result.outcome == Outcome::PassedOver && RootKeyFromName(r.fields.root) == nullptr)
     return "nothing: " + RegKeyText(r.fields) + " does not open: " + DescribeOutcome(RegKind(r.fields), r.result);
   if (r.result.outcome == Outcome::PassedOver)
-    return "nothing: its entry " + Quoted(r.entry) + " does not split into Type, Root, Path and a Name";
-  std::string when = IsKeyItemType(r.fields.type) ? " if it holds nothing by then" : "";
+    return "nothing: " + RegItemText(r.fields) + ": " + DescribeOutcome(RegKind(r.fields), r.result);
+  std::string when = r.fields.IsKey() ? " if it holds nothing by then" : "";
   return "delete " + RegItemText(r.fields) + when + Note(RegKind(r.fields), r.result) + HoldsNote(r.holds);
+}
+
+// Why a registry item the run does not remove stays, as the plan heads it.
+std::string RegKeptLabel(const RemovalDecision& d) {
+  if (d.reason == RemovalReason::ReadingsAmbiguous) return "not removed: ";
+  if (d.reason == RemovalReason::NoReadingThere) return "not there: ";
+  return "stays: ";
 }
 
 std::string ShellStepText(const ShellStep& s) {
@@ -181,6 +185,8 @@ std::string PlanText(const Plan& plan) {
   for (const RegStep& r : plan.regItems) {
     line("   RegItem item " + std::to_string(r.item) + ": " + RegStepText(r));
     line("      goes: " + DescribeDecision(r.decision, false));
+    const std::string reading = DescribeReading(r.fields);
+    if (!reading.empty()) line("      " + Str(reading.c_str()));
   }
   line("   Registry items kept: " + Count(plan.regItemsKept.size()));
   for (const RegKept& r : plan.regItemsKept) {
@@ -190,7 +196,9 @@ std::string PlanText(const Plan& plan) {
       line("      stays: the rule would remove it (" + DescribeDecision(r.decision, false) + "), but it has no " +
            Str(r.missing));
     else
-      line("      stays: " + DescribeDecision(r.decision, false));
+      line("      " + RegKeptLabel(r.decision) + DescribeDecision(r.decision, false));
+    const std::string reading = DescribeReading(r.fields);
+    if (!reading.empty()) line("      " + Str(reading.c_str()));
   }
 
   line("");
@@ -275,9 +283,16 @@ void DecisionJson(CJsonWriter& json, const RemovalDecision& d, bool file) {
     case RemovalReason::MissingValueField:
       json.String("missingKey", d.missingKey);
       break;
+    case RemovalReason::DefaultValueUnrecorded:
+      json.String("missingKey", d.missingKey);
+      break;
+    case RemovalReason::ReadingsAmbiguous:
+      json.Number("readings", d.readings);
+      break;
     case RemovalReason::ValueChanged:
     case RemovalReason::ValueUnchanged:
     case RemovalReason::NumberUnreadable:
+    case RemovalReason::DefaultValueChanged:
       json.Number("dataType", d.dataType);
       if (d.dataType == kDataTypeNumber) {
         json.Number("installed", d.recordedNumber);
@@ -318,11 +333,39 @@ void StringArrayJson(CJsonWriter& json, const char* name, const std::vector<CStr
   json.EndArray();
 }
 
-void RegFieldsJson(CJsonWriter& json, const RegFields& f) {
+const char* ReadingName(RegFieldsReading reading) {
+  switch (reading) {
+    case RegFieldsReading::AsRecorded: return "asRecorded";
+    case RegFieldsReading::Incomplete: return "incomplete";
+    case RegFieldsReading::Unsettled: return "unsettled";
+    case RegFieldsReading::Resolved: return "resolved";
+    case RegFieldsReading::NoReading: return "noReading";
+    case RegFieldsReading::Ambiguous: return "ambiguous";
+  }
+  return "?";
+}
+
+// The fields as the run read them: Path and Name held as one text come with
+// that text, how they were read, and the readings that name something.
+void RegFieldsJson(CJsonWriter& json, const CRegItemFields& f) {
   json.String("type", f.type);
   json.String("root", f.root);
   json.String("path", f.path);
   json.String("name", f.name);
+  json.Bool("defaultValue", f.IsDefaultValue());
+  json.String("reading", ReadingName(f.reading));
+  if (f.pathAndName.IsEmpty())
+    json.Null("pathAndName");
+  else
+    json.String("pathAndName", f.pathAndName);
+  json.BeginArray("readingsFound");
+  for (const RegReading& reading : f.found) {
+    json.BeginObject();
+    json.String("path", reading.first);
+    json.String("name", reading.second);
+    json.EndObject();
+  }
+  json.EndArray();
 }
 
 }  // namespace

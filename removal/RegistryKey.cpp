@@ -1,7 +1,23 @@
 #include "removal/RegistryKey.h"
 
 #include <cstring>
-#include <vector>
+
+BOOL ValueText(DWORD type, const std::string& data, CString& text) {
+  text.Empty();
+  if (type != REG_SZ) return FALSE;
+  // The stored text need not end with a NUL; one inside ends it.
+  text = CString(data.data(), static_cast<int>(strnlen(data.data(), data.size())));
+  return TRUE;
+}
+
+BOOL ValueNumber(const std::string& data, DWORD& number) {
+  if (data.size() > sizeof number) return FALSE;
+  // The bytes it has, little-endian, the rest zero.
+  BYTE bytes[4] = {0, 0, 0, 0};
+  std::memcpy(bytes, data.data(), data.size());
+  std::memcpy(&number, bytes, sizeof bytes);
+  return TRUE;
+}
 
 BOOL CRegistryKey::Open(HKEY parent, LPCSTR subKey, InstallationView view) {
   HKEY key = nullptr;
@@ -11,32 +27,31 @@ BOOL CRegistryKey::Open(HKEY parent, LPCSTR subKey, InstallationView view) {
   return TRUE;
 }
 
-BOOL CRegistryKey::QueryString(LPCSTR name, CString& value) const {
-  value.Empty();
-  DWORD type = 0;
+BOOL CRegistryKey::QueryValue(LPCSTR name, DWORD& type, std::string& data) const {
+  DWORD valueType = REG_NONE;
   DWORD size = 0;
-  if (::RegQueryValueExA(m_hKey.Get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-      type != REG_SZ)
+  if (::RegQueryValueExA(m_hKey.Get(), name, nullptr, &valueType, nullptr, &size) != ERROR_SUCCESS) return FALSE;
+  std::string bytes(size, '\0');
+  if (size > 0 && ::RegQueryValueExA(m_hKey.Get(), name, nullptr, &valueType, reinterpret_cast<BYTE*>(&bytes[0]),
+                                     &size) != ERROR_SUCCESS)
     return FALSE;
-  // The stored text need not end with a NUL; the extra zeroed byte ends it.
-  std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-  if (::RegQueryValueExA(m_hKey.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
-                         &size) != ERROR_SUCCESS)
-    return FALSE;
-  value = CString(buffer.data(), static_cast<int>(strnlen(buffer.data(), size)));
+  bytes.resize(size);
+  type = valueType;
+  data.swap(bytes);
   return TRUE;
 }
 
+BOOL CRegistryKey::QueryString(LPCSTR name, CString& value) const {
+  value.Empty();
+  DWORD type = REG_NONE;
+  std::string data;
+  return QueryValue(name, type, data) && ValueText(type, data, value);
+}
+
 BOOL CRegistryKey::QueryDword(LPCSTR name, DWORD* value) const {
-  BYTE bytes[4] = {0, 0, 0, 0};
-  DWORD type = 0;
-  DWORD count = sizeof bytes;
-  if (::RegQueryValueExA(m_hKey.Get(), name, nullptr, &type, bytes, &count) != ERROR_SUCCESS)
-    return FALSE;
-  // The registry fills only count bytes; the rest stay zero, so a shorter
-  // value reads as the little-endian number of the bytes it has.
-  std::memcpy(value, bytes, sizeof bytes);
-  return TRUE;
+  DWORD type = REG_NONE;
+  std::string data;
+  return QueryValue(name, type, data) && ValueNumber(data, *value);
 }
 
 BOOL CRegistryKey::DeleteSubKey(LPCSTR name) const {

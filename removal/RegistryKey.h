@@ -3,9 +3,20 @@
 // at all and its items stay.
 #pragma once
 
+#include <string>
+
 #include "platform/CString.h"
 #include "platform/UniqueHandle.h"
 #include "removal/InstallationView.h"
+
+// How the rules read a value's bytes, wherever they come from (the machine
+// or the preview's model), so that the uninstall and the stamp read alike.
+// A text: a REG_SZ value up to its first NUL; FALSE (text emptied) for any
+// other type, REG_EXPAND_SZ too.
+BOOL ValueText(DWORD type, const std::string& data, CString& text);
+// A number: a value of at most 4 bytes, whatever its type, a shorter one
+// zero-extended; FALSE (number untouched) for a longer one.
+BOOL ValueNumber(const std::string& data, DWORD& number);
 
 class CRegistryKey {
  public:
@@ -21,11 +32,14 @@ class CRegistryKey {
   void Close() { m_hKey.Close(); }
   HKEY Handle() const { return m_hKey.Get(); }
 
-  // Empties value, then reads a REG_SZ value into it (up to its first NUL).
-  // FALSE for a missing value and for any other type, REG_EXPAND_SZ too.
+  // Reads a value's type and bytes; FALSE (both untouched) when it is
+  // missing or cannot be read.
+  BOOL QueryValue(LPCSTR name, DWORD& type, std::string& data) const;
+  // Empties value, then reads a REG_SZ value into it (ValueText). FALSE for
+  // a missing value and for any other type.
   BOOL QueryString(LPCSTR name, CString& value) const;
-  // Reads a value of at most 4 bytes, whatever its type; a shorter one is
-  // zero-extended. FALSE (value untouched) when it is missing or longer.
+  // Reads a value as a number (ValueNumber). FALSE (value untouched) when it
+  // is missing or longer than 4 bytes.
   BOOL QueryDword(LPCSTR name, DWORD* value) const;
   // Deletes the subkey name, which must have no subkeys of its own.
   BOOL DeleteSubKey(LPCSTR name) const;

@@ -1,17 +1,5 @@
 #include "removal/RegistryRemoval.h"
 
-#include "recordfile/RecordText.h"
-
-namespace {
-
-CString SubKeyPath(const CString& path, const CString& name) {
-  CString fullPath;
-  fullPath.Format("%s\\%s", static_cast<LPCSTR>(path), static_cast<LPCSTR>(name));
-  return fullPath;
-}
-
-}  // namespace
-
 HKEY RootKeyFromName(CString name) {
   if (name == "HKEY_LOCAL_MACHINE") return HKEY_LOCAL_MACHINE;
   if (name == "HKEY_CLASSES_ROOT") return HKEY_CLASSES_ROOT;
@@ -19,25 +7,18 @@ HKEY RootKeyFromName(CString name) {
   return nullptr;
 }
 
-BOOL SplitRegItemEntry(CString entry, CString& type, CString& root, CString& path, CString& name) {
-  return SplitFirst(entry, type, ",") && SplitFirst(entry, root, ",") && SplitFirst(entry, path, ",") &&
-         SplitFirst(entry, name, ",");
-}
-
 bool IsKeyItemType(const CString& type) { return type.CompareNoCase("Key") == 0; }
 
-RemovalResult RemoveRegItem(CString entry, CRemovalSystem& system) {
-  CString type, root, path, name;
-  // An entry short of a field names nothing to act on.
-  if (!SplitRegItemEntry(entry, type, root, path, name)) return RemovalResult::Of(Outcome::PassedOver, ERROR_INVALID_DATA);
-  return RemoveRegEntry(type, root, path, name, system);
-}
+CString KeyItemPath(const CString& path, const CString& name) { return path + "\\" + name; }
 
 RemovalResult RemoveRegEntry(CString type, CString root, CString path, CString name, CRemovalSystem& system) {
   HKEY rootKey = RootKeyFromName(root);
   if (!rootKey) return RemovalResult::Of(Outcome::PassedOver);
   const bool isKey = IsKeyItemType(type);
-  const CString subKey = isKey ? SubKeyPath(path, name) : CString();
+  // A key item without a Name would name its parent key, which the
+  // installation did not make.
+  if (isKey && name.IsEmpty()) return RemovalResult::Of(Outcome::PassedOver, ERROR_INVALID_DATA);
+  const CString subKey = isKey ? KeyItemPath(path, name) : CString();
   LONG opened = system.OpenKeyForWrite(rootKey, path);
   if (opened != ERROR_SUCCESS) {
     // Nothing can be deleted. That is a failure when the item is there and

@@ -1,7 +1,9 @@
-// Removal of the registry items that the installation wrote. An entry of the
-// registry-item list reads "Type,Root,Path,Name". A "Key" item goes only
-// when it holds neither a subkey nor a value; any other item is a value and
-// is deleted outright. A parent key is never touched.
+// Removal of the registry items that the installation wrote, each named by
+// its fields (RegItemFields.h), never by a text joined from them: a comma
+// may stand inside a Path or a Name. A "Key" item goes only when it holds
+// neither a subkey nor a value; any other item is a value and is deleted
+// outright (an empty Name: the key's default value). A parent key is never
+// touched.
 #pragma once
 
 #include "platform/CString.h"
@@ -12,23 +14,19 @@
 // names (case counts); null for any other text.
 HKEY RootKeyFromName(CString name);
 
-// The four fields of an entry, taken off the front at each ",": the Name
-// ends at the next "," and anything after it is ignored. FALSE when the
-// entry runs out first (fewer than four fields, or an empty Name).
-BOOL SplitRegItemEntry(CString entry, CString& type, CString& root, CString& path, CString& name);
-
 // A "Key" item (the type in any letter case), as opposed to a value.
 bool IsKeyItemType(const CString& type);
 
-// Removes the item an entry describes: PassedOver when the entry has fewer
-// than four fields (an empty Name included); otherwise as RemoveRegEntry.
-RemovalResult RemoveRegItem(CString entry, CRemovalSystem& system);
+// The key a "Key" item names: its Name below its Path.
+CString KeyItemPath(const CString& path, const CString& name);
 
-// The same from the four fields. A value: Removed, NotThere, or Failed
-// (with the error of the deletion, or of opening its key for writing while
-// the value is there). A "Key": Removed when it held nothing and went,
-// NotEmpty when it still holds a value or subkey (it stays by rule),
-// NotThere, or Failed. PassedOver for a root that names no predefined key.
+// Removes the item the four fields name. A value: Removed, NotThere, or
+// Failed (with the error of the deletion, or of opening its key for
+// writing while the value is there). A "Key": Removed when it held nothing
+// and went, NotEmpty when it still holds a value or subkey (it stays by
+// rule), NotThere, or Failed. PassedOver for a root that names no
+// predefined key, and (with ERROR_INVALID_DATA) for a "Key" whose Name is
+// empty, which would name its parent.
 RemovalResult RemoveRegEntry(CString type, CString root, CString path, CString name, CRemovalSystem& system);
 
 // True when path opens below root and has neither a subkey nor a value. An

@@ -1,6 +1,7 @@
 #include "removal/RemovalDecision.h"
 
 #include <cstring>
+#include <string>
 
 #include "recordfile/Numbers.h"
 #include "recordfile/RecordNames.h"
@@ -8,6 +9,7 @@
 #include "removal/PathRules.h"
 #include "removal/RegistryKey.h"
 #include "removal/RegistryRemoval.h"
+#include "removal/Win32RemovalSystem.h"
 
 namespace {
 
@@ -80,46 +82,57 @@ void DecideByFileDate(const CSetupItem* item, const CCheckedPath& file, Installa
     Settle(decision, FALSE, RemovalReason::FileChanged);
 }
 
-void DecideByLiveValue(const CSetupItem* item, InstallationView view, RemovalDecision& decision) {
-  CString root, path, dataType, data, name;
+void DecideByLiveValue(const CSetupItem* item, const CRegItemFields& fields, CRemovalSystem& system,
+                       RemovalDecision& decision) {
+  // Path and Name count as present where the item holds them as one text.
+  const bool joined = item->FindValue(item_key::kPathAndName) != nullptr;
+  auto has = [item](LPCSTR key) { return item->FindValue(key) != nullptr; };
+  CString dataType, data;
   const struct {
     LPCSTR key;
-    CString* value;
-  } fields[] = {{item_key::kRoot, &root},
-                  {item_key::kPath, &path},
-                  {item_key::kDataType, &dataType},
-                  {item_key::kData, &data},
-                  {item_key::kName, &name}};
-  for (const auto& field : fields) {
-    if (!item->GetValue(field.key, *field.value)) {
+    bool present;
+  } order[] = {{item_key::kRoot, has(item_key::kRoot)},
+               {item_key::kPath, has(item_key::kPath) || (joined && !has(item_key::kName))},
+               {item_key::kDataType, item->GetValue(item_key::kDataType, dataType) != FALSE},
+               {item_key::kData, item->GetValue(item_key::kData, data) != FALSE},
+               {item_key::kName, has(item_key::kName) || (joined && !has(item_key::kPath))}};
+  for (const auto& field : order) {
+    if (!field.present) {
       decision.missingKey = field.key;
       Settle(decision, FALSE, RemovalReason::MissingValueField);
       return;
     }
   }
 
-  HKEY rootKey = RootKeyFromName(root);
+  HKEY rootKey = RootKeyFromName(fields.root);
   if (!rootKey) {
     Settle(decision, FALSE, RemovalReason::UnknownRoot);
     return;
   }
-  CRegistryKey key;
-  if (!key.Open(rootKey, path, view)) {
+  // Path and Name held as one text name no key until one reading settles
+  // them. The key is opened as the removal opens it: one that does not open
+  // for writing keeps its items.
+  const bool unsettled = fields.reading == RegFieldsReading::Unsettled ||
+                         fields.reading == RegFieldsReading::NoReading || fields.reading == RegFieldsReading::Ambiguous;
+  if (unsettled || system.OpenKeyForWrite(rootKey, fields.path) != ERROR_SUCCESS) {
     Settle(decision, FALSE, RemovalReason::KeyDoesNotOpen);
     return;
   }
 
   decision.dataType = ParseInt(dataType);
   decision.recordedText = data;
+  DWORD type = REG_NONE;
+  std::string bytes;
+  const bool read = system.QueryValue(rootKey, fields.path, fields.name, type, bytes) == ERROR_SUCCESS;
   if (decision.dataType == kDataTypeString) {
-    decision.liveValueRead = key.QueryString(name, decision.liveText);
+    decision.liveValueRead = read && ValueText(type, bytes, decision.liveText);
     if (std::strcmp(decision.liveText, decision.recordedText) == 0)
       Settle(decision, TRUE, RemovalReason::ValueUnchanged);
     else
       Settle(decision, FALSE, RemovalReason::ValueChanged);
   } else if (decision.dataType == kDataTypeNumber) {
     const BOOL recorded = ParseDword(data, decision.recordedNumber);
-    decision.liveValueRead = key.QueryDword(name, &decision.liveNumber);
+    decision.liveValueRead = read && ValueNumber(bytes, decision.liveNumber);
     if (!recorded)
       Settle(decision, FALSE, RemovalReason::DataOutOfRange);
     else if (!decision.liveValueRead)
@@ -133,6 +146,24 @@ void DecideByLiveValue(const CSetupItem* item, InstallationView view, RemovalDec
   }
 }
 
+// A key's default value stays unless it holds what was recorded: the live
+// value test's verdict, in the words of a value another program may take
+// over.
+void DecideDefaultValue(RemovalDecision& decision) {
+  switch (decision.reason) {
+    case RemovalReason::ValueChanged:
+    case RemovalReason::NumberUnreadable:
+      Settle(decision, FALSE, RemovalReason::DefaultValueChanged);
+      break;
+    case RemovalReason::MissingValueField:
+      if (decision.missingKey == item_key::kData || decision.missingKey == item_key::kDataType)
+        Settle(decision, FALSE, RemovalReason::DefaultValueUnrecorded);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 bool IsKnownUninstallFlag(int flag) { return flag >= 0 && flag <= 5; }
@@ -141,7 +172,8 @@ bool IsKnownUpdateType(int type) { return type >= 0 && type <= 3; }
 
 BOOL IsDecidedByContent(const CSetupItem* item) {
   RemovalDecision decision;
-  return !DecideByFlags(item, decision);
+  if (!DecideByFlags(item, decision)) return TRUE;
+  return decision.remove && RecordedRegItemFields(item).IsDefaultValue();
 }
 
 RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& file, InstallationView view) {
@@ -162,10 +194,31 @@ RemovalDecision DecideFileRemoval(const CSetupItem* item) {
   return DecideFileRemoval(item, CCheckedPath(fileName ? *fileName : CString()), InstallationView::Own);
 }
 
-RemovalDecision DecideRegItemRemoval(const CSetupItem* item, InstallationView view) {
+RemovalDecision DecideRegItemRemoval(const CSetupItem* item, const CRegItemFields& fields, CRemovalSystem& system) {
   RemovalDecision decision;
-  if (!DecideByFlags(item, decision)) DecideByLiveValue(item, view, decision);
+  decision.keyItem = fields.IsKey();
+  decision.defaultValue = fields.IsDefaultValue();
+  const bool byFlags = DecideByFlags(item, decision);
+  // A flag that keeps the item keeps it under any reading of its fields.
+  if (byFlags && !decision.remove) return decision;
+  if (fields.reading == RegFieldsReading::NoReading) {
+    Settle(decision, FALSE, RemovalReason::NoReadingThere);
+    return decision;
+  }
+  if (fields.reading == RegFieldsReading::Ambiguous) {
+    decision.readings = static_cast<int>(fields.found.size());
+    Settle(decision, FALSE, RemovalReason::ReadingsAmbiguous);
+    return decision;
+  }
+  if (byFlags && !decision.defaultValue) return decision;
+  DecideByLiveValue(item, fields, system, decision);
+  if (decision.defaultValue) DecideDefaultValue(decision);
   return decision;
+}
+
+RemovalDecision DecideRegItemRemoval(const CSetupItem* item, InstallationView view) {
+  CWin32RemovalSystem system(view);
+  return DecideRegItemRemoval(item, ReadRegItemFields(item, system), system);
 }
 
 RemovalDecision DecideRegItemRemoval(const CSetupItem* item) {

@@ -14,6 +14,13 @@
 // A flag text without digits reads as 0. The content test of a file compares
 // its last-write time with "ModifyDate"; that of a registry item compares the
 // live value with "Data".
+//
+// A registry item is decided on its fields as the run reads them
+// (RegItemFields.h): where its Path and Name are not settled, the flags may
+// keep it, and nothing else is decided. A key's default value (a value with
+// an empty Name) goes only while it still holds the recorded "Data",
+// whatever the flag: another program may have taken the file type or
+// setting over since.
 #pragma once
 
 #include "platform/CString.h"
@@ -21,6 +28,8 @@
 #include "recordfile/SetupItem.h"
 #include "removal/InstallationView.h"
 #include "removal/PathRules.h"
+#include "removal/RegItemFields.h"
+#include "removal/RemovalSystem.h"
 
 // "DataType" of a [RegItem] item: how its "Data" is compared with the live
 // value.
@@ -67,6 +76,16 @@ enum class RemovalReason {
   NumberUnreadable,   // leave: "DataType" 1 and the value is missing or longer than 4 bytes
   DataOutOfRange,     // leave: "DataType" 1 and "Data" is a number that names no 32 bits
   UnknownDataType,    // leave: "DataType" is neither 0 (string) nor 1 (number)
+
+  // A key's default value, which goes only while it holds what the
+  // installation wrote, whatever the flag.
+  DefaultValueUnrecorded,  // leave: no "Data" (or "DataType") is recorded to compare it with
+  DefaultValueChanged,     // leave: it no longer holds "Data": another program may have taken it over
+
+  // Path and Name as one text (RegItemFields.h), where the flags do not
+  // keep the item.
+  NoReadingThere,   // leave: no reading names anything on the machine: nothing of it is there
+  ReadingsAmbiguous,  // leave: several do (readings); nothing is touched, and it counts as not removed
 };
 
 struct RemovalDecision {
@@ -94,6 +113,11 @@ struct RemovalDecision {
   // FALSE); for 1 the numbers, "Data" read as ParseDword reads it
   // (recordedNumber is 0 when it is out of range).
   CString missingKey;
+  // A key's default value: the live value test runs whatever the flag.
+  BOOL defaultValue = FALSE;
+  // A "Key" item; ReadingsAmbiguous: how many readings name something.
+  BOOL keyItem = FALSE;
+  int readings = 0;
   int dataType = 0;
   BOOL liveValueRead = FALSE;
   CString recordedText;
@@ -102,9 +126,10 @@ struct RemovalDecision {
   DWORD liveNumber = 0;
 };
 
-// TRUE when the flag rule leaves the decision to the content test (flag 3,
-// or 5 with "UpdateType" absent or 1): only then does the uninstall compare
-// the item with the file or the registry.
+// TRUE when the uninstall compares the item with the file or the registry:
+// the flag rule leaves the decision to the content test (flag 3, or 5 with
+// "UpdateType" absent or 1), or the item is a key's default value (a value
+// with an empty Name) that the flag does not keep.
 BOOL IsDecidedByContent(const CSetupItem* item);
 
 // The decision for a [CopyFile] item whose "FileName" was checked as file.
@@ -116,8 +141,12 @@ RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& fi
 // view.
 RemovalDecision DecideFileRemoval(const CSetupItem* item);
 
-// The decision for a [RegItem] item. Reads the registry when the live value
-// test applies, in the installation's view.
+// The decision for a [RegItem] item on its fields as the run reads them.
+// Reads the live value through system when the live value test applies, and
+// for a key's default value the flag does not keep.
+RemovalDecision DecideRegItemRemoval(const CSetupItem* item, const CRegItemFields& fields, CRemovalSystem& system);
+// The same, the fields read and the live value tested on the machine, in
+// the installation's view.
 RemovalDecision DecideRegItemRemoval(const CSetupItem* item, InstallationView view);
 // The same in this program's own view.
 RemovalDecision DecideRegItemRemoval(const CSetupItem* item);

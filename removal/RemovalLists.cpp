@@ -9,6 +9,7 @@
 #include "removal/PathRules.h"
 #include "removal/RemovalDecision.h"
 #include "removal/ShellObjectRemoval.h"
+#include "removal/Win32RemovalSystem.h"
 
 BOOL GetComponentKind(const CSetupItem* item, UINT& kind) {
   CString regType;
@@ -43,14 +44,15 @@ BOOL GetCreatedDir(const CSetupItem* item, CString& dir) {
   return TRUE;
 }
 
-BOOL MakeRegItemEntry(const CSetupItem* item, CString& entry) {
-  CString type, root, path, name;
-  if (!item->GetValue(item_key::kType, type) || !item->GetValue(item_key::kRoot, root) ||
-      !item->GetValue(item_key::kPath, path) || !item->GetValue(item_key::kName, name))
-    return FALSE;
-  entry.Format("%s,%s,%s,%s", static_cast<LPCSTR>(type), static_cast<LPCSTR>(root),
-               static_cast<LPCSTR>(path), static_cast<LPCSTR>(name));
+BOOL MakeRegItemEntry(const CRegItemFields& fields, CString& entry) {
+  if (!fields.Settled()) return FALSE;
+  entry.Format("%s,%s,%s,%s", static_cast<LPCSTR>(fields.type), static_cast<LPCSTR>(fields.root),
+               static_cast<LPCSTR>(fields.path), static_cast<LPCSTR>(fields.name));
   return TRUE;
+}
+
+BOOL MakeRegItemEntry(const CSetupItem* item, CString& entry) {
+  return MakeRegItemEntry(RecordedRegItemFields(item), entry);
 }
 
 BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry) {
@@ -81,11 +83,12 @@ BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decisi
   return TRUE;
 }
 
-BOOL GetRegItemEntry(const CSetupItem* item, CString& entry, RemovalDecision& decision, InstallationView view) {
+BOOL GetRegItemEntry(const CSetupItem* item, CRegItemFields& fields, RemovalDecision& decision, CRemovalSystem& system) {
+  fields = ReadRegItemFields(item, system);
   // The rule first: its live value test runs even for an item that then
   // turns out to lack a field of its entry.
-  decision = DecideRegItemRemoval(item, view);
-  return decision.remove && MakeRegItemEntry(item, entry);
+  decision = DecideRegItemRemoval(item, fields, system);
+  return decision.remove && fields.Settled();
 }
 
 BOOL CSetupInfo::IsFileRemovable(const CSetupItem* item) const {
@@ -126,11 +129,14 @@ void CSetupInfo::GetDirList(CStringArray& dirs) const {
 }
 
 void CSetupInfo::GetRegItemList(CStringArray& items) const {
+  CWin32RemovalSystem system(ViewOf(*this));
   POSITION pos = m_lstRegItem.GetHeadPosition();
   while (pos) {
-    CString entry;
+    CRegItemFields fields;
     RemovalDecision decision;
-    if (GetRegItemEntry(m_lstRegItem.GetNext(pos), entry, decision, ViewOf(*this))) items.Add(entry);
+    CString entry;
+    if (GetRegItemEntry(m_lstRegItem.GetNext(pos), fields, decision, system) && MakeRegItemEntry(fields, entry))
+      items.Add(entry);
   }
 }
 

@@ -1,13 +1,16 @@
 // What makes an item of the record file an entry of one of the removal
 // lists, and the entry's text. The list queries of CSetupInfo (declared with
 // the document) are built on these and on RemovalDecision.h; composite
-// entries join their fields with "," as they stand, without escaping.
+// entries join their fields with "," as they stand, without escaping, to be
+// shown: the run acts on the fields themselves.
 #pragma once
 
 #include "platform/CString.h"
 #include "recordfile/SetupItem.h"
 #include "removal/PathRules.h"
+#include "removal/RegItemFields.h"
 #include "removal/RemovalDecision.h"
+#include "removal/RemovalSystem.h"
 
 // A [CopyFile] item is a self-registering component when its "RegType"
 // reads as a number above 0; kind becomes that number. kind is untouched
@@ -33,9 +36,12 @@ CCheckedPath CheckShellObjPath(const CSetupItem* item);
 // a path the run does not act on (CheckItemFolder).
 BOOL GetCreatedDir(const CSetupItem* item, CString& dir);
 
-// "Type,Root,Path,Name" of a [RegItem] item; FALSE (entry untouched) unless
-// all four are present. Empty values are allowed.
+// "Type,Root,Path,Name" of a [RegItem] item's fields as they stand; FALSE
+// (entry untouched) unless all four are present. Empty values are allowed.
+// The text is for showing a list: a comma may stand inside a field, so the
+// run never takes it apart again.
 BOOL MakeRegItemEntry(const CSetupItem* item, CString& entry);
+BOOL MakeRegItemEntry(const CRegItemFields& fields, CString& entry);
 
 // "Type,Path" of a [ShellObj] item; FALSE (entry untouched) unless both are
 // present.
@@ -60,7 +66,9 @@ BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind);
 // tells why it goes or stays; the file is read in the installation's view.
 BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision, InstallationView view);
 
-// A registry item to remove: "Type,Root,Path,Name". decision is the rule's,
-// the live value read in the installation's view; an item the rule removes
-// is still no entry without all four fields.
-BOOL GetRegItemEntry(const CSetupItem* item, CString& entry, RemovalDecision& decision, InstallationView view);
+// A registry item to remove: its fields as the run reads them (a Path and
+// Name held as one text settled against the registry through system), and
+// the rule's decision on them. An item the rule removes is still no entry
+// where its fields are not settled: it lacks one, or its Path and Name have
+// no one reading on the machine.
+BOOL GetRegItemEntry(const CSetupItem* item, CRegItemFields& fields, RemovalDecision& decision, CRemovalSystem& system);

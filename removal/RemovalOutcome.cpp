@@ -11,6 +11,7 @@ const char* OutcomeName(Outcome outcome) {
     case Outcome::NotEmpty: return "notEmpty";
     case Outcome::IsLink: return "isLink";
     case Outcome::Failed: return "failed";
+    case Outcome::Ambiguous: return "ambiguous";
     case Outcome::AtRestart: return "atRestart";
     case Outcome::Kept: return "kept";
     case Outcome::LeftToCleanup: return "leftToCleanup";
@@ -30,6 +31,7 @@ ItemEnd EndOf(Outcome outcome) {
     case Outcome::Kept:
       return ItemEnd::KeptByRule;
     case Outcome::Failed:
+    case Outcome::Ambiguous:
       return ItemEnd::Failed;
     case Outcome::AtRestart:
       return ItemEnd::AtRestart;

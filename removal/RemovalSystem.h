@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/CString.h"
@@ -75,6 +76,12 @@ class CRemovalSystem {
   // (ERROR_FILE_NOT_FOUND: no such key or value; ERROR_DATATYPE_MISMATCH:
   // the value is no REG_DWORD).
   virtual LONG QueryNumber(HKEY root, const CString& path, const CString& name, DWORD& value) = 0;
+  // Reads a value as the registry holds it: ERROR_SUCCESS with its type and
+  // its bytes, or the error (ERROR_FILE_NOT_FOUND: no such key or value).
+  // An empty name is the key's default value. How the rules read the bytes
+  // is theirs (RegistryKey.h): the machine and the preview's model answer
+  // the same question.
+  virtual LONG QueryValue(HKEY root, const CString& path, const CString& name, DWORD& type, std::string& data) = 0;
   // Writes a REG_DWORD value into the key path, opened with read and write
   // access.
   virtual LONG SetNumber(HKEY root, const CString& path, const CString& name, DWORD value) = 0;

@@ -5,12 +5,7 @@
 #include <vector>
 
 #include "platform/Mbcs.h"
-#include "recordfile/RecordText.h"
 #include "removal/FileRemoval.h"
-
-BOOL SplitShellObjEntry(CString entry, CString& type, CString& path) {
-  return SplitFirst(entry, type, ",") && SplitFirst(entry, path, ",");
-}
 
 ShellObjectKind ShellObjectKindOf(const CString& type) {
   if (type.CompareNoCase("Group") == 0) return ShellObjectKind::Group;
@@ -18,13 +13,8 @@ ShellObjectKind ShellObjectKindOf(const CString& type) {
   return ShellObjectKind::Other;
 }
 
-RemovalResult RemoveShellObject(CString entry, BOOL notify, CRemovalSystem& system) {
-  CString type, path;
-  if (!SplitShellObjEntry(entry, type, path)) return RemovalResult::Of(Outcome::PassedOver);
-  return RemoveShellObjectOfType(type, path, notify, system);
-}
-
-RemovalResult RemoveShellObjectOfType(CString type, CString path, BOOL notify, CRemovalSystem& system) {
+RemovalResult RemoveShellObjectOfType(const CString& type, const CString& path, const CString& recorded, BOOL notify,
+                                      CRemovalSystem& system) {
   RemovalResult result;
   switch (ShellObjectKindOf(type)) {
     case ShellObjectKind::Group:
@@ -37,7 +27,7 @@ RemovalResult RemoveShellObjectOfType(CString type, CString path, BOOL notify, C
       return RemovalResult::Of(Outcome::PassedOver);
   }
   if (notify) {
-    std::vector<char> writable(static_cast<LPCSTR>(path), static_cast<LPCSTR>(path) + path.GetLength() + 1);
+    std::vector<char> writable(static_cast<LPCSTR>(recorded), static_cast<LPCSTR>(recorded) + recorded.GetLength() + 1);
     NotifyShellRemoved(SHCNE_DELETE | SHCNE_RMDIR, writable.data(), system);
   }
   return result;

@@ -1,32 +1,28 @@
-// Removal of the program groups and shortcuts that the installation made. An
-// entry of the shell-object list reads "Type,Path"; the type is "Group" or
-// "Shortcut" in any letter case. After each recognised object the shell is
-// told, so that open views drop it at once.
+// Removal of the program groups and shortcuts that the installation made,
+// each named by the Type and Path of its [ShellObj] item (the Path may hold
+// commas); the type is "Group" or "Shortcut" in any letter case. After each
+// recognised object the shell is told, so that open views drop it at once.
 #pragma once
 
 #include "platform/CString.h"
 #include "removal/RemovalOutcome.h"
 #include "removal/RemovalSystem.h"
 
-// The two fields of an entry: the Type before the first "," and the Path,
-// which ends at the next ",". FALSE when there is no Path.
-BOOL SplitShellObjEntry(CString entry, CString& type, CString& path);
-
 enum class ShellObjectKind { Group, Shortcut, Other };
 // "Group" or "Shortcut" in any letter case; Other for every other type,
 // which is not removed.
 ShellObjectKind ShellObjectKindOf(const CString& type);
 
-// Removes the object an entry describes: PassedOver when the entry has no
-// Path (no "," or nothing after it) or names another type; otherwise as
-// RemoveShellObjectOfType.
-RemovalResult RemoveShellObject(CString entry, BOOL notify, CRemovalSystem& system);
-
-// The same from the two fields. For a recognised type, notify sends the two
-// notifications whether or not the object went. A shortcut: as
-// DeleteShortcut; a group: as RemoveGroupFolder; PassedOver for any other
-// type.
-RemovalResult RemoveShellObjectOfType(CString type, CString path, BOOL notify, CRemovalSystem& system);
+// Removes the object of a type at path, the path the run checked: a
+// shortcut as DeleteShortcut, a group as RemoveGroupFolder, PassedOver for
+// any other type. For a recognised type, notify sends the two
+// notifications (NotifyShellRemoved) whether or not the object went, about
+// recorded, the path as the record spells it: the shell is told of the
+// object it was told of when it was made, and a group recorded with a
+// trailing backslash names itself, not its parent, as the folder that
+// changed.
+RemovalResult RemoveShellObjectOfType(const CString& type, const CString& path, const CString& recorded, BOOL notify,
+                                      CRemovalSystem& system);
 
 // Deletes a shortcut file as it is: a read-only one stays. Removed,
 // NotThere, or Failed.

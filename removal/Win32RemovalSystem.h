@@ -40,6 +40,7 @@ class CWin32RemovalSystem : public CRemovalSystem {
   BOOL ValueExists(HKEY root, const CString& path, const CString& name) override;
   BOOL ListValueNames(HKEY root, const CString& path, std::vector<CString>& names) override;
   LONG QueryNumber(HKEY root, const CString& path, const CString& name, DWORD& value) override;
+  LONG QueryValue(HKEY root, const CString& path, const CString& name, DWORD& type, std::string& data) override;
   LONG SetNumber(HKEY root, const CString& path, const CString& name, DWORD value) override;
   BOOL HasSubkeys(HKEY root, const CString& path) override;
   LONG RemoveValue(HKEY root, const CString& path, const CString& name) override;

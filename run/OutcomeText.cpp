@@ -58,7 +58,54 @@ std::string DescribeFailure(ItemKind kind, DWORD error) {
   return "cannot be removed (" + DescribeError(error) + "): it stays";
 }
 
+// The rule for a key's default value, after the flag that lets it go.
+std::string DefaultValueRule(const RemovalDecision& d) {
+  std::string flag = "Uninstall " + std::to_string(d.uninstall);
+  if (d.hasUpdateType) flag += " with UpdateType " + std::to_string(d.updateType);
+  const bool contentTest =
+      d.hasUninstall && (d.uninstall == 3 || (d.uninstall == 5 && (!d.hasUpdateType || d.updateType == 1)));
+  std::string first = !d.hasUninstall ? "no Uninstall flag is recorded"
+                      : contentTest   ? flag + " asks for the live value test"
+                                      : flag + ": the rule removes it";
+  return first + ", and a key's default value goes only while it still holds what the installation wrote: ";
+}
+
+std::string Readings(const std::vector<RegReading>& readings) {
+  std::string text;
+  for (const RegReading& reading : readings)
+    text += (text.empty() ? "" : "; ") + std::string("Path ") + Quoted(reading.first) + ", Name " +
+            Quoted(reading.second);
+  return text;
+}
+
 }  // namespace
+
+CString DescribeRegItem(const CRegItemFields& f) {
+  if (!f.Settled() && f.reading != RegFieldsReading::Incomplete)
+    return (f.IsKey() ? "key " : "value of ") + f.root + "\\" + f.pathAndName + " (Path and Name as written)";
+  if (f.IsKey()) return "key " + f.root + "\\" + f.path + "\\" + f.name;
+  if (f.name.IsEmpty() && f.reading != RegFieldsReading::Incomplete) return "value (Default) of " + f.root + "\\" + f.path;
+  return "value \"" + f.name + "\" of " + f.root + "\\" + f.path;
+}
+
+std::string DescribeReading(const CRegItemFields& f) {
+  const std::string what = f.IsKey() ? "a key" : "a value";
+  switch (f.reading) {
+    case RegFieldsReading::Resolved:
+      return "read as Path " + Quoted(f.path) + ", Name " + Quoted(f.name) + ": the only reading that names " +
+             what + " on this machine";
+    case RegFieldsReading::Ambiguous:
+      return "the readings that name " + what + ": " + Readings(f.found);
+    case RegFieldsReading::NoReading:
+      return "the readings tried: " + Readings(PathAndNameSplits(f.pathAndName));
+    case RegFieldsReading::Unsettled:
+      return "its Path and Name hold commas, and its Root names no key to read them against";
+    case RegFieldsReading::AsRecorded:
+    case RegFieldsReading::Incomplete:
+      break;
+  }
+  return std::string();
+}
 
 std::string DescribeOutcome(ItemKind kind, const RemovalResult& result) {
   switch (result.outcome) {
@@ -73,8 +120,11 @@ std::string DescribeOutcome(ItemKind kind, const RemovalResult& result) {
     case Outcome::PassedOver:
       switch (kind) {
         case ItemKind::File: return "no path: passed over";
-        case ItemKind::Value:
         case ItemKind::Key:
+          if (result.error == ERROR_INVALID_DATA)
+            return "its Name is empty, so it names no key of its own: nothing is touched";
+          return "its Root names none of the keys the uninstaller knows: nothing is touched";
+        case ItemKind::Value:
           if (result.error == ERROR_INVALID_DATA) return "its entry lacks a field: nothing is touched";
           return "its Root names none of the keys the uninstaller knows: nothing is touched";
         case ItemKind::UninstallEntry: return "the record has no GUID: nothing is touched";
@@ -94,6 +144,9 @@ std::string DescribeOutcome(ItemKind kind, const RemovalResult& result) {
       return "a junction or link, not the installation's folder: it stays, and so does what it leads to";
     case Outcome::Failed:
       return DescribeFailure(kind, result.error);
+    case Outcome::Ambiguous:
+      return "its Path and Name hold commas and more than one reading names something on this machine: nothing is "
+             "touched";
     case Outcome::AtRestart:
       if (IsFolderKind(kind)) return "it holds only what goes at the next restart: it is removed after that";
       return "in use now: it is deleted when Windows next starts";
@@ -117,7 +170,9 @@ std::string DescribePlainly(ItemKind kind, const RemovalResult& result, const CS
     case Outcome::PassedOver:
       return "The uninstall information about this is incomplete";
     case Outcome::NotEmpty:
-      if (kind == ItemKind::Key) return "This key still holds settings that are not part of the installation";
+      // What it holds may be the installation's own settings that the
+      // rules keep, such as a default value another program took over.
+      if (kind == ItemKind::Key) return "This key still holds other settings";
       if (kind == ItemKind::Group) return "This group still holds shortcuts that are not part of the installation";
       return "This folder still holds files that are not part of the installation";
     case Outcome::IsLink:
@@ -133,6 +188,8 @@ std::string DescribePlainly(ItemKind kind, const RemovalResult& result, const CS
       if (result.error == ERROR_DIR_NOT_EMPTY && IsRegistryKind(kind)) return "This key still holds other keys";
       if (result.error == ERROR_ACCESS_DENIED) return "Windows denied access" + error;
       return "Windows could not remove this" + error;
+    case Outcome::Ambiguous:
+      return "The uninstall information does not say which setting this is";
     case Outcome::AtRestart:
       if (IsFolderKind(kind)) return "Removed when Windows restarts, with what it holds";
       if (!heldBy.IsEmpty()) return "In use by " + std::string(static_cast<LPCSTR>(heldBy)) + ": removed when Windows restarts";
@@ -170,6 +227,13 @@ std::string DescribeDecisionPlainly(const RemovalDecision& d) {
     case RemovalReason::ValueChanged:
     case RemovalReason::NumberUnreadable:
       return "This setting was changed after installation";
+    case RemovalReason::DefaultValueUnrecorded:
+      return "The installation did not record what this setting held";
+    case RemovalReason::DefaultValueChanged:
+      return "Another program may have taken this setting over";
+    case RemovalReason::ReadingsAmbiguous:
+      return "The uninstall information does not say which setting this is";
+    case RemovalReason::NoReadingThere:
     case RemovalReason::NoUninstallFlag:
     case RemovalReason::FlagRemoves:
     case RemovalReason::NoModifyDate:
@@ -230,7 +294,10 @@ std::string LocalTimeText(const CTime& time) {
 std::string DescribeDecision(const RemovalDecision& d, bool file) {
   std::string flag = "Uninstall " + std::to_string(d.uninstall);
   if (d.hasUpdateType) flag += " with UpdateType " + std::to_string(d.updateType);
-  const std::string test = flag + (file ? " asks for the date test: " : " asks for the live value test: ");
+  std::string test = flag + (file ? " asks for the date test: " : " asks for the live value test: ");
+  // A key's default value is tested whatever the flag.
+  if (d.defaultValue && !file) test = DefaultValueRule(d);
+  const std::string item = d.keyItem ? "a key" : "a value";
   switch (d.reason) {
     case RemovalReason::PathRefused:
       if (d.pathVerdict == PathVerdict::UninstallerFile)
@@ -284,6 +351,23 @@ std::string DescribeDecision(const RemovalDecision& d, bool file) {
              " names no 32-bit number (0 to 4294967295, or -2147483648 to -1), so no value matches it";
     case RemovalReason::UnknownDataType:
       return test + "DataType " + std::to_string(d.dataType) + " is neither 0 (text) nor 1 (number)";
+    case RemovalReason::DefaultValueUnrecorded:
+      return test + "no " + std::string(d.missingKey) + " is recorded to compare it with, so it stays";
+    case RemovalReason::DefaultValueChanged:
+      if (!d.liveValueRead && d.dataType == kDataTypeNumber)
+        return test + "it is longer than 4 bytes, not the installed number " + std::to_string(d.recordedNumber) +
+               ": another program may have taken it over, so it stays";
+      if (d.dataType == kDataTypeNumber)
+        return test + "it no longer holds the installed data: installed " + std::to_string(d.recordedNumber) +
+               ", now " + std::to_string(d.liveNumber) + ": another program may have taken it over, so it stays";
+      return test + "it no longer holds the installed data: installed " + Quoted(d.recordedText) + ", now " +
+             (d.liveValueRead ? Quoted(d.liveText) : std::string("missing or not a text value")) +
+             ": another program may have taken it over, so it stays";
+    case RemovalReason::NoReadingThere:
+      return "its Path and Name hold commas and no reading names " + item + " on this machine: it is not there";
+    case RemovalReason::ReadingsAmbiguous:
+      return "its Path and Name hold commas and " + std::to_string(d.readings) + " readings name " + item +
+             " on this machine: nothing is touched";
   }
   return "?";
 }

@@ -11,6 +11,7 @@
 #include "platform/CString.h"
 #include "platform/CTime.h"
 #include "removal/PathRules.h"
+#include "removal/RegItemFields.h"
 #include "removal/RemovalDecision.h"
 #include "removal/RemovalOutcome.h"
 
@@ -41,6 +42,19 @@ std::string DescribeDecisionPlainly(const RemovalDecision& decision);
 // as recorded and, for a system folder, which one.
 std::string DescribePathVerdict(PathVerdict why, const std::string& field, const CString& path,
                                 const CString& systemFolder);
+
+// A registry item as the user knows it: "key ROOT\path\name", "value
+// "name" of ROOT\path", a key's default value as "value (Default) of
+// ROOT\path", and Path and Name that hold commas and have no one reading as
+// written ("value of ROOT\Software\Acme, Inc.,Size (Path and Name as
+// written)").
+CString DescribeRegItem(const CRegItemFields& fields);
+
+// How the run read Path and Name held as one text, for the line of the
+// item: the one reading ("read as Path "...", Name "...": the only reading
+// that names a value on this machine"), the readings that name something,
+// or those tried; empty for Path and Name as written.
+std::string DescribeReading(const CRegItemFields& fields);
 
 // text in double quotes, with bytes below 0x20 and 0x7F shown as \xNN so
 // that a line break inside a value stays visible. Everything else, paths'

@@ -11,20 +11,6 @@ CString ValueOf(const CSetupItem* item, LPCSTR key) {
   return value ? *value : CString();
 }
 
-struct RegFieldsOf {
-  explicit RegFieldsOf(const CSetupItem* item)
-      : type(ValueOf(item, item_key::kType)),
-        root(ValueOf(item, item_key::kRoot)),
-        path(ValueOf(item, item_key::kPath)),
-        name(ValueOf(item, item_key::kName)) {}
-  bool IsKey() const { return IsKeyItemType(type); }
-  CString Text() const {
-    if (IsKey()) return "key " + root + "\\" + path + "\\" + name;
-    return "value \"" + name + "\" of " + root + "\\" + path;
-  }
-  CString type, root, path, name;
-};
-
 CString Joined(const CString& first, const CString& second) {
   if (first.IsEmpty()) return second;
   if (second.IsEmpty()) return first;
@@ -177,24 +163,46 @@ void CRunReport::OnFileDecided(const CRunItem& entry, const RemovalDecision& dec
   line.result = RemovalResult::Of(there ? Outcome::Kept : Outcome::NotThere);
 }
 
-void CRunReport::OnRegItemDecided(const CRunItem& entry, const RemovalDecision& decision, bool listed) {
-  if (listed && !m_bEveryLine) return;
+void CRunReport::OnRegItemDecided(const CRunItem& entry, const CRegItemFields& fields, const RemovalDecision& decision,
+                                  bool listed) {
+  // A key's default value goes only on its live value test: the log says
+  // so, as it says why a file goes.
+  if (listed && !(m_bEveryLine && decision.defaultValue)) return;
   CReportLine& line = Line(ReportSection::RegItem, entry.number);
-  RegFieldsOf fields(entry.item);
-  line.item = fields.Text();
+  line.item = DescribeRegItem(fields);
   line.kind = fields.IsKey() ? ItemKind::Key : ItemKind::Value;
-  if (listed) return;
+  if (listed) {
+    line.what = DescribeDecision(decision, false).c_str();
+    return;
+  }
+  const std::string reading = DescribeReading(fields);
+  const CString readingNote = reading.empty() ? CString() : CString((" (" + reading + ")").c_str());
+  if (decision.reason == RemovalReason::ReadingsAmbiguous) {
+    // Due to go by its flags, and which key or value it means is not known:
+    // it stays, and not by any rule.
+    line.result = RemovalResult::Of(Outcome::Ambiguous);
+    line.what = DescribeDecision(decision, false).c_str() + readingNote;
+    line.plain = DescribeDecisionPlainly(decision).c_str();
+    return;
+  }
   if (decision.remove) {
-    line.what = "the rule would remove it, but its entry lacks a field, so nothing is touched";
+    line.what = fields.reading == RegFieldsReading::Unsettled
+                    ? DescribeOutcome(line.kind, RemovalResult::Of(Outcome::PassedOver)).c_str()
+                    : "the rule would remove it, but its entry lacks a field, so nothing is touched";
     line.result = RemovalResult::Of(Outcome::PassedOver);
     return;
   }
-  line.what = DescribeDecision(decision, false).c_str();
+  line.what = DescribeDecision(decision, false).c_str() + readingNote;
   line.plain = DescribeDecisionPlainly(decision).c_str();
-  HKEY root = RootKeyFromName(fields.root);
-  bool gone = root && m_pSystem &&
-              !(fields.IsKey() ? m_pSystem->KeyExists(root, fields.path + "\\" + fields.name)
-                               : m_pSystem->ValueExists(root, fields.path, fields.name));
+  bool gone = false;
+  if (fields.reading == RegFieldsReading::NoReading) {
+    gone = true;
+  } else if (fields.reading != RegFieldsReading::Ambiguous) {
+    HKEY root = RootKeyFromName(fields.root);
+    gone = root && m_pSystem &&
+           !(fields.IsKey() ? m_pSystem->KeyExists(root, KeyItemPath(fields.path, fields.name))
+                            : m_pSystem->ValueExists(root, fields.path, fields.name));
+  }
   line.result = RemovalResult::Of(gone ? Outcome::NotThere : Outcome::Kept);
   Forget(ReportSection::RegItem, entry.number, line.result);
 }
@@ -222,6 +230,8 @@ void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict wh
       line.item = ValueOf(entry.item, key);
       line.kind = dirs ? ItemKind::Directory : ItemKind::Shortcut;
       line.what = DescribePathVerdict(why, key, line.item, systemFolder).c_str();
+      if (!dirs && why == PathVerdict::Empty && !entry.item->FindValue(item_key::kType))
+        line.what = "it has no Type: nothing is touched";
       if (why == PathVerdict::UninstallerFile) {
         // The clean-up at the end deletes the uninstaller's own files.
         HandOver(line, entry.path.Path());
@@ -286,12 +296,15 @@ void CRunReport::OnDirDone(const CRunItem& entry, const RemovalResult& result) {
   }
 }
 
-void CRunReport::OnRegItemDone(const CRunItem& entry, const CString&, const RemovalResult& result) {
+void CRunReport::OnRegItemDone(const CRunItem& entry, const CRegItemFields& fields, const RemovalResult& result) {
   if (Forget(ReportSection::RegItem, entry.number, result)) return;
   CReportLine& line = Line(ReportSection::RegItem, entry.number);
-  RegFieldsOf fields(entry.item);
-  line.item = fields.Text();
+  line.item = DescribeRegItem(fields);
+  CString because = line.what;
   Done(line, fields.IsKey() ? ItemKind::Key : ItemKind::Value, result);
+  const std::string reading = DescribeReading(fields);
+  if (!reading.empty()) because = Joined(because, reading.c_str());
+  if (!because.IsEmpty()) line.what = line.what + " (" + because + ")";
 }
 
 void CRunReport::OnShellObjDone(const CRunItem& entry, const RemovalResult& result) {
@@ -311,6 +324,14 @@ void CRunReport::OnShellObjDone(const CRunItem& entry, const RemovalResult& resu
 }
 
 void CRunReport::OnUninstallKeyDone(const CString& guid, const RemovalResult& result) {
+  if (guid.IsEmpty()) {
+    // No GUID, no Uninstall entry of the installation's: nothing to remove,
+    // and nothing that stays.
+    CReportLine& line = AddWholeLine(ReportSection::Whole, ItemKind::UninstallEntry, "Uninstall entry");
+    line.note = true;
+    line.what = "none: the record has no GUID, so there is no entry to remove";
+    return;
+  }
   CReportLine& line = AddWholeLine(ReportSection::Whole, ItemKind::UninstallEntry,
                                    "Uninstall entry HKEY_LOCAL_MACHINE\\" + CString(kUninstallKey) + "\\" + guid);
   Done(line, ItemKind::UninstallEntry, result);

@@ -107,12 +107,13 @@ class CRunReport : public CRunObserver {
 
   // The run.
   void OnFileDecided(const CRunItem& entry, const RemovalDecision& decision) override;
-  void OnRegItemDecided(const CRunItem& entry, const RemovalDecision& decision, bool listed) override;
+  void OnRegItemDecided(const CRunItem& entry, const CRegItemFields& fields, const RemovalDecision& decision,
+                        bool listed) override;
   void OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict why) override;
   void OnComponentDone(const CRunItem& entry, UINT kind, const RemovalResult& result) override;
   void OnFileDone(const CRunItem& entry, const RemovalResult& result) override;
   void OnDirDone(const CRunItem& entry, const RemovalResult& result) override;
-  void OnRegItemDone(const CRunItem& entry, const CString& text, const RemovalResult& result) override;
+  void OnRegItemDone(const CRunItem& entry, const CRegItemFields& fields, const RemovalResult& result) override;
   void OnShellObjDone(const CRunItem& entry, const RemovalResult& result) override;
   void OnUninstallKeyDone(const CString& guid, const RemovalResult& result) override;
   void OnDescFolder(const CString& folder, PathVerdict verdict, const CString& systemFolder) override;

@@ -230,6 +230,22 @@ LONG CSystemModel::QueryNumber(HKEY root, const CString& path, const CString& na
   return m_machine.QueryNumber(root, path, name, value);
 }
 
+LONG CSystemModel::QueryValue(HKEY root, const CString& path, const CString& name, DWORD& type, std::string& data) {
+  if (!root) return ERROR_INVALID_HANDLE;
+  Key& key = LoadKey(root, path);
+  if (!key.exists) return ERROR_FILE_NOT_FOUND;
+  auto written = key.numbers.find(Upper(name));
+  if (written != key.numbers.end()) {
+    type = REG_DWORD;
+    data.assign(reinterpret_cast<const char*>(&written->second), sizeof written->second);
+    return ERROR_SUCCESS;
+  }
+  // What the model took away is gone; a key that cannot be read may hold
+  // it, and the machine tells why it cannot say.
+  if (key.readable && !key.values.count(Upper(name))) return ERROR_FILE_NOT_FOUND;
+  return m_machine.QueryValue(root, path, name, type, data);
+}
+
 LONG CSystemModel::SetNumber(HKEY root, const CString& path, const CString& name, DWORD value) {
   LONG opened = OpenKeyForWrite(root, path);
   if (opened != ERROR_SUCCESS) return opened;

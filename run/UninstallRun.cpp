@@ -16,6 +16,13 @@ void ForEachItem(const CSetupItemList& list, Visit visit) {
 
 const CString kNoText;
 
+// The path of an item as the record spells it, which is what the user knows
+// it by; the checked path where the record has none.
+const CString& RecordedPath(const CRunItem& entry, LPCSTR key) {
+  const CString* recorded = entry.item->FindValue(key);
+  return recorded ? *recorded : entry.path.Path();
+}
+
 }  // namespace
 
 CUninstallRun::CUninstallRun(CUninstallInfo& info, CRemovalSystem& system, CRunObserver& observer)
@@ -72,11 +79,11 @@ void CUninstallRun::BuildLists() {
     // installation lowered it, nor for a second entry of the same file.
     if (sharedCounted && !shared.releasedBefore && !shared.namedBefore) m_shared.push_back({entry, shared});
     bool othersUseIt = sharedCounted && shared.CountLeft() > 0;
+    // Every component takes its step, whether it is unregistered or not.
     UINT kind = 0;
-    if (GetComponentKind(entry.item, kind) && !othersUseIt) {
-      if (entry.path.IsUsable())
-        m_components.push_back(entry);
-      else
+    if (GetComponentKind(entry.item, kind)) {
+      m_components.push_back({entry, kind, entry.path.IsUsable() && !othersUseIt});
+      if (!othersUseIt && !entry.path.IsUsable())
         m_observer.OnSkipped(RunPhase::Components, entry, entry.path.Verdict());
     }
     RemovalDecision decision = DecideFileRemoval(entry.item, entry.path, m_system.View());
@@ -98,20 +105,25 @@ void CUninstallRun::BuildLists() {
       m_observer.OnSkipped(RunPhase::Dirs, entry, entry.path.Verdict());
   });
   ForEachItem(doc.m_lstRegItem, [&](const CRunItem& entry) {
-    CString text;
+    // A Path and Name held as one text are settled here, before anything
+    // is removed, so that the rule and its live value test see the fields
+    // the removal acts on.
+    CRegItemFields fields;
     RemovalDecision decision;
-    bool listed = GetRegItemEntry(entry.item, text, decision, m_system.View()) != FALSE;
-    if (listed) m_regItems.push_back(entry);
-    m_observer.OnRegItemDecided(entry, decision, listed);
+    bool listed = GetRegItemEntry(entry.item, fields, decision, m_system) != FALSE;
+    if (listed) {
+      m_regItems.push_back(entry);
+      if (fields.reading == RegFieldsReading::Resolved) m_resolved[entry.number] = fields;
+    }
+    m_observer.OnRegItemDecided(entry, fields, decision, listed);
   });
   ForEachItem(doc.m_lstShellObj, [&](CRunItem entry) {
     entry.path = CheckShellObjPath(entry.item);
     // A shortcut or group item naming the record would take it away before
     // the clean-up reads it.
     if (IsUninstallerFile(entry.path, ownFolder)) entry.path.Refuse(PathVerdict::UninstallerFile);
-    if (entry.item->FindValue(item_key::kType) && entry.path.IsUsable())
-      m_shellObjs.push_back(entry);
-    else
+    m_shellObjs.push_back(entry);
+    if (!entry.item->FindValue(item_key::kType) || !entry.path.IsUsable())
       m_observer.OnSkipped(RunPhase::ShellObjs, entry,
                            entry.path.IsUsable() ? PathVerdict::Empty : entry.path.Verdict());
   });
@@ -126,16 +138,16 @@ void CUninstallRun::ReleaseSharedFiles() {
 
 void CUninstallRun::UnregisterComponents() {
   m_observer.OnPhaseBegin(RunPhase::Components);
-  for (const CRunItem& entry : m_components) {
-    UINT kind = 0;
-    GetComponentKind(entry.item, kind);
-    const CString& path = entry.path.Path();
-    m_observer.OnItem(RunPhase::Components, path);
-    // A component may hold the run for seconds (a server is waited for up
-    // to its time-out).
-    m_observer.OnBlockingStep();
-    RemovalResult result = m_system.UnregisterComponent(path, kind);
-    m_observer.OnComponentDone(entry, kind, result);
+  for (const CRunComponent& component : m_components) {
+    if (component.unregister) {
+      const CRunItem& entry = component.entry;
+      m_observer.OnItem(RunPhase::Components, RecordedPath(entry, item_key::kFileName));
+      // A component may hold the run for seconds (a server is waited for up
+      // to its time-out).
+      m_observer.OnBlockingStep();
+      RemovalResult result = m_system.UnregisterComponent(entry.path.Path(), component.kind);
+      m_observer.OnComponentDone(entry, component.kind, result);
+    }
     m_observer.OnStep();
   }
   m_observer.OnPhaseEnd(RunPhase::Components);
@@ -146,7 +158,7 @@ void CUninstallRun::RemoveFiles() {
   for (const CRunItem& entry : m_files) {
     RemovalResult result;
     if (entry.path.IsUsable()) {
-      m_observer.OnItem(RunPhase::Files, entry.path.Path());
+      m_observer.OnItem(RunPhase::Files, RecordedPath(entry, item_key::kFileName));
       // A file in use goes when Windows next starts.
       result = DeleteFileOrSchedule(entry.path.Path(), m_system);
     }
@@ -160,7 +172,7 @@ void CUninstallRun::RemoveDirectories() {
   m_observer.OnPhaseBegin(RunPhase::Dirs);
   // Last to first, so that a folder recorded after its parent goes first.
   for (auto it = m_dirs.rbegin(); it != m_dirs.rend(); ++it) {
-    m_observer.OnItem(RunPhase::Dirs, it->path.Path());
+    m_observer.OnItem(RunPhase::Dirs, RecordedPath(*it, item_key::kDirName));
     // A folder that still holds anything stays: that is the rule, not a
     // failure.
     RemovalResult result = RemoveCreatedFolder(it->path.Path(), m_system);
@@ -176,11 +188,9 @@ void CUninstallRun::RemoveRegItems() {
   // the key is tried.
   for (auto it = m_regItems.rbegin(); it != m_regItems.rend(); ++it) {
     m_observer.OnItem(RunPhase::RegItems, kNoText);
-    // The entry is "Type,Root,Path,Name", taken apart again at its commas.
-    CString entry;
-    MakeRegItemEntry(it->item, entry);
-    RemovalResult result = RemoveRegItem(entry, m_system);
-    m_observer.OnRegItemDone(*it, entry, result);
+    const CRegItemFields fields = FieldsOf(*it);
+    RemovalResult result = RemoveRegEntry(fields.type, fields.root, fields.path, fields.name, m_system);
+    m_observer.OnRegItemDone(*it, fields, result);
     m_observer.OnStep();
   }
   m_observer.OnPhaseEnd(RunPhase::RegItems);
@@ -191,13 +201,22 @@ void CUninstallRun::RemoveShellObjs() {
   // Last to first, so that the shortcuts recorded after their group go
   // before the group folder is tried.
   for (auto it = m_shellObjs.rbegin(); it != m_shellObjs.rend(); ++it) {
-    m_observer.OnItem(RunPhase::ShellObjs, kNoText);
-    RemovalResult result =
-        RemoveShellObjectOfType(*it->item->FindValue(item_key::kType), it->path.Path(), TRUE, m_system);
-    m_observer.OnShellObjDone(*it, result);
+    const CString* type = it->item->FindValue(item_key::kType);
+    if (type && it->path.IsUsable()) {
+      m_observer.OnItem(RunPhase::ShellObjs, kNoText);
+      // The shell hears of the object as the record spells it.
+      RemovalResult result =
+          RemoveShellObjectOfType(*type, it->path.Path(), RecordedPath(*it, item_key::kPath), TRUE, m_system);
+      m_observer.OnShellObjDone(*it, result);
+    }
     m_observer.OnStep();
   }
   m_observer.OnPhaseEnd(RunPhase::ShellObjs);
+}
+
+CRegItemFields CUninstallRun::FieldsOf(const CRunItem& entry) const {
+  auto resolved = m_resolved.find(entry.number);
+  return resolved != m_resolved.end() ? resolved->second : RecordedRegItemFields(entry.item);
 }
 
 void CUninstallRun::DeleteUninstallKey() {

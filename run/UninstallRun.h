@@ -3,8 +3,10 @@
 // them (components first to last, files first to last, created folders,
 // registry items and shell objects last to first), and two final steps
 // remove the application's Uninstall entry and the empty folders of
-// [Comm] DescPath. Every listed item and each final step take one step of
-// progress.
+// [Comm] DescPath. Every listed file, folder and registry item, every
+// recorded component (a [CopyFile] item whose "RegType" is above 0) and
+// every [ShellObj] item, acted on or passed over, and each final step take
+// one step of progress.
 //
 // The run counts nothing itself: it tells its observer what became of each
 // item, and whoever reports the run counts from that (RunReport.h).
@@ -15,11 +17,13 @@
 // the preview's report).
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "recordfile/SetupInfo.h"
 #include "removal/FileRemoval.h"
 #include "removal/PathRules.h"
+#include "removal/RegItemFields.h"
 #include "removal/RegistryRemoval.h"
 #include "removal/RemovalDecision.h"
 #include "removal/RemovalOutcome.h"
@@ -47,11 +51,12 @@ class CRunObserver : public CFolderSweepListener {
   virtual void OnListsReady(int /*total*/) {}
   virtual void OnPhaseBegin(RunPhase) {}
   virtual void OnPhaseEnd(RunPhase) {}
-  // The item about to be acted on: its path for components, files and
-  // folders; empty for registry items and shell objects, which show none.
-  // An empty file path is passed over without being shown. The text lives
-  // in the document (or is a constant) and stays valid while the run's
-  // document does.
+  // The item about to be acted on: its path as the record spells it for
+  // components, files and folders; empty for registry items and shell
+  // objects, which show none. An item passed over (an empty file path, a
+  // component or shell object the run does not act on) is not shown. The
+  // text lives in the document (or is a constant) and stays valid while the
+  // run's document does.
   virtual void OnItem(RunPhase, const CString& /*path*/) {}
   // A step that can hold the run for a while (a component's registration
   // code runs, or a program is waited for) is about to start.
@@ -60,20 +65,21 @@ class CRunObserver : public CFolderSweepListener {
   virtual void OnStep() {}
 
   // While the lists are built: every [CopyFile] item's removal decision,
-  // every [RegItem] item's, and the items of the other sections that are
-  // not in their lists, with the verdict on their path (Empty: the item
-  // lacks its path, or a field of its entry).
+  // every [RegItem] item's with its fields as the run reads them, and the
+  // items of the other sections that the run passes over, with the verdict
+  // on their path (Empty: the item lacks its path, or a field of its
+  // entry).
   virtual void OnFileDecided(const CRunItem&, const RemovalDecision&) {}
-  virtual void OnRegItemDecided(const CRunItem&, const RemovalDecision&, bool /*listed*/) {}
+  virtual void OnRegItemDecided(const CRunItem&, const CRegItemFields&, const RemovalDecision&, bool /*listed*/) {}
   virtual void OnSkipped(RunPhase, const CRunItem&, PathVerdict) {}
 
   // What became of each listed item, as its removal reported it. The
-  // item's path is its checked path; a registry item's entry is
-  // "Type,Root,Path,Name".
+  // item's path is its checked path; a registry item comes with the fields
+  // it was removed by.
   virtual void OnComponentDone(const CRunItem&, UINT /*kind*/, const RemovalResult&) {}
   virtual void OnFileDone(const CRunItem&, const RemovalResult&) {}
   virtual void OnDirDone(const CRunItem&, const RemovalResult&) {}
-  virtual void OnRegItemDone(const CRunItem&, const CString& /*entry*/, const RemovalResult&) {}
+  virtual void OnRegItemDone(const CRunItem&, const CRegItemFields&, const RemovalResult&) {}
   virtual void OnShellObjDone(const CRunItem&, const RemovalResult&) {}
   virtual void OnUninstallKeyDone(const CString& /*guid*/, const RemovalResult&) {}
   // A shared file's count of users in SharedDLLs, lowered by this
@@ -106,8 +112,9 @@ class CRunObserverPair : public CRunObserver {
   void OnFileDecided(const CRunItem& entry, const RemovalDecision& decision) override {
     Both([&](CRunObserver& o) { o.OnFileDecided(entry, decision); });
   }
-  void OnRegItemDecided(const CRunItem& entry, const RemovalDecision& decision, bool listed) override {
-    Both([&](CRunObserver& o) { o.OnRegItemDecided(entry, decision, listed); });
+  void OnRegItemDecided(const CRunItem& entry, const CRegItemFields& fields, const RemovalDecision& decision,
+                        bool listed) override {
+    Both([&](CRunObserver& o) { o.OnRegItemDecided(entry, fields, decision, listed); });
   }
   void OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict why) override {
     Both([&](CRunObserver& o) { o.OnSkipped(phase, entry, why); });
@@ -121,8 +128,8 @@ class CRunObserverPair : public CRunObserver {
   void OnDirDone(const CRunItem& entry, const RemovalResult& result) override {
     Both([&](CRunObserver& o) { o.OnDirDone(entry, result); });
   }
-  void OnRegItemDone(const CRunItem& entry, const CString& text, const RemovalResult& result) override {
-    Both([&](CRunObserver& o) { o.OnRegItemDone(entry, text, result); });
+  void OnRegItemDone(const CRunItem& entry, const CRegItemFields& fields, const RemovalResult& result) override {
+    Both([&](CRunObserver& o) { o.OnRegItemDone(entry, fields, result); });
   }
   void OnShellObjDone(const CRunItem& entry, const RemovalResult& result) override {
     Both([&](CRunObserver& o) { o.OnShellObjDone(entry, result); });
@@ -177,20 +184,34 @@ class CUninstallRun {
   void DeleteUninstallKey();
   void RemoveDescFolder();
 
-  // The number of steps of the run: every listed item, and the two final
-  // steps.
+  // The number of steps of the run: every item of the lists, and the two
+  // final steps.
   int GetTotal() const;
 
  private:
+  // A recorded component: unregistered where its path is usable and no
+  // other installation still uses its file; passed over otherwise.
+  struct CRunComponent {
+    CRunItem entry;
+    UINT kind;
+    bool unregister;
+  };
+  // The fields a listed registry item is removed by.
+  CRegItemFields FieldsOf(const CRunItem& entry) const;
+
   CUninstallInfo& m_info;
   CRemovalSystem& m_system;
   CRunObserver& m_observer;
   // Items of the document, which outlives the run: the lists hold no copies
   // of the paths.
-  std::vector<CRunItem> m_components;
+  std::vector<CRunComponent> m_components;
   std::vector<CRunItem> m_files;
   std::vector<CRunItem> m_dirs;
   std::vector<CRunItem> m_regItems;
+  // Every [ShellObj] item; those the run does not act on take their step.
   std::vector<CRunItem> m_shellObjs;
+  // The listed registry items whose Path and Name were settled against the
+  // registry, by item number: the few whose fields are not the record's.
+  std::map<int, CRegItemFields> m_resolved;
   std::vector<std::pair<CRunItem, CSharedCount>> m_shared;
 };

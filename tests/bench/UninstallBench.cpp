@@ -320,6 +320,7 @@ class CNullSystem : public CRemovalSystem {
   BOOL ValueExists(HKEY, const CString&, const CString&) override { return FALSE; }
   BOOL ListValueNames(HKEY, const CString&, std::vector<CString>&) override { return FALSE; }
   LONG QueryNumber(HKEY, const CString&, const CString&, DWORD&) override { return ERROR_FILE_NOT_FOUND; }
+  LONG QueryValue(HKEY, const CString&, const CString&, DWORD&, std::string&) override { return ERROR_FILE_NOT_FOUND; }
   LONG SetNumber(HKEY, const CString&, const CString&, DWORD) override { return ERROR_SUCCESS; }
   BOOL HasSubkeys(HKEY, const CString&) override { return FALSE; }
   LONG RemoveValue(HKEY, const CString&, const CString&) override { return ERROR_SUCCESS; }

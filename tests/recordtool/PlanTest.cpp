@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,57 @@ TEST(PlanPathTest, ShowsWhatTheRunLeavesAloneAndWhy) {
        }) {
     EXPECT_NE(std::string::npos, run.out.find(piece)) << piece << "\n" << run.out;
   }
+}
+
+// A registry item whose Path and Name hold commas is shown with the reading
+// the run settles on, with the readings that name something when there
+// are several, or as not there; a key's default value as "(Default)" of
+// its key, with the data test it goes by.
+TEST(PlanRegistryFieldsTest, ShowsTheReadingsAndTheDefaultValue) {
+  ScratchDir dir("planfields");
+  ScratchRegKey base(HKEY_CURRENT_USER, "PlanFields");
+  const std::string b = base.Path();
+  RegSetString(HKEY_CURRENT_USER, b + "\\Acme, Inc.", "Size", "1");
+  RegCreateKeyPath(HKEY_CURRENT_USER, b + "\\Acme");
+  RegSetString(HKEY_CURRENT_USER, b + "\\Two, Ltd.", "Size", "1");
+  RegSetString(HKEY_CURRENT_USER, b + "\\Two", " Ltd.,Size", "1");
+  RegSetString(HKEY_CURRENT_USER, b + "\\.rdx", "", "Other.Document");
+  RegSetString(HKEY_CURRENT_USER, b + "\\.rdy", "", "RunDemo.Document");
+  std::string record = dir / "Setup.qxf";
+  WriteFileBytes(record, "[RegItem]\r\nItem1=Value,HKEY_CURRENT_USER," + b + "\\Acme, Inc.,Size\r\n"
+                         "Item2=Value,HKEY_CURRENT_USER," + b + "\\Two, Ltd.,Size\r\n"
+                         "Item3=Value,HKEY_CURRENT_USER," + b + "\\None, Inc.,Size\r\n"
+                         "Item4=Value,HKEY_CURRENT_USER," + b + "\\.rdx,,\r\nItem4_DataType=0\r\n"
+                         "Item4_Data=RunDemo.Document\r\n"
+                         "Item5=Value,HKEY_CURRENT_USER," + b + "\\.rdy,,\r\nItem5_DataType=0\r\n"
+                         "Item5_Data=RunDemo.Document\r\n"
+                         "[Comm]\r\nAppName=Fields\r\n");
+  ToolRun run = RunTool({"plan", record});
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  run.out.erase(std::remove(run.out.begin(), run.out.end(), '\r'), run.out.end());
+  for (const std::string& piece : std::vector<std::string>{
+           "RegItem item 1: delete value \"Size\" of HKEY_CURRENT_USER\\" + b + "\\Acme, Inc.\n"
+           "      goes: no Uninstall flag is recorded\n"
+           "      read as Path \"" + b + "\\Acme, Inc.\", Name \"Size\": the only reading that names a value on this "
+           "machine\n",
+           "RegItem item 2: value of HKEY_CURRENT_USER\\" + b + "\\Two, Ltd.,Size (Path and Name as written)\n"
+           "      not removed: its Path and Name hold commas and 2 readings name a value on this machine: nothing is "
+           "touched\n"
+           "      the readings that name a value: Path \"" + b + "\\Two\", Name \" Ltd.,Size\"; Path \"" + b +
+           "\\Two, Ltd.\", Name \"Size\"\n",
+           "RegItem item 3: value of HKEY_CURRENT_USER\\" + b + "\\None, Inc.,Size (Path and Name as written)\n"
+           "      not there: its Path and Name hold commas and no reading names a value on this machine: it is not "
+           "there\n",
+           "RegItem item 4: value (Default) of HKEY_CURRENT_USER\\" + b + "\\.rdx\n"
+           "      stays: no Uninstall flag is recorded, and a key's default value goes only while it still holds what "
+           "the installation wrote: it no longer holds the installed data: installed \"RunDemo.Document\", now "
+           "\"Other.Document\": another program may have taken it over, so it stays\n",
+           "RegItem item 5: delete value (Default) of HKEY_CURRENT_USER\\" + b + "\\.rdy\n",
+       }) {
+    EXPECT_NE(std::string::npos, run.out.find(piece)) << piece << "\n" << run.out;
+  }
+  EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, b + "\\Acme, Inc.", "Size"));
+  EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, b + "\\.rdy", ""));
 }
 
 // Spellings of system folders and paths into a device namespace are shown

@@ -125,6 +125,8 @@ TEST_F(StampTest, StampsWhatTheRulesCompareAndNamesWhatItCannot) {
        "a Key item has no value to stamp"},
       {"a comma in the key's path or the value's name", hkcu + "Acme, Inc.,Theme\r\n_Uninstall=3\r\n", nullptr,
        nullptr, nullptr, "the main line has more than four fields"},
+      // The uninstall compares a key's default value whatever its flag.
+      {"the default value, flag 0", hkcu + ",\r\n_Uninstall=0\r\n", nullptr, "0", "default", ""},
   };
 
   std::string record = m_dir / "Setup.qxf";
@@ -135,7 +137,7 @@ TEST_F(StampTest, StampsWhatTheRulesCompareAndNamesWhatItCannot) {
   auto run = RunTool({"stamp", record, "--out", stamped});
   EXPECT_EQ(1, run.exitCode) << run.out << run.err;
   EXPECT_EQ(original, ReadFileBytes(record));
-  EXPECT_EQ(0u, run.out.find("stamped 3 files and 4 registry values into " + stamped + "\r\n")) << run.out;
+  EXPECT_EQ(0u, run.out.find("stamped 3 files and 5 registry values into " + stamped + "\r\n")) << run.out;
   EXPECT_NE(std::string::npos, run.out.find("7 of the items the uninstaller compares keep what they had")) << run.out;
   EXPECT_NE(std::string::npos, run.out.find("3 other files and registry items are left as they were")) << run.out;
 
@@ -187,7 +189,7 @@ TEST_F(StampTest, StampsWhatTheRulesCompareAndNamesWhatItCannot) {
     }
   }
   EXPECT_EQ((std::vector<int>{1, 2, 3}), unchangedFiles);
-  EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), unchangedValues);
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 12}), unchangedValues);
 }
 
 TEST_F(StampTest, ExitStatuses) {

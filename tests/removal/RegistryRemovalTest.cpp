@@ -13,13 +13,18 @@ namespace {
 
 using namespace testing_support;
 
-std::string Entry(const std::string& type, const std::string& root, const std::string& path,
-                  const std::string& name) {
-  return type + "," + root + "," + path + "," + name;
-}
+// The four fields of a registry item.
+struct Entry {
+  Entry(const std::string& itemType, const std::string& rootName, const std::string& keyPath,
+        const std::string& itemName)
+      : type(itemType), root(rootName), path(keyPath), name(itemName) {}
+  std::string type, root, path, name;
+};
 
-// What the removal of an entry reports, on the machine.
-Outcome Remove(const std::string& entry) { return RemoveRegItem(entry.c_str(), Win32RemovalSystem()).outcome; }
+// What the removal of an item reports, on the machine.
+Outcome Remove(const Entry& e) {
+  return RemoveRegEntry(e.type.c_str(), e.root.c_str(), e.path.c_str(), e.name.c_str(), Win32RemovalSystem()).outcome;
+}
 
 struct RootCase {
   HKEY root;
@@ -166,45 +171,52 @@ TEST(RemoveRegItemTest, MissingKeyPathMeansTheItemIsNotThere) {
   EXPECT_EQ(Outcome::NotThere, Remove(Entry("Key", "HKEY_CURRENT_USER", scratch.Path(), "Missing")));
 }
 
-TEST(RemoveRegItemTest, EntriesWithoutFourFieldsRemoveNothing) {
+// A key item without a Name would name its parent key, which holds what
+// the installation recorded beside it.
+TEST(RemoveRegItemTest, KeyWithoutANameRemovesNothing) {
   ScratchRegKey scratch(HKEY_CURRENT_USER);
-  RegSetString(scratch.Root(), scratch.Path(), "", "default");
-  RegSetString(scratch.Root(), scratch.Path(), "Name", "x");
-  const std::string path = scratch.Path();
-  for (const std::string& entry :
-       {"Value,HKEY_CURRENT_USER," + path + ",", "Value,HKEY_CURRENT_USER," + path,
-        "Key,HKEY_CURRENT_USER," + path + ",", std::string("Value,HKEY_CURRENT_USER"), std::string("")}) {
-    SCOPED_TRACE(entry);
-    EXPECT_EQ(Outcome::PassedOver, Remove(entry));
+  const std::string path = scratch.Path() + "\\Empty";
+  RegCreateKeyPath(scratch.Root(), path);
+  for (const char* type : {"Key", "key"}) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(RemovalResult::Of(Outcome::PassedOver, ERROR_INVALID_DATA),
+              RemoveRegEntry(type, "HKEY_CURRENT_USER", path.c_str(), "", Win32RemovalSystem()));
   }
-  EXPECT_TRUE(RegValueExists(scratch.Root(), path, ""));
-  EXPECT_TRUE(RegValueExists(scratch.Root(), path, "Name"));
   EXPECT_TRUE(RegKeyExists(scratch.Root(), path));
 }
 
-TEST(RemoveRegItemTest, NameIsCutAtItsComma) {
-  ScratchRegKey scratch(HKEY_CURRENT_USER);
-  RegSetString(scratch.Root(), scratch.Path(), "a", "1");
-  RegSetString(scratch.Root(), scratch.Path(), "a,b", "2");
-  EXPECT_EQ(Outcome::Removed, Remove(Entry("Value", "HKEY_CURRENT_USER", scratch.Path(), "a,b")));
-  EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path(), "a"));
-  EXPECT_TRUE(RegValueExists(scratch.Root(), scratch.Path(), "a,b"));
-}
+// A comma inside a field is part of it: the item names that value or key,
+// never one whose name stops at the comma.
+TEST(RemoveRegItemTest, ACommaInsideAFieldNamesThatValueOrKey) {
+  const struct {
+    const char* label;
+    const char* key;   // below the scratch key
+    const char* name;  // of the value the item names
+    const char* decoyKey;
+    const char* decoyName;
+  } cases[] = {
+      {"a comma in the Name", "", "a,b", "", "a"},
+      {"a comma in the Path", "\\x,y", "v", "\\x", "y"},
+      {"a vendor name in the Path", "\\Acme, Inc.", "Size", "\\Acme", " Inc."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchRegKey scratch(HKEY_CURRENT_USER);
+    RegSetString(scratch.Root(), scratch.Path() + c.key, c.name, "1");
+    RegSetString(scratch.Root(), scratch.Path() + c.decoyKey, c.decoyName, "2");
+    EXPECT_EQ(Outcome::Removed, Remove(Entry("Value", "HKEY_CURRENT_USER", scratch.Path() + c.key, c.name)));
+    EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path() + c.key, c.name));
+    EXPECT_TRUE(RegValueExists(scratch.Root(), scratch.Path() + c.decoyKey, c.decoyName));
+  }
 
-TEST(RemoveRegItemTest, CommaInPathMovesTheLaterFields) {
+  // A key of a vendor name with a comma, beside an empty key of the name
+  // before the comma: only the one named goes.
   ScratchRegKey scratch(HKEY_CURRENT_USER);
-  // The entry means value v of key "x,y"; it is read as value y of key x.
-  RegSetString(scratch.Root(), scratch.Path() + "\\x,y", "v", "1");
-  RegSetString(scratch.Root(), scratch.Path() + "\\x", "y", "2");
-  EXPECT_EQ(Outcome::Removed, Remove(Entry("Value", "HKEY_CURRENT_USER", scratch.Path() + "\\x,y", "v")));
-  EXPECT_TRUE(RegValueExists(scratch.Root(), scratch.Path() + "\\x,y", "v"));
-  EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path() + "\\x", "y"));
-
-  // Without a key x nothing opens.
-  ScratchRegKey other(HKEY_CURRENT_USER);
-  RegSetString(other.Root(), other.Path() + "\\x,y", "v", "1");
-  EXPECT_EQ(Outcome::NotThere, Remove(Entry("Value", "HKEY_CURRENT_USER", other.Path() + "\\x,y", "v")));
-  EXPECT_TRUE(RegValueExists(other.Root(), other.Path() + "\\x,y", "v"));
+  RegCreateKeyPath(scratch.Root(), scratch.Path() + "\\Acme, Inc.");
+  RegCreateKeyPath(scratch.Root(), scratch.Path() + "\\Acme");
+  EXPECT_EQ(Outcome::Removed, Remove(Entry("Key", "HKEY_CURRENT_USER", scratch.Path(), "Acme, Inc.")));
+  EXPECT_FALSE(RegKeyExists(scratch.Root(), scratch.Path() + "\\Acme, Inc."));
+  EXPECT_TRUE(RegKeyExists(scratch.Root(), scratch.Path() + "\\Acme"));
 }
 
 TEST(RemoveRegItemTest, BackwardsPassRemovesTheValuesAndThenTheKey) {
@@ -212,7 +224,7 @@ TEST(RemoveRegItemTest, BackwardsPassRemovesTheValuesAndThenTheKey) {
   const std::string key = scratch.Path() + "\\App";
   RegSetString(scratch.Root(), key, "Path", "C:\\App");
   RegSetDword(scratch.Root(), key, "Count", 3);
-  const std::string entries[] = {
+  const Entry entries[] = {
       Entry("Key", "HKEY_LOCAL_MACHINE", scratch.Path(), "App"),
       Entry("Value", "HKEY_LOCAL_MACHINE", key, "Path"),
       Entry("Value", "HKEY_LOCAL_MACHINE", key, "Count"),
@@ -230,12 +242,16 @@ TEST(RemoveRegItemTest, BackwardsPassRemovesTheValuesAndThenTheKey) {
   EXPECT_TRUE(RegKeyExists(scratch.Root(), scratch.Path()));
 }
 
-TEST(RemoveRegEntryTest, DefaultValueRemovedOnlyByDirectCall) {
+// An empty Name is the key's default value; the key and its other values
+// stay.
+TEST(RemoveRegEntryTest, AnEmptyNameRemovesTheDefaultValue) {
   ScratchRegKey scratch(HKEY_CURRENT_USER);
   RegSetString(scratch.Root(), scratch.Path(), "", "default");
-  EXPECT_EQ(Outcome::Removed,
-            RemoveRegEntry("Value", "HKEY_CURRENT_USER", scratch.Path().c_str(), "", Win32RemovalSystem()).outcome);
+  RegSetString(scratch.Root(), scratch.Path(), "Other", "x");
+  EXPECT_EQ(Outcome::Removed, Remove(Entry("Value", "HKEY_CURRENT_USER", scratch.Path(), "")));
   EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path(), ""));
+  EXPECT_TRUE(RegValueExists(scratch.Root(), scratch.Path(), "Other"));
+  EXPECT_EQ(Outcome::NotThere, Remove(Entry("Value", "HKEY_CURRENT_USER", scratch.Path(), "")));
 }
 
 TEST(CRegistryKeyTest, OpenAndClose) {

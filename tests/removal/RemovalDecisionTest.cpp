@@ -438,6 +438,109 @@ TEST(LiveValueTest, DefaultValueByEmptyName) {
       DecideRegItemRemoval(MakeRegItem(item, "HKEY_CURRENT_USER", scratch.Path(), "", "0", "default")).remove);
 }
 
+// A key's default value goes only while it still holds what the
+// installation recorded, whatever its flag lets: another program may have
+// taken the file type or setting over.
+TEST(DefaultValueTest, GoesOnlyWhileItHoldsTheRecordedData) {
+  const struct {
+    const char* label;
+    const char* uninstall;   // nullptr: absent
+    const char* updateType;  // nullptr: absent
+    const char* dataType;    // nullptr: absent
+    const char* data;        // nullptr: absent
+    DWORD liveType;          // REG_NONE: no default value
+    std::string liveBytes;
+    BOOL remove;
+    RemovalReason reason;
+  } cases[] = {
+      {"no flag, unchanged", nullptr, nullptr, "0", "Demo.Document", REG_SZ, Text("Demo.Document"), TRUE,
+       RemovalReason::ValueUnchanged},
+      {"no flag, taken over", nullptr, nullptr, "0", "Demo.Document", REG_SZ, Text("Other.Document"), FALSE,
+       RemovalReason::DefaultValueChanged},
+      {"no flag, no Data", nullptr, nullptr, "0", nullptr, REG_SZ, Text("Demo.Document"), FALSE,
+       RemovalReason::DefaultValueUnrecorded},
+      {"no flag, no DataType", nullptr, nullptr, nullptr, "Demo.Document", REG_SZ, Text("Demo.Document"), FALSE,
+       RemovalReason::DefaultValueUnrecorded},
+      {"no flag, gone already", nullptr, nullptr, "0", "Demo.Document", REG_NONE, "", FALSE,
+       RemovalReason::DefaultValueChanged},
+      {"flag 0, unchanged", "0", nullptr, "0", "x", REG_SZ, Text("x"), TRUE, RemovalReason::ValueUnchanged},
+      {"flag 2, taken over", "2", nullptr, "0", "x", REG_SZ, Text("y"), FALSE, RemovalReason::DefaultValueChanged},
+      {"flag 1 keeps it unchanged", "1", nullptr, "0", "x", REG_SZ, Text("x"), FALSE, RemovalReason::FlagKeeps},
+      {"flag 4 with UpdateType 2 keeps it", "4", "2", "0", "x", REG_SZ, Text("x"), FALSE,
+       RemovalReason::UpdateTypeKeeps},
+      {"flag 3, unchanged", "3", nullptr, "0", "x", REG_SZ, Text("x"), TRUE, RemovalReason::ValueUnchanged},
+      {"flag 5, taken over", "5", "1", "0", "x", REG_SZ, Text("y"), FALSE, RemovalReason::DefaultValueChanged},
+      {"a number, unchanged", nullptr, nullptr, "1", "7", REG_DWORD, Number(7), TRUE,
+       RemovalReason::ValueUnchanged},
+      {"a number, longer than 4 bytes", nullptr, nullptr, "1", "7", REG_BINARY, std::string(8, '\x07'), FALSE,
+       RemovalReason::DefaultValueChanged},
+      {"an expandable text", nullptr, nullptr, "0", "x", REG_EXPAND_SZ, Text("x"), FALSE,
+       RemovalReason::DefaultValueChanged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchRegKey scratch(HKEY_CURRENT_USER);
+    if (c.liveType != REG_NONE) RegSetRaw(scratch.Root(), scratch.Path(), "", c.liveType, c.liveBytes);
+    CSetupItem item;
+    item.SetValue("Type", "Value");
+    item.SetValue("Root", "HKEY_CURRENT_USER");
+    item.SetValue("Path", scratch.Path().c_str());
+    item.SetValue("Name", "");
+    if (c.uninstall) item.SetValue("Uninstall", c.uninstall);
+    if (c.updateType) item.SetValue("UpdateType", c.updateType);
+    if (c.dataType) item.SetValue("DataType", c.dataType);
+    if (c.data) item.SetValue("Data", c.data);
+    RemovalDecision decision = DecideRegItemRemoval(&item);
+    EXPECT_EQ(c.remove, decision.remove);
+    EXPECT_EQ(c.reason, decision.reason);
+    EXPECT_TRUE(decision.defaultValue);
+    // The stamp fills in what the uninstall will compare.
+    EXPECT_EQ(c.reason != RemovalReason::FlagKeeps && c.reason != RemovalReason::UpdateTypeKeeps,
+              IsDecidedByContent(&item) != FALSE);
+  }
+}
+
+// Path and Name held as one text: the flags may keep the item whatever it
+// means; otherwise only the one reading on the machine is decided on, live
+// value test included.
+TEST(DefaultValueTest, PathAndNameAreDecidedOnTheirReading) {
+  ScratchRegKey scratch(HKEY_CURRENT_USER);
+  RegSetString(scratch.Root(), scratch.Path() + "\\Acme, Inc.", "Size", "big");
+  RegSetString(scratch.Root(), scratch.Path() + "\\Two, Ltd.", "Size", "big");
+  RegSetString(scratch.Root(), scratch.Path() + "\\Two", " Ltd.,Size", "big");
+  const struct {
+    const char* label;
+    const char* vendor;
+    const char* uninstall;
+    const char* data;
+    BOOL remove;
+    RemovalReason reason;
+    int readings;
+  } cases[] = {
+      {"one reading, unchanged", "Acme, Inc.", "3", "big", TRUE, RemovalReason::ValueUnchanged, 0},
+      {"one reading, changed", "Acme, Inc.", "3", "small", FALSE, RemovalReason::ValueChanged, 0},
+      {"one reading, no flag", "Acme, Inc.", nullptr, "small", TRUE, RemovalReason::NoUninstallFlag, 0},
+      {"two readings", "Two, Ltd.", nullptr, "big", FALSE, RemovalReason::ReadingsAmbiguous, 2},
+      {"two readings, flag 3", "Two, Ltd.", "3", "big", FALSE, RemovalReason::ReadingsAmbiguous, 2},
+      {"two readings, kept by its flag", "Two, Ltd.", "1", "big", FALSE, RemovalReason::FlagKeeps, 0},
+      {"no reading", "None, Inc.", "3", "big", FALSE, RemovalReason::NoReadingThere, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CSetupItem item;
+    item.SetValue("Type", "Value");
+    item.SetValue("Root", "HKEY_CURRENT_USER");
+    item.SetValue("PathAndName", (scratch.Path() + "\\" + c.vendor + ",Size").c_str());
+    item.SetValue("DataType", "0");
+    item.SetValue("Data", c.data);
+    if (c.uninstall) item.SetValue("Uninstall", c.uninstall);
+    RemovalDecision decision = DecideRegItemRemoval(&item);
+    EXPECT_EQ(c.remove, decision.remove);
+    EXPECT_EQ(c.reason, decision.reason);
+    EXPECT_EQ(c.readings, decision.readings);
+  }
+}
+
 TEST(LiveValueTest, KeyThatDoesNotOpen) {
   ScratchRegKey scratch(HKEY_CURRENT_USER);
   RegSetString(scratch.Root(), scratch.Path(), "v", "");

@@ -286,11 +286,13 @@ TEST(RemovalListsTest, QueriesAppendAndLeaveTheDocumentAlone) {
 }
 
 // Values the record file cannot carry (a comma inside a field, an empty
-// Name) can still be in a document; the entries join them as they stand.
+// Name) can still be in a document; the entries join them as they stand,
+// to be shown. (A key item without a Name is listed, and its removal
+// passes it over.)
 TEST(RemovalListsTest, EntriesJoinFieldsAsTheyStand) {
   CSetupInfo info;
   CSetupItem* reg = info.GetItem(info.m_lstRegItem, 1, TRUE);
-  reg->SetValue("Type", "Value");
+  reg->SetValue("Type", "Key");
   reg->SetValue("Root", "HKEY_CURRENT_USER");
   reg->SetValue("Path", "Software\\a,b");
   reg->SetValue("Name", "");
@@ -307,7 +309,7 @@ TEST(RemovalListsTest, EntriesJoinFieldsAsTheyStand) {
   CStringArray regItems, shellObjs;
   info.GetRegItemList(regItems);
   info.GetShellObjList(shellObjs);
-  EXPECT_EQ(Texts{"Value,HKEY_CURRENT_USER,Software\\a,b,"}, Strings(regItems));
+  EXPECT_EQ(Texts{"Key,HKEY_CURRENT_USER,Software\\a,b,"}, Strings(regItems));
   EXPECT_EQ(Texts{",C:\\a,b.lnk"}, Strings(shellObjs));
 
   CString entry = "untouched";

@@ -38,9 +38,10 @@ const LONG kRemoved = 0x14;
 const LONG kParentChanged = static_cast<LONG>(0x80001000u);
 const UINT kFlags = 0x1001;
 
-// What the removal of an entry reports, on the machine.
-Outcome Remove(const std::string& entry, BOOL notify = TRUE) {
-  return RemoveShellObject(entry.c_str(), notify, Win32RemovalSystem()).outcome;
+// What the removal of an object of a type at a path reports, on the
+// machine; the path as the record spells it is the path itself.
+Outcome Remove(const std::string& type, const std::string& path, BOOL notify = TRUE) {
+  return RemoveShellObjectOfType(type.c_str(), path.c_str(), path.c_str(), notify, Win32RemovalSystem()).outcome;
 }
 
 class ShellObjectTest : public ::testing::Test {
@@ -76,7 +77,7 @@ TEST_F(ShellObjectTest, ShortcutDeletedAndBothPathsNotified) {
     g_notifications.clear();
     const std::string link = m_dir / "Demo.lnk";
     WriteFileBytes(link, "link");
-    EXPECT_EQ(Outcome::Removed, Remove(std::string(type) + "," + link));
+    EXPECT_EQ(Outcome::Removed, Remove(type, link));
     EXPECT_FALSE(PathExists(link));
     ExpectNotified(link, m_dir.Path());
   }
@@ -86,13 +87,13 @@ TEST_F(ShellObjectTest, ShortcutThatCannotGoStaysAndIsStillNotified) {
   const std::string readOnly = m_dir / "ReadOnly.lnk";
   WriteFileBytes(readOnly, "link");
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(Outcome::Failed, Remove("Shortcut," + readOnly));
+  EXPECT_EQ(Outcome::Failed, Remove("Shortcut", readOnly));
   EXPECT_TRUE(PathExists(readOnly));
   ExpectNotified(readOnly, m_dir.Path());
 
   g_notifications.clear();
   const std::string missing = m_dir / "Missing.lnk";
-  EXPECT_EQ(Outcome::NotThere, Remove("Shortcut," + missing));
+  EXPECT_EQ(Outcome::NotThere, Remove("Shortcut", missing));
   ExpectNotified(missing, m_dir.Path());
 }
 
@@ -102,7 +103,7 @@ TEST_F(ShellObjectTest, EmptyGroupRemoved) {
     g_notifications.clear();
     const std::string group = m_dir / "Demo";
     MakeDirs(group);
-    EXPECT_EQ(Outcome::Removed, Remove(std::string(type) + "," + group));
+    EXPECT_EQ(Outcome::Removed, Remove(type, group));
     EXPECT_FALSE(PathExists(group));
     ExpectNotified(group, m_dir.Path());
   }
@@ -129,7 +130,7 @@ TEST_F(ShellObjectTest, GroupThatHoldsAnythingStays) {
     const std::string group = dir / "Demo";
     MakeDirs(group);
     c.fill(group);
-    EXPECT_EQ(Outcome::NotEmpty, Remove("Group," + group));
+    EXPECT_EQ(Outcome::NotEmpty, Remove("Group", group));
     EXPECT_TRUE(IsDirectory(group));
     EXPECT_FALSE(IsDirectory(group) && RemoveDirectoryA(group.c_str()));  // still holds its content
     ExpectNotified(group, dir.Path());
@@ -143,21 +144,21 @@ TEST_F(ShellObjectTest, GroupThatIsALinkStaysWithWhatItLeadsTo) {
   const std::string group = m_dir / "Demo";
   MakeDirs(target);
   ASSERT_TRUE(MakeUnixLink(target, group));
-  EXPECT_EQ(Outcome::IsLink, RemoveShellObjectOfType("Group", group.c_str(), TRUE, Win32RemovalSystem()).outcome);
+  EXPECT_EQ(Outcome::IsLink, RemoveShellObjectOfType("Group", group.c_str(), group.c_str(), TRUE, Win32RemovalSystem()).outcome);
   EXPECT_TRUE(IsDirectory(target));
   EXPECT_TRUE(PathExists(group));
 }
 
 TEST_F(ShellObjectTest, MissingGroupStillNotified) {
   const std::string group = m_dir / "Gone";
-  EXPECT_EQ(Outcome::NotThere, Remove("Group," + group));
+  EXPECT_EQ(Outcome::NotThere, Remove("Group", group));
   ExpectNotified(group, m_dir.Path());
 }
 
 TEST_F(ShellObjectTest, GroupWithTrailingBackslash) {
   const std::string group = m_dir / "Demo";
   MakeDirs(group);
-  EXPECT_EQ(Outcome::Removed, Remove("Group," + group + "\\"));
+  EXPECT_EQ(Outcome::Removed, Remove("Group", group + "\\"));
   EXPECT_FALSE(PathExists(group));
   // The cut falls on the final backslash itself.
   ExpectNotified(group + "\\", group);
@@ -199,32 +200,47 @@ TEST_F(ShellObjectTest, UnknownTypeRemovesNothingAndSendsNothing) {
   MakeDirs(folder);
   for (const char* type : {"Folder", "Link", "Shortcuts", "Groups", " Group", ""}) {
     SCOPED_TRACE(type);
-    EXPECT_EQ(Outcome::PassedOver, Remove(std::string(type) + "," + link));
-    EXPECT_EQ(Outcome::PassedOver, Remove(std::string(type) + "," + folder));
-    EXPECT_EQ(Outcome::PassedOver, RemoveShellObjectOfType(type, link.c_str(), TRUE, Win32RemovalSystem()).outcome);
+    EXPECT_EQ(Outcome::PassedOver, Remove(type, link));
+    EXPECT_EQ(Outcome::PassedOver, Remove(type, folder));
+    EXPECT_EQ(Outcome::PassedOver, RemoveShellObjectOfType(type, link.c_str(), link.c_str(), TRUE, Win32RemovalSystem()).outcome);
   }
   EXPECT_TRUE(PathExists(link));
   EXPECT_TRUE(PathExists(folder));
   EXPECT_TRUE(g_notifications.empty());
 }
 
-TEST_F(ShellObjectTest, EntryWithoutPathRemovesNothing) {
-  for (const char* entry : {"Shortcut", "Group", "Shortcut,", "Group,", ""}) {
-    SCOPED_TRACE(entry);
-    EXPECT_EQ(Outcome::PassedOver, Remove(entry));
-  }
-  EXPECT_TRUE(g_notifications.empty());
-}
-
-TEST_F(ShellObjectTest, PathIsCutAtItsComma) {
+// A comma inside the path is part of it: the object named goes, not one
+// whose name stops at the comma.
+TEST_F(ShellObjectTest, ACommaInsideThePathNamesThatObject) {
   const std::string comma = m_dir / "a,b.lnk";
   const std::string cut = m_dir / "a";
   WriteFileBytes(comma, "x");
   WriteFileBytes(cut, "x");
-  EXPECT_EQ(Outcome::Removed, Remove("Shortcut," + comma));
-  EXPECT_TRUE(PathExists(comma));
-  EXPECT_FALSE(PathExists(cut));
-  ExpectNotified(cut, m_dir.Path());
+  EXPECT_EQ(Outcome::Removed, Remove("Shortcut", comma));
+  EXPECT_FALSE(PathExists(comma));
+  EXPECT_TRUE(PathExists(cut));
+  ExpectNotified(comma, m_dir.Path());
+
+  g_notifications.clear();
+  const std::string group = m_dir / "Acme, Inc";
+  MakeDirs(group);
+  MakeDirs(m_dir / "Acme");
+  EXPECT_EQ(Outcome::Removed, Remove("Group", group));
+  EXPECT_FALSE(PathExists(group));
+  EXPECT_TRUE(IsDirectory(m_dir / "Acme"));
+  ExpectNotified(group, m_dir.Path());
+}
+
+// The object is removed at its checked path; the shell hears of it as the
+// record spells it.
+TEST_F(ShellObjectTest, TheShellHearsThePathAsRecorded) {
+  const std::string group = m_dir / "Demo";
+  MakeDirs(group);
+  const std::string recorded = m_dir.Path() + "\\.\\Demo\\";
+  EXPECT_EQ(Outcome::Removed,
+            RemoveShellObjectOfType("Group", group.c_str(), recorded.c_str(), TRUE, Win32RemovalSystem()).outcome);
+  EXPECT_FALSE(PathExists(group));
+  ExpectNotified(recorded, m_dir.Path() + "\\.\\Demo");
 }
 
 TEST_F(ShellObjectTest, WithoutNotifyNothingIsSent) {
@@ -232,8 +248,8 @@ TEST_F(ShellObjectTest, WithoutNotifyNothingIsSent) {
   const std::string group = m_dir / "Group";
   WriteFileBytes(link, "x");
   MakeDirs(group);
-  EXPECT_EQ(Outcome::Removed, Remove("Shortcut," + link, FALSE));
-  EXPECT_EQ(Outcome::Removed, Remove("Group," + group, FALSE));
+  EXPECT_EQ(Outcome::Removed, Remove("Shortcut", link, FALSE));
+  EXPECT_EQ(Outcome::Removed, Remove("Group", group, FALSE));
   EXPECT_FALSE(PathExists(link));
   EXPECT_FALSE(PathExists(group));
   EXPECT_TRUE(g_notifications.empty());
@@ -241,10 +257,10 @@ TEST_F(ShellObjectTest, WithoutNotifyNothingIsSent) {
 
 TEST_F(ShellObjectTest, BackwardsPassRemovesTheShortcutsAndThenTheGroup) {
   const std::string group = m_dir / "Demo";
-  const std::string entries[] = {
-      "Group," + group,
-      "Shortcut," + group + "\\Demo.lnk",
-      "Shortcut," + group + "\\Help.lnk",
+  const std::pair<std::string, std::string> entries[] = {
+      {"Group", group},
+      {"Shortcut", group + "\\Demo.lnk"},
+      {"Shortcut", group + "\\Help.lnk"},
   };
   MakeDirs(group);
   WriteFileBytes(group + "\\Demo.lnk", "x");
@@ -252,12 +268,12 @@ TEST_F(ShellObjectTest, BackwardsPassRemovesTheShortcutsAndThenTheGroup) {
 
   // Forwards, the group still holds its shortcuts when it is tried.
   const Outcome forwards[] = {Outcome::NotEmpty, Outcome::Removed, Outcome::Removed};
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(forwards[i], Remove(entries[i]));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(forwards[i], Remove(entries[i].first, entries[i].second));
   EXPECT_TRUE(IsDirectory(group));
 
   WriteFileBytes(group + "\\Demo.lnk", "x");
   WriteFileBytes(group + "\\Help.lnk", "x");
-  for (int i = 2; i >= 0; --i) EXPECT_EQ(Outcome::Removed, Remove(entries[i]));
+  for (int i = 2; i >= 0; --i) EXPECT_EQ(Outcome::Removed, Remove(entries[i].first, entries[i].second));
   EXPECT_FALSE(PathExists(group));
 }
 
@@ -303,7 +319,7 @@ TEST(ShellNotifierTest, NullRestoresTheShellsOwn) {
   ScratchDir dir;
   const std::string link = dir / "a.lnk";
   WriteFileBytes(link, "x");
-  EXPECT_EQ(Outcome::Removed, Remove("Shortcut," + link));
+  EXPECT_EQ(Outcome::Removed, Remove("Shortcut", link));
   EXPECT_FALSE(PathExists(link));
   EXPECT_TRUE(g_notifications.empty());
   ShellNotifyFunction restored = SetShellNotifier(original);

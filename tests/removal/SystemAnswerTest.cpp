@@ -56,6 +56,7 @@ class CAnsweringSystem : public CRemovalSystem {
   BOOL ValueExists(HKEY, const CString&, const CString&) override { return FALSE; }
   BOOL ListValueNames(HKEY, const CString&, std::vector<CString>&) override { return FALSE; }
   LONG QueryNumber(HKEY, const CString&, const CString&, DWORD&) override { return ERROR_FILE_NOT_FOUND; }
+  LONG QueryValue(HKEY, const CString&, const CString&, DWORD&, std::string&) override { return ERROR_FILE_NOT_FOUND; }
   LONG SetNumber(HKEY, const CString&, const CString&, DWORD) override { return ERROR_ACCESS_DENIED; }
   BOOL HasSubkeys(HKEY, const CString&) override { return FALSE; }
   LONG RemoveValue(HKEY, const CString&, const CString&) override { return ERROR_FILE_NOT_FOUND; }

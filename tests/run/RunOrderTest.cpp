@@ -4,6 +4,8 @@
 #include "run/RunReport.h"
 #include "run/UninstallRun.h"
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -26,7 +28,7 @@ class CRecorder : public CRunObserver {
   void OnBlockingStep() override { events.push_back("blocking"); }
   void OnStep() override { events.push_back("step"); }
   void OnFileDone(const CRunItem& item, const RemovalResult& result) override { files.push_back({item.number, result}); }
-  void OnRegItemDone(const CRunItem& item, const CString&, const RemovalResult& result) override {
+  void OnRegItemDone(const CRunItem& item, const CRegItemFields&, const RemovalResult& result) override {
     regItems.push_back({item.number, result});
   }
   void OnUninstallKeyDone(const CString&, const RemovalResult& result) override { uninstallKey = result; }
@@ -139,6 +141,132 @@ TEST_F(RunOrderTest, EmptyListsRunOnlyTheTwoFinalSteps) {
   Run("[Comm]\r\nAppName=Empty\r\n");
   std::vector<std::string> expected = {"loading", "total 2", "step", "step"};
   EXPECT_EQ(expected, m_recorder.events);
+}
+
+// Each recorded component and shell object takes its step, whether the run
+// acts on it or passes it over, and has its line; only those acted on are
+// shown.
+TEST(RunStepsTest, PassedOverComponentsAndShellObjectsTakeTheirStep) {
+  ScratchDir dir("steps");
+  const std::string lnk = dir / "a.lnk";
+  WriteFileBytes(lnk, "x");
+  const struct {
+    const char* label;
+    std::string sections;
+    int steps;  // of the lists
+    int recorded;
+    std::vector<std::string> shown;
+  } cases[] = {
+      // Its file, without a path, takes its own step in the file phase.
+      {"a component without a file name", "[CopyFile]\r\nItem1_RegType=1\r\n", 2, 1, {}},
+      {"a component whose path is not absolute", "[CopyFile]\r\nItem1=comp.dll\r\nItem1_RegType=1\r\n", 1, 1,
+       {}},
+      {"a shell object with an empty path", "[ShellObj]\r\nItem1=Shortcut,\r\n", 1, 1, {}},
+      {"a shell object without a type", "[ShellObj]\r\nItem1_Other=x\r\n", 1, 1, {}},
+      {"a shell object whose path is not absolute", "[ShellObj]\r\nItem1=Shortcut,a.lnk\r\n", 1, 1, {}},
+      {"one acted on beside one passed over", "[ShellObj]\r\nItem1=Shortcut," + lnk + "\r\nItem2=Group,\r\n", 2,
+       2, {"item shell"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFileBytes(dir / "Setup.qxf", c.sections);
+    CUninstallInfo info;
+    info.m_strPath = (dir / "Setup.qxf").c_str();
+    CRecorder recorder;
+    CRunReport report;
+    report.KeepEveryLine(true);
+    report.Begin(info, Win32RemovalSystem());
+    CRunObserverPair both(recorder, report);
+    CUninstallRun run(info, Win32RemovalSystem(), both);
+    run.Run();
+    ASSERT_LE(2u, recorder.events.size());
+    EXPECT_EQ("total " + std::to_string(c.steps + 2), recorder.events[1]);
+    int steps = 0;
+    std::vector<std::string> shown;
+    for (const std::string& event : recorder.events) {
+      if (event == "step") ++steps;
+      if (event.compare(0, 5, "item ") == 0) shown.push_back(event);
+    }
+    EXPECT_EQ(c.steps + 2, steps);
+    EXPECT_EQ(c.shown, shown);
+    int lines = 0;
+    for (const CReportLine& line : report.Lines()) lines += line.number > 0;
+    EXPECT_EQ(c.recorded, lines);
+    EXPECT_EQ(0, report.Summary().failed);
+  }
+  EXPECT_FALSE(PathExists(lnk));
+}
+
+// The status line shows an item as the record spells it, which is how the
+// user knows it; the run acts on the path Windows resolves it to.
+TEST_F(RunOrderTest, ItemsAreShownAsTheRecordSpellsThem) {
+  MakeDirs(m_dir / "app\\docs");
+  WriteFileBytes(m_dir / "app\\a.txt", "a");
+  WriteFileBytes(m_dir / "app\\b.txt", "b");
+  const std::string slashed = m_dir.Path() + "/app/a.txt";
+  const std::string dotted = m_dir.Path() + "\\app\\docs\\..\\b.txt";
+  const std::string folder = m_dir.Path() + "\\app\\.\\docs\\";
+  Run("[CopyFile]\r\nItem1=" + slashed + "\r\nItem2=" + dotted + "\r\n[CreateDir]\r\nItem1=" + folder + "\r\n");
+  std::vector<std::string> shown;
+  for (const std::string& event : m_recorder.events)
+    if (event.compare(0, 5, "item ") == 0) shown.push_back(event);
+  EXPECT_EQ((std::vector<std::string>{"item files " + slashed, "item files " + dotted, "item dirs " + folder}), shown);
+  EXPECT_FALSE(PathExists(m_dir / "app\\a.txt"));
+  EXPECT_FALSE(PathExists(m_dir / "app\\b.txt"));
+  EXPECT_FALSE(PathExists(m_dir / "app\\docs"));
+}
+
+// The shell hears of each program group and shortcut as the record spells
+// it, whether or not it went: the object, then the folder that holds it,
+// cut from that text at its last backslash. A group recorded with a
+// trailing backslash names itself as the folder that changed. No other
+// process can observe the notifications, so they are taken through the
+// notifier seam.
+std::vector<std::pair<LONG, std::string>> g_notified;
+void WINAPI RecordNotification(LONG events, UINT, LPCVOID item, LPCVOID) {
+  g_notified.push_back({events, item ? static_cast<const char*>(item) : "(null)"});
+}
+
+TEST(RunNotificationTest, TheShellHearsEachObjectAsRecorded) {
+  const LONG kRemoved = SHCNE_DELETE | SHCNE_RMDIR;
+  const LONG kParentChanged = static_cast<LONG>(SHCNE_UPDATEDIR | SHCNE_INTERRUPT);
+  ScratchDir dir("notify");
+  const std::string menu = dir / "Menu";
+  const struct {
+    const char* label;
+    std::string recorded;
+    bool group;
+    std::vector<std::string> notified;  // the object, then its folder
+  } cases[] = {
+      {"a group with a trailing backslash", menu + "\\Run Demo\\", true, {menu + "\\Run Demo\\", menu + "\\Run Demo"}},
+      {"a group", menu + "\\Run Demo", true, {menu + "\\Run Demo", menu}},
+      {"a group through a dot", menu + "\\.\\Run Demo", true, {menu + "\\.\\Run Demo", menu + "\\."}},
+      {"a shortcut", menu + "\\Run Demo\\Run.lnk", false, {menu + "\\Run Demo\\Run.lnk", menu + "\\Run Demo"}},
+      {"a shortcut through a parent", menu + "\\Run Demo\\..\\Run Demo\\Run.lnk", false,
+       {menu + "\\Run Demo\\..\\Run Demo\\Run.lnk", menu + "\\Run Demo\\..\\Run Demo"}},
+      {"a shortcut with an empty path", "", false, {}},
+  };
+  ShellNotifyFunction previous = SetShellNotifier(RecordNotification);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    MakeDirs(menu + "\\Run Demo");
+    if (!c.group) WriteFileBytes(menu + "\\Run Demo\\Run.lnk", "link");
+    WriteFileBytes(dir / "Setup.qxf",
+                   "[ShellObj]\r\nItem1=" + std::string(c.group ? "Group," : "Shortcut,") + c.recorded + "\r\n");
+    CUninstallInfo info;
+    info.m_strPath = (dir / "Setup.qxf").c_str();
+    CRunObserver quiet;
+    CUninstallRun run(info, Win32RemovalSystem(), quiet);
+    g_notified.clear();
+    run.Run();
+    std::vector<std::pair<LONG, std::string>> expected;
+    if (!c.notified.empty()) expected = {{kRemoved, c.notified[0]}, {kParentChanged, c.notified[1]}};
+    EXPECT_EQ(expected, g_notified);
+    if (c.notified.empty()) continue;
+    EXPECT_FALSE(PathExists(c.group ? menu + "\\Run Demo" : menu + "\\Run Demo\\Run.lnk"));
+    RemoveTree(menu);
+  }
+  SetShellNotifier(previous);
 }
 
 // A file that cannot go is a failure; a file in use goes at the next

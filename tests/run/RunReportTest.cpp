@@ -51,6 +51,9 @@ TEST_F(RunReportTest, WhatTheRulesPassOverIsKeptWithItsReason) {
        "The uninstall information about this is incomplete"},
       {ReportSection::ShellObj, "Item1=Folder,C:\\Report\\x.lnk", "is neither Group nor Shortcut",
        "The uninstall information about this is incomplete"},
+      {ReportSection::ShellObj, "Item1_Uninstall=1", "it has no Type", "The uninstall information about this is incomplete"},
+      {ReportSection::RegItem, "Item1=Key,HKEY_CURRENT_USER,Software\\Report,,",
+       "its Name is empty, so it names no key of its own", "The uninstall information about this is incomplete"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
@@ -138,8 +141,11 @@ TEST(PlainWordsTest, OneShortReasonPerOutcome) {
       {ItemKind::File, RemovalResult::Of(Outcome::NotThere), "", ""},
       {ItemKind::Directory, RemovalResult::Of(Outcome::NotEmpty), "",
        "This folder still holds files that are not part of the installation"},
-      {ItemKind::Key, RemovalResult::Of(Outcome::NotEmpty), "",
-       "This key still holds settings that are not part of the installation"},
+      // What keeps a key may be the installation's own setting that the
+      // rules keep (a default value another program took over).
+      {ItemKind::Key, RemovalResult::Of(Outcome::NotEmpty), "", "This key still holds other settings"},
+      {ItemKind::Value, RemovalResult::Of(Outcome::Ambiguous), "",
+       "The uninstall information does not say which setting this is"},
       {ItemKind::File, RemovalResult::Of(Outcome::AtRestart, ERROR_SHARING_VIOLATION), "Sample Notes",
        "In use by Sample Notes: removed when Windows restarts"},
       {ItemKind::File, RemovalResult::Of(Outcome::AtRestart, ERROR_SHARING_VIOLATION), "",
@@ -161,6 +167,10 @@ TEST(PlainWordsTest, OneShortReasonPerOutcome) {
       {RemovalReason::SharedFileKeeps, "Another program still uses this file"},
       {RemovalReason::ValueChanged, "This setting was changed after installation"},
       {RemovalReason::FlagKeeps, "The installation asked to keep this"},
+      {RemovalReason::DefaultValueChanged, "Another program may have taken this setting over"},
+      {RemovalReason::DefaultValueUnrecorded, "The installation did not record what this setting held"},
+      {RemovalReason::ReadingsAmbiguous, "The uninstall information does not say which setting this is"},
+      {RemovalReason::NoReadingThere, ""},
       {RemovalReason::FileUnchanged, ""},
   };
   for (const auto& c : decisions) {

@@ -174,6 +174,70 @@ TEST_F(ProgressDlgTest, ShowsAComponentBeforeItsRegistrationRuns) {
   EXPECT_TRUE(PathExists(library));
 }
 
+// Runs the dialog on a record file in folder, for one installation object
+// of its own; failed becomes the report's count of items that stayed
+// against the rules.
+INT_PTR RunRecordOnce(ProbedProgressDlg& dialog, const std::string& folder, const std::string& record,
+                      int* failed = nullptr) {
+  WriteFileBytes(folder + "\\Setup.qxf", record);
+  CUninstallInfo info;
+  info.m_strPath = (folder + "\\Setup.qxf").c_str();
+  CRunReport report;
+  report.Begin(info, Win32RemovalSystem());
+  CRunObserverPair both(report, dialog);
+  CUninstallRun run(info, Win32RemovalSystem(), both);
+  dialog.m_pRun = &run;
+  INT_PTR result = dialog.DoModal();
+  if (failed) *failed = report.Summary().failed;
+  return result;
+}
+
+// The status line names a component as the record spells it, while the
+// run loads it from the path Windows resolves that to.
+TEST(ProgressStatusTest, ShowsAComponentAsTheRecordSpellsIt) {
+  ScratchDir dir("drv");
+  std::string library = dir / "comp.dll";
+  ASSERT_TRUE(CopyFileTo(BinDir() + "\\regcomponent.dll", library));
+  MakeDirs(dir / "sub");
+  for (const std::string& recorded :
+       {dir.Path() + "/comp.dll", dir.Path() + "\\sub\\..\\comp.dll", dir.Path() + "\\.\\comp.dll"}) {
+    SCOPED_TRACE(recorded);
+    DeleteFileA((dir / "calls.log").c_str());
+    ProbedProgressDlg dialog;
+    ASSERT_EQ(IDOK, RunRecordOnce(dialog, dir.Path(),
+                                  "[CopyFile]\r\nItem1=" + recorded + "\r\nItem1_RegType=1\r\nItem1_Uninstall=1\r\n"));
+    std::string log = ReadFileBytes(dir / "calls.log");
+    EXPECT_NE(std::string::npos, log.find("shown=UnRegist " + recorded + "\n")) << log;
+  }
+}
+
+// Every recorded component and shell object counts in the total, whether
+// the run acts on it or passes it over, and the bar ends full.
+TEST(ProgressStatusTest, PassedOverItemsCountInTheTotal) {
+  const struct {
+    const char* label;
+    const char* record;
+    int total;
+  } cases[] = {
+      {"a component without a file name, and its file", "[CopyFile]\r\nItem1_RegType=1\r\n", 4},
+      {"a component and a shortcut whose paths are not absolute",
+       "[CopyFile]\r\nItem1=c.dll\r\nItem1_RegType=1\r\n[ShellObj]\r\nItem1=Shortcut,a.lnk\r\n", 4},
+      {"a shell object with an empty path, and one without a type", "[ShellObj]\r\nItem1=Group,\r\nItem2_x=1\r\n",
+       4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir("drv");
+    ProbedProgressDlg dialog;
+    int failed = -1;
+    ASSERT_EQ(IDOK, RunRecordOnce(dialog, dir.Path(), c.record, &failed));
+    EXPECT_EQ(c.total, dialog.m_nRangeHigh);
+    EXPECT_EQ(c.total, dialog.m_nPos);
+    EXPECT_EQ(c.total, dialog.m_nBarAtEnd);
+    EXPECT_EQ(0, failed);
+  }
+}
+
 TEST_F(ProgressDlgTest, EmptyListsRunOnlyTheTwoFinalSteps) {
   ProbedProgressDlg dialog;
   ASSERT_EQ(IDOK, Run(dialog, "[Comm]\r\nAppName=Empty\r\n"));
