@@ -26,7 +26,7 @@ CString ExistingFile(const CString& folder, LPCSTR name) {
 
 BOOL CRunSequence::AskToCloseRunningPrograms() {
   for (;;) {
-    std::vector<CRunningImage> running = FindRunningPrograms(m_info.m_setupInfo, m_strModuleDir);
+    std::vector<CRunningImage> running = FindRunningPrograms(m_info.m_setupInfo, m_strModuleDir, m_systemFolders);
     if (running.empty()) return TRUE;
     CRunningDlg dialog;
     dialog.m_strAppName = m_info.GetAppName();
@@ -39,7 +39,7 @@ BOOL CRunSequence::AskToCloseRunningPrograms() {
   }
 }
 
-void CRunSequence::CleanUp(CRunReport& report) {
+void CRunSequence::CleanUp(CWin32RemovalSystem& system, CRunReport& report) {
   // The clean-up deletes the record and the program; a record that could
   // not be read whole must stay, so that the uninstall can be run again.
   if (!m_info.m_bReadWhole) return;
@@ -53,14 +53,14 @@ void CRunSequence::CleanUp(CRunReport& report) {
                      false);
     return;
   }
-  if (!IsUninstallFolder(folder, Win32RemovalSystem())) {
+  if (!IsUninstallFolder(folder, system)) {
     report.NoCleanup("the uninstall folder " + folder + " is not one the clean-up may delete", false);
     return;
   }
   // Out of the folder, then the folder goes, before this process ends.
   CString movedTo;
-  if (MoveProgramOutOf(folder, FoldersTheRunMayRemove(m_info, folder), movedTo)) {
-    RemoveUninstallFolder(folder, &m_info, Win32RemovalSystem(), &report.CleanupListener(), kBriefRetry);
+  if (MoveProgramOutOf(folder, FoldersTheRunMayRemove(m_info, folder, m_systemFolders), movedTo)) {
+    RemoveUninstallFolder(folder, &m_info, system, &report.CleanupListener(), kBriefRetry);
     report.SettleCleanup(folder, movedTo);
     return;
   }
@@ -68,7 +68,7 @@ void CRunSequence::CleanUp(CRunReport& report) {
   // does it once this process has ended, and the next restart in any case
   // (the copy takes back the deletions of what it removes).
   const bool copied = m_copy.Prepare(folder) != FALSE;
-  const bool scheduled = ScheduleUninstallFolder(folder, Win32RemovalSystem()) != FALSE;
+  const bool scheduled = ScheduleUninstallFolder(folder, system) != FALSE;
   if (copied || scheduled)
     report.DeferCleanup(folder, copied, scheduled);
   else
@@ -111,13 +111,16 @@ BOOL CRunSequence::Run() {
     return FALSE;
   }
 
+  // The machine, as the installation was written to it: its keys and
+  // system files where the record says.
+  CWin32RemovalSystem system(m_info.View(), m_systemFolders);
   // One run, one report, whichever way it is shown.
   CRunReport report;
-  report.Begin(m_info, Win32RemovalSystem());
+  report.Begin(m_info, system);
   report.KeepEveryLine(m_end.IsLogOpen());
   CProgressDlg progress;
   CRunObserverPair both(report, progress);
-  CUninstallRun run(m_info, Win32RemovalSystem(), silent ? static_cast<CRunObserver&>(report) : both);
+  CUninstallRun run(m_info, system, silent ? static_cast<CRunObserver&>(report) : both);
   if (silent) {
     run.Run();
   } else {
@@ -146,7 +149,7 @@ BOOL CRunSequence::Run() {
   CFinishDlg finish;
   const bool showFinish = !m_switches.IsUnattended();
   if (showFinish && !leftBarPath.IsEmpty()) finish.m_leftBar.m_picture.LoadFromFile(leftBarPath);
-  CleanUp(report);
+  CleanUp(system, report);
 
   const CRunSummary summary = report.Summary();
   if (showFinish) ShowFinish(finish, summary, report.Stayed(), leftBarPath);

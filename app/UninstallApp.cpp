@@ -12,6 +12,8 @@
 #include "recordfile/RecordNames.h"
 #include "removal/CheckedPath.h"
 #include "removal/FileRemoval.h"
+#include "removal/InstallationView.h"
+#include "removal/Win32RemovalSystem.h"
 #include "res/resource.h"
 #include "run/CleanupStage.h"
 
@@ -133,8 +135,18 @@ void CUninstallApp::CleanupStage(const CString& moduleDir, const CString& folder
   // this copy inherited the first process's, which is often the uninstall
   // folder itself. Stand in the copy's own folder instead.
   ::SetCurrentDirectoryA(moduleDir);
+  // The machine as the folder's installation was written to it, which its
+  // record says.
+  CSystemFolders systemFolders;
+  CUninstallInfo record;
+  InstallationView view = InstallationView::Own;
+  {
+    CWin32RemovalSystem own(InstallationView::Own, systemFolders);
+    if (ReadUninstallFolderRecord(folder, own, record)) view = ViewOf(record.m_setupInfo);
+  }
+  CWin32RemovalSystem system(view, systemFolders);
   CRemovedPaths removed;
-  RemoveUninstallFolder(folder, Win32RemovalSystem(), &removed);
+  RemoveUninstallFolder(folder, &record, system, &removed, kWaitForFirstProcess);
   // The first process scheduled the folder for the next restart too, in
   // case this copy never ran: what is gone now must not stay scheduled.
   TakeBackPendingDeletions(removed.m_paths);

@@ -66,7 +66,7 @@ void PrintSections(const Forecast& forecast, Print print) {
 int Before(const std::string& recordPath, const std::string& forecastPath) {
   CSetupInfo record;
   Plan plan;
-  if (!record.Load(recordPath.c_str()) || !BuildPlan(recordPath.c_str(), plan)) {
+  if (!record.Load(recordPath.c_str()) || !BuildPlan(recordPath.c_str(), CSystemFolders(), plan)) {
     printf("DemoReport: cannot read the record file %s\n", recordPath.c_str());
     return 2;
   }

@@ -5,7 +5,9 @@
 
 #include "platform/PathParts.h"
 #include "recordfile/RecordNames.h"
+#include "recordtool/FullFilePath.h"
 #include "recordtool/TextQuote.h"
+#include "removal/FolderGuards.h"
 #include "removal/RemovalLists.h"
 #include "run/CleanupStage.h"
 #include "run/SystemModel.h"
@@ -40,7 +42,7 @@ class CPlanObserver : public CRunObserver {
 
   void OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict why) override {
     CString systemFolder;
-    if (why == PathVerdict::SystemFolder) IsSystemFolderOrAbove(entry.path, &systemFolder);
+    if (why == PathVerdict::SystemFolder) m_model.SystemFolders().IsSystemFolderOrAbove(entry.path, &systemFolder);
     const CString* key = entry.item->FindValue(phase == RunPhase::Dirs         ? item_key::kDirName
                                                : phase == RunPhase::ShellObjs ? item_key::kPath
                                                                               : item_key::kFileName);
@@ -169,11 +171,10 @@ class CCleanupPlanListener : public CCleanupListener {
 
 }  // namespace
 
-BOOL BuildPlan(const CString& path, Plan& plan, CString* notReadWhole) {
-  char full[MAX_PATH * 2];
-  DWORD length = ::GetFullPathNameA(path, sizeof full, full, nullptr);
+BOOL BuildPlan(const CString& path, const CSystemFolders& systemFolders, Plan& plan, CString* notReadWhole) {
+  const CString full = FullFilePath(path);
   CUninstallInfo info;
-  info.m_strPath = (length > 0 && length < sizeof full) ? CString(full) : path;
+  info.m_strPath = full.IsEmpty() ? path : full;
   // The uninstaller removes nothing when the record cannot be read whole;
   // a plan of such a record would say nothing true.
   info.LoadSetupInfo();
@@ -185,13 +186,13 @@ BOOL BuildPlan(const CString& path, Plan& plan, CString* notReadWhole) {
   plan = Plan();
   plan.record = info.m_strPath;
   plan.appName = info.m_setupInfo.m_strAppName;
-  plan.running = FindRunningPrograms(info.m_setupInfo, PathDirPart(info.m_strPath));
-  // The run sets the view of the record it reads.
-  CSystemModel model(InstallationView::Own);
+  plan.running = FindRunningPrograms(info.m_setupInfo, PathDirPart(info.m_strPath), systemFolders);
+  // Keys and system files where the installation wrote them.
+  plan.view = ViewOf(info.m_setupInfo);
+  CSystemModel model(plan.view, systemFolders);
   CPlanObserver observer(plan, model);
   CUninstallRun run(info, model, observer);
   run.Run();
-  plan.view = model.View();
 
   DescFolderPlan& desc = plan.descFolder;
   if (!desc.path.IsEmpty()) {

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/CString.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
+#include "removal/SystemFolders.h"
 #include "removal/RemovalDecision.h"
 #include "removal/RemovalOutcome.h"
 #include "removal/RegItemFields.h"
@@ -162,9 +163,11 @@ struct Plan {
 };
 
 // Builds the plan for the record file at path (made absolute): the run and
-// then the temporary copy's clean-up, on a model of the machine. FALSE when
-// the record cannot be read whole, and notReadWhole (when given) says why.
-BOOL BuildPlan(const CString& path, Plan& plan, CString* notReadWhole = nullptr);
+// then the temporary copy's clean-up, on a model of the machine with the
+// inventory of its own folders. FALSE when the record cannot be read whole,
+// and notReadWhole (when given) says why.
+BOOL BuildPlan(const CString& path, const CSystemFolders& systemFolders, Plan& plan,
+               CString* notReadWhole = nullptr);
 
 // Short names of the enumerations and reasons, as the JSON form gives them.
 const char* ReasonCode(RemovalReason reason);

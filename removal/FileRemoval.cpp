@@ -157,7 +157,7 @@ BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system, CFolderSweepList
 }
 
 BOOL SweepEmptyFolders(const CCheckedPath& folder, CRemovalSystem& system, CFolderSweepListener* listener) {
-  if (CheckSweptFolder(folder) != PathVerdict::Usable) return FALSE;
+  if (CheckSweptFolder(folder, system.SystemFolders()) != PathVerdict::Usable) return FALSE;
   const CString& path = folder.Path();
   DWORD attributes = 0;
   // A folder the system cannot look at is tried as a plain one: what it

@@ -6,7 +6,7 @@
 #include "recordfile/Numbers.h"
 #include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
-#include "removal/PathRules.h"
+#include "removal/FolderGuards.h"
 #include "removal/RemovalDecision.h"
 #include "removal/ShellObjectRemoval.h"
 #include "removal/Win32RemovalSystem.h"
@@ -25,21 +25,22 @@ CCheckedPath CheckItemPath(const CSetupItem* item, LPCSTR key) {
   return value ? CCheckedPath::OfRecordText(*value) : CCheckedPath(CString());
 }
 
-CCheckedPath CheckItemFolder(const CSetupItem* item, LPCSTR key) {
+CCheckedPath CheckItemFolder(const CSetupItem* item, LPCSTR key, const CSystemFolders& systemFolders) {
   CCheckedPath folder = CheckItemPath(item, key);
-  PathVerdict verdict = CheckFolder(folder);
+  PathVerdict verdict = CheckFolder(folder, systemFolders);
   if (verdict != PathVerdict::Usable) folder.Refuse(verdict);
   return folder;
 }
 
-CCheckedPath CheckShellObjPath(const CSetupItem* item) {
+CCheckedPath CheckShellObjPath(const CSetupItem* item, const CSystemFolders& systemFolders) {
   const CString* type = item->FindValue(item_key::kType);
-  if (type && ShellObjectKindOf(*type) == ShellObjectKind::Group) return CheckItemFolder(item, item_key::kPath);
+  if (type && ShellObjectKindOf(*type) == ShellObjectKind::Group)
+    return CheckItemFolder(item, item_key::kPath, systemFolders);
   return CheckItemPath(item, item_key::kPath);
 }
 
-BOOL GetCreatedDir(const CSetupItem* item, CString& dir) {
-  if (!CheckItemFolder(item, item_key::kDirName).IsUsable()) return FALSE;
+BOOL GetCreatedDir(const CSetupItem* item, CString& dir, const CSystemFolders& systemFolders) {
+  if (!CheckItemFolder(item, item_key::kDirName, systemFolders).IsUsable()) return FALSE;
   item->GetValue(item_key::kDirName, dir);
   return TRUE;
 }
@@ -62,8 +63,8 @@ BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry) {
   return TRUE;
 }
 
-BOOL GetShellObjEntry(const CSetupItem* item, CString& entry) {
-  if (!CheckShellObjPath(item).IsUsable()) return FALSE;
+BOOL GetShellObjEntry(const CSetupItem* item, CString& entry, const CSystemFolders& systemFolders) {
+  if (!CheckShellObjPath(item, systemFolders).IsUsable()) return FALSE;
   return MakeShellObjEntry(item, entry);
 }
 
@@ -75,9 +76,8 @@ BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind) {
   return TRUE;
 }
 
-BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision, InstallationView view) {
-  const CString* fileName = item->FindValue(item_key::kFileName);
-  decision = DecideFileRemoval(item, CCheckedPath(fileName ? *fileName : CString()), view);
+BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision, CRemovalSystem& system) {
+  decision = DecideFileRemoval(item, system);
   if (!decision.remove) return FALSE;
   item->GetValue(item_key::kFileName, path);
   return TRUE;
@@ -92,12 +92,15 @@ BOOL GetRegItemEntry(const CSetupItem* item, CRegItemFields& fields, RemovalDeci
 }
 
 BOOL CSetupInfo::IsFileRemovable(const CSetupItem* item) const {
-  const CString* fileName = item->FindValue(item_key::kFileName);
-  return DecideFileRemoval(item, CCheckedPath(fileName ? *fileName : CString()), ViewOf(*this)).remove;
+  CSystemFolders folders;
+  CWin32RemovalSystem system(ViewOf(*this), folders);
+  return DecideFileRemoval(item, system).remove;
 }
 
 BOOL CSetupInfo::IsRegItemRemovable(const CSetupItem* item) const {
-  return DecideRegItemRemoval(item, ViewOf(*this)).remove;
+  CSystemFolders folders;
+  CWin32RemovalSystem system(ViewOf(*this), folders);
+  return DecideRegItemRemoval(item, system).remove;
 }
 
 void CSetupInfo::GetComponentList(CStringArray& components, CUIntArray& kinds) const {
@@ -112,24 +115,28 @@ void CSetupInfo::GetComponentList(CStringArray& components, CUIntArray& kinds) c
 }
 
 void CSetupInfo::GetFileList(CStringArray& files) const {
+  CSystemFolders folders;
+  CWin32RemovalSystem system(ViewOf(*this), folders);
   POSITION pos = m_lstCopyFile.GetHeadPosition();
   while (pos) {
     CString path;
     RemovalDecision decision;
-    if (GetFileEntry(m_lstCopyFile.GetNext(pos), path, decision, ViewOf(*this))) files.Add(path);
+    if (GetFileEntry(m_lstCopyFile.GetNext(pos), path, decision, system)) files.Add(path);
   }
 }
 
 void CSetupInfo::GetDirList(CStringArray& dirs) const {
+  CSystemFolders folders;
   POSITION pos = m_lstCreateDir.GetHeadPosition();
   while (pos) {
     CString dir;
-    if (GetCreatedDir(m_lstCreateDir.GetNext(pos), dir)) dirs.Add(dir);
+    if (GetCreatedDir(m_lstCreateDir.GetNext(pos), dir, folders)) dirs.Add(dir);
   }
 }
 
 void CSetupInfo::GetRegItemList(CStringArray& items) const {
-  CWin32RemovalSystem system(ViewOf(*this));
+  CSystemFolders folders;
+  CWin32RemovalSystem system(ViewOf(*this), folders);
   POSITION pos = m_lstRegItem.GetHeadPosition();
   while (pos) {
     CRegItemFields fields;
@@ -141,9 +148,10 @@ void CSetupInfo::GetRegItemList(CStringArray& items) const {
 }
 
 void CSetupInfo::GetShellObjList(CStringArray& items) const {
+  CSystemFolders folders;
   POSITION pos = m_lstShellObj.GetHeadPosition();
   while (pos) {
     CString entry;
-    if (GetShellObjEntry(m_lstShellObj.GetNext(pos), entry)) items.Add(entry);
+    if (GetShellObjEntry(m_lstShellObj.GetNext(pos), entry, folders)) items.Add(entry);
   }
 }

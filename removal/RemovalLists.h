@@ -7,7 +7,7 @@
 
 #include "platform/CString.h"
 #include "recordfile/SetupItem.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
 #include "removal/RegItemFields.h"
 #include "removal/RemovalDecision.h"
 #include "removal/RemovalSystem.h"
@@ -25,16 +25,17 @@ CCheckedPath CheckItemPath(const CSetupItem* item, LPCSTR key);
 // A folder the record names as a whole: the "DirName" of a [CreateDir]
 // item, the "Path" of a program group. Checked as a path, and refused when
 // it is the root of a drive or share or one of the system's own folders (or
-// above one): such a folder is never the installation's to remove.
-CCheckedPath CheckItemFolder(const CSetupItem* item, LPCSTR key);
+// above one, as systemFolders has them): such a folder is never the
+// installation's to remove.
+CCheckedPath CheckItemFolder(const CSetupItem* item, LPCSTR key, const CSystemFolders& systemFolders);
 
 // The "Path" of a [ShellObj] item, checked as a folder for a group and as
 // a file for any other type.
-CCheckedPath CheckShellObjPath(const CSetupItem* item);
+CCheckedPath CheckShellObjPath(const CSetupItem* item, const CSystemFolders& systemFolders);
 
 // The "DirName" of a [CreateDir] item; FALSE when it is absent or empty, or
 // a path the run does not act on (CheckItemFolder).
-BOOL GetCreatedDir(const CSetupItem* item, CString& dir);
+BOOL GetCreatedDir(const CSetupItem* item, CString& dir, const CSystemFolders& systemFolders);
 
 // "Type,Root,Path,Name" of a [RegItem] item's fields as they stand; FALSE
 // (entry untouched) unless all four are present. Empty values are allowed.
@@ -49,7 +50,7 @@ BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry);
 
 // A shell object to remove: "Type,Path", when both are present and the
 // run acts on the path (CheckShellObjPath).
-BOOL GetShellObjEntry(const CSetupItem* item, CString& entry);
+BOOL GetShellObjEntry(const CSetupItem* item, CString& entry, const CSystemFolders& systemFolders);
 
 // Each of the following decides one item's part in its list, the way the
 // list query does: TRUE when the item is an entry, with the entry's text.
@@ -63,8 +64,8 @@ BOOL GetShellObjEntry(const CSetupItem* item, CString& entry);
 BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind);
 
 // An installed file to delete: its "FileName" (empty when absent). decision
-// tells why it goes or stays; the file is read in the installation's view.
-BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision, InstallationView view);
+// tells why it goes or stays; the file is read through system.
+BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision, CRemovalSystem& system);
 
 // A registry item to remove: its fields as the run reads them (a Path and
 // Name held as one text settled against the registry through system), and

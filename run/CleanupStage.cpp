@@ -68,7 +68,7 @@ void DeleteUninstallerFiles(const CString& folder, CRemovalSystem& system, CClea
 void RemoveEmptyCreatedFolders(const CSetupInfo& record, CRemovalSystem& system, CFolderSweepListener* listener) {
   std::vector<CString> dirs;
   for (POSITION pos = record.m_lstCreateDir.GetHeadPosition(); pos;) {
-    CCheckedPath dir = CheckItemFolder(record.m_lstCreateDir.GetNext(pos), item_key::kDirName);
+    CCheckedPath dir = CheckItemFolder(record.m_lstCreateDir.GetNext(pos), item_key::kDirName, system.SystemFolders());
     if (dir.IsUsable()) dirs.push_back(dir.Path());
   }
   for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
@@ -109,26 +109,35 @@ BOOL IsUninstallFolder(const CString& folder, CRemovalSystem& system) {
   return IsUninstallFolder(CCheckedPath(folder), system);
 }
 
-std::vector<CString> FoldersTheRunMayRemove(const CUninstallInfo& info, const CString& uninstallFolder) {
+BOOL ReadUninstallFolderRecord(const CString& folder, CRemovalSystem& system, CUninstallInfo& record) {
+  CCheckedPath checked(folder);
+  if (!IsUninstallFolder(checked, system)) return FALSE;
+  record.m_strPath = InFolder(checked.Path(), kRecordFileName);
+  record.LoadSetupInfo();
+  return TRUE;
+}
+
+std::vector<CString> FoldersTheRunMayRemove(const CUninstallInfo& info, const CString& uninstallFolder,
+                                            const CSystemFolders& systemFolders) {
   std::vector<CString> folders;
   CCheckedPath own(uninstallFolder);
   if (own.IsUsable()) folders.push_back(own.Path());
   const CSetupInfo& record = info.m_setupInfo;
   for (POSITION pos = record.m_lstCreateDir.GetHeadPosition(); pos;) {
-    CCheckedPath dir = CheckItemFolder(record.m_lstCreateDir.GetNext(pos), item_key::kDirName);
+    CCheckedPath dir = CheckItemFolder(record.m_lstCreateDir.GetNext(pos), item_key::kDirName, systemFolders);
     if (dir.IsUsable()) folders.push_back(dir.Path());
   }
   for (POSITION pos = record.m_lstShellObj.GetHeadPosition(); pos;) {
     const CSetupItem* item = record.m_lstShellObj.GetNext(pos);
     const CString* type = item->FindValue(item_key::kType);
     if (!type || ShellObjectKindOf(*type) != ShellObjectKind::Group) continue;
-    CCheckedPath group = CheckShellObjPath(item);
+    CCheckedPath group = CheckShellObjPath(item, systemFolders);
     if (group.IsUsable()) folders.push_back(group.Path());
   }
   CString descPath = info.GetDescPath();
   if (!descPath.IsEmpty()) {
     CCheckedPath desc(descPath);
-    if (CheckSweptFolder(desc) == PathVerdict::Usable) folders.push_back(desc.Path());
+    if (CheckSweptFolder(desc, systemFolders) == PathVerdict::Usable) folders.push_back(desc.Path());
   }
   return folders;
 }
@@ -168,7 +177,6 @@ void RemoveUninstallFolder(const CString& folder, const CUninstallInfo* loaded, 
     loaded = &own;
   }
   const CUninstallInfo& info = *loaded;
-  system.UseView(ViewOf(info.m_setupInfo));
   CString descPath = info.GetDescPath();
 
   DeleteUninstallerFiles(full, system, listener, retry);
@@ -191,7 +199,6 @@ BOOL ScheduleUninstallFolder(const CString& folder, CRemovalSystem& system) {
   CUninstallInfo info;
   info.m_strPath = InFolder(full, kRecordFileName);
   info.LoadSetupInfo();
-  system.UseView(ViewOf(info.m_setupInfo));
 
   for (LPCSTR name : kUninstallerFiles) {
     CString path = InFolder(full, name);

@@ -43,7 +43,8 @@ CString ChooseCleanupFolder(const CString& recordedFolder, const CString& ownFol
 // let the run act on it. Whatever the program leaves behind to end its run
 // (its own moved file) must lie outside all of them, or it would keep one.
 class CUninstallInfo;
-std::vector<CString> FoldersTheRunMayRemove(const CUninstallInfo& info, const CString& uninstallFolder);
+std::vector<CString> FoldersTheRunMayRemove(const CUninstallInfo& info, const CString& uninstallFolder,
+                                            const CSystemFolders& systemFolders);
 
 // Told what the clean-up does, for whoever explains it.
 class CCleanupListener : public CFolderSweepListener {
@@ -67,6 +68,11 @@ constexpr CleanupRetry kWaitForFirstProcess{40, 250};
 // Within the program itself, once its own file has moved out of the
 // uninstall folder: only a moment for whatever else still holds a file.
 constexpr CleanupRetry kBriefRetry{8, 250};
+
+// Reads the record in folder when IsUninstallFolder holds for it; FALSE
+// (record untouched) when it does not. The copy learns from it the view its
+// installation was written in.
+BOOL ReadUninstallFolderRecord(const CString& folder, CRemovalSystem& system, CUninstallInfo& record);
 
 // The whole clean-up of the uninstall folder, as the copy does it for the
 // folder named on its command line. Does nothing unless IsUninstallFolder

@@ -10,7 +10,7 @@
 
 #include "platform/CString.h"
 #include "platform/CTime.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
 #include "removal/RegItemFields.h"
 #include "removal/RemovalDecision.h"
 #include "removal/RemovalOutcome.h"

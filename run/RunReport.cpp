@@ -209,7 +209,8 @@ void CRunReport::OnRegItemDecided(const CRunItem& entry, const CRegItemFields& f
 
 void CRunReport::OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict why) {
   CString systemFolder;
-  if (why == PathVerdict::SystemFolder) IsSystemFolderOrAbove(entry.path, &systemFolder);
+  if (why == PathVerdict::SystemFolder && m_pSystem)
+    m_pSystem->SystemFolders().IsSystemFolderOrAbove(entry.path, &systemFolder);
   switch (phase) {
     case RunPhase::Components: {
       // The file's own line follows from its decision; its registration

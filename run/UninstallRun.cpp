@@ -1,6 +1,7 @@
 #include "run/UninstallRun.h"
 
 #include "recordfile/RecordNames.h"
+#include "removal/FolderGuards.h"
 #include "removal/InstallationView.h"
 #include "removal/RemovalLists.h"
 #include "run/CleanupStage.h"
@@ -56,8 +57,6 @@ void CUninstallRun::BuildLists() {
   m_info.LoadSetupInfo();
   if (!m_info.m_bReadWhole) return;
   const CSetupInfo& doc = m_info.m_setupInfo;
-  // Keys and system files where the installation wrote them.
-  m_system.UseView(ViewOf(doc));
   const CCheckedPath ownFolder(PathDirPart(m_info.m_strPath));
   CSharedCounts sharedCounts(m_system, doc.m_strGUID);
   // Room for every item at once: a list that grows by doubling copies its
@@ -86,7 +85,7 @@ void CUninstallRun::BuildLists() {
       if (!othersUseIt && !entry.path.IsUsable())
         m_observer.OnSkipped(RunPhase::Components, entry, entry.path.Verdict());
     }
-    RemovalDecision decision = DecideFileRemoval(entry.item, entry.path, m_system.View());
+    RemovalDecision decision = DecideFileRemoval(entry.item, entry.path, m_system);
     if (othersUseIt) {
       decision.remove = FALSE;
       decision.reason = RemovalReason::SharedFileKeeps;
@@ -97,7 +96,7 @@ void CUninstallRun::BuildLists() {
     m_observer.OnFileDecided(entry, decision);
   });
   ForEachItem(doc.m_lstCreateDir, [&](CRunItem entry) {
-    entry.path = CheckItemFolder(entry.item, item_key::kDirName);
+    entry.path = CheckItemFolder(entry.item, item_key::kDirName, m_system.SystemFolders());
     if (IsUninstallerFile(entry.path, ownFolder)) entry.path.Refuse(PathVerdict::UninstallerFile);
     if (entry.path.IsUsable())
       m_dirs.push_back(entry);
@@ -118,7 +117,7 @@ void CUninstallRun::BuildLists() {
     m_observer.OnRegItemDecided(entry, fields, decision, listed);
   });
   ForEachItem(doc.m_lstShellObj, [&](CRunItem entry) {
-    entry.path = CheckShellObjPath(entry.item);
+    entry.path = CheckShellObjPath(entry.item, m_system.SystemFolders());
     // A shortcut or group item naming the record would take it away before
     // the clean-up reads it.
     if (IsUninstallerFile(entry.path, ownFolder)) entry.path.Refuse(PathVerdict::UninstallerFile);
@@ -228,7 +227,7 @@ void CUninstallRun::RemoveDescFolder() {
   CString recorded = m_info.GetDescPath();
   CCheckedPath folder(recorded);
   CString systemFolder;
-  PathVerdict verdict = CheckSweptFolder(folder, &systemFolder);
+  PathVerdict verdict = CheckSweptFolder(folder, m_system.SystemFolders(), &systemFolder);
   m_observer.OnDescFolder(recorded, verdict, systemFolder);
   if (verdict == PathVerdict::Usable) SweepEmptyFolders(folder, m_system, &m_observer);
 }

@@ -22,7 +22,7 @@
 
 #include "recordfile/SetupInfo.h"
 #include "removal/FileRemoval.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
 #include "removal/RegItemFields.h"
 #include "removal/RegistryRemoval.h"
 #include "removal/RemovalDecision.h"

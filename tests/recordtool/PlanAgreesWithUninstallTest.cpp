@@ -9,6 +9,7 @@
 
 #include "run/RunReport.h"
 #include "InstallationFixture.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "ToolTesting.h"
 #include "ui/ProgressDlg.h"
@@ -100,10 +101,10 @@ TEST(PlanAgreesWithUninstallTest, TheUninstallRemovesWhatThePlanSaysAndNothingEl
   CUninstallInfo info;
   info.m_strPath = inst.record.c_str();
   CRunReport report;
-  report.Begin(info, Win32RemovalSystem());
+  report.Begin(info, OwnMachine());
   CProgressDlg dialog;
   CRunObserverPair both(report, dialog);
-  CUninstallRun uninstall(info, Win32RemovalSystem(), both);
+  CUninstallRun uninstall(info, OwnMachine(), both);
   dialog.m_pRun = &uninstall;
   ASSERT_EQ(IDOK, dialog.DoModal());
   // The one failure: svc.exe is no real program, so the server's

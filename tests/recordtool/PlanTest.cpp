@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "InstallationFixture.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "ToolTesting.h"
 #include "recordtool/Plan.h"
@@ -26,7 +27,7 @@ class PlanTest : public ::testing::Test {
  protected:
   Plan BuildOrFail() {
     Plan plan;
-    EXPECT_TRUE(BuildPlan(m_inst.record.c_str(), plan));
+    EXPECT_TRUE(BuildPlan(m_inst.record.c_str(), TestSystemFolders(), plan));
     return plan;
   }
 
@@ -326,7 +327,7 @@ TEST(PlanPathTest, ShowsWhatTheRunLeavesAloneAndWhy) {
                          "[CreateDir]\r\nItem1=cache\r\n[ShellObj]\r\nItem1=Shortcut,Menu.lnk\r\n"
                          "[Comm]\r\nAppName=Paths\r\nDescPath=" + drive + "\r\n");
   Plan plan;
-  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
+  ASSERT_TRUE(BuildPlan(record.c_str(), TestSystemFolders(), plan));
   EXPECT_TRUE(plan.files.empty());
   ASSERT_EQ(2u, plan.filesKept.size());
   for (const FileKept& kept : plan.filesKept) {
@@ -418,7 +419,7 @@ TEST(PlanPathTest, ShowsRefusedSpellingsWithTheirReasons) {
                              "\r\n[CreateDir]\r\nItem1=\\\\?\\" + programFiles + "\r\n[Comm]\r\nAppName=Refused\r\n"
                              "UnInstallFolder=" + dir.Path() + "\r\nDescPath=" + windows + " \\\r\n");
   Plan plan;
-  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
+  ASSERT_TRUE(BuildPlan(record.c_str(), TestSystemFolders(), plan));
   ASSERT_EQ(2u, plan.filesKept.size());
   EXPECT_EQ(PathVerdict::DeviceNamespace, plan.filesKept[0].decision.pathVerdict);
   EXPECT_EQ(PathVerdict::UninstallerFile, plan.filesKept[1].decision.pathVerdict);
@@ -449,7 +450,7 @@ TEST(PlanPathTest, ADescPathOnAnotherComputerIsNotSwept) {
   WriteFileBytes(record, "[Comm]\r\nAppName=Remote\r\nUnInstallFolder=" + dir.Path() +
                              "\r\nDescPath=\\\\otherpc\\C$\\Apps\\Remote\r\n");
   Plan plan;
-  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
+  ASSERT_TRUE(BuildPlan(record.c_str(), TestSystemFolders(), plan));
   EXPECT_EQ(PathVerdict::NotFixedDrive, plan.descFolder.verdict);
   EXPECT_TRUE(plan.descFolder.removed.empty());
   ToolRun run = RunTool({"plan", record});
@@ -475,7 +476,7 @@ TEST(PlanPathTest, NamesTheInstallationsRunningProgramsAndWhatGoesAtRestart) {
   WriteFileBytes(record, "[CopyFile]\r\nItem1=" + program + "\r\n[CreateDir]\r\nItem1=" + (dir / "App") +
                              "\r\n[Comm]\r\nAppName=Running\r\n");
   Plan plan;
-  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
+  ASSERT_TRUE(BuildPlan(record.c_str(), TestSystemFolders(), plan));
   ASSERT_EQ(1u, plan.running.size());
   EXPECT_EQ(running.Id(), plan.running[0].processId);
   EXPECT_EQ(0, plan.running[0].path.CompareNoCase(program.c_str()));
@@ -506,7 +507,7 @@ TEST(PlanPathTest, ASharedFileStaysWhileOthersUseIt) {
   std::string record = dir / "Setup.qxf";
   WriteFileBytes(record, "[CopyFile]\r\nItem1=" + file + "\r\nItem1_RegType=1\r\n[Comm]\r\nAppName=Shared\r\n");
   Plan plan;
-  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
+  ASSERT_TRUE(BuildPlan(record.c_str(), TestSystemFolders(), plan));
   ASSERT_EQ(1u, plan.shared.size());
   EXPECT_EQ(2u, plan.shared[0].shared.count);
   EXPECT_TRUE(plan.components.empty());

@@ -9,6 +9,7 @@
 
 #include "run/RunReport.h"
 #include "InstallationFixture.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "ToolTesting.h"
 #include "recordtool/Plan.h"
@@ -46,7 +47,7 @@ TEST(StampAgreesWithUninstallTest, ThePlanAndTheUninstallKeepWhatChangedAfterThe
   EXPECT_EQ(0u, run.out.find("stamped 2 files and 3 registry values")) << run.out;
 
   Plan stamped;
-  ASSERT_TRUE(BuildPlan(inst.record.c_str(), stamped));
+  ASSERT_TRUE(BuildPlan(inst.record.c_str(), TestSystemFolders(), stamped));
   EXPECT_EQ((std::vector<int>{3, 4}), ItemsWith(stamped.files, RemovalReason::FileUnchanged));
   EXPECT_EQ((std::vector<int>{3, 4, 5}), ItemsWith(stamped.regItems, RemovalReason::ValueUnchanged));
 
@@ -54,7 +55,7 @@ TEST(StampAgreesWithUninstallTest, ThePlanAndTheUninstallKeepWhatChangedAfterThe
   WriteFileBytes(inst.File("same.dat"), "edited by the user");
   RegSetString(HKEY_CURRENT_USER, inst.Reg(), "Version", "2.0");
   Plan plan;
-  ASSERT_TRUE(BuildPlan(inst.record.c_str(), plan));
+  ASSERT_TRUE(BuildPlan(inst.record.c_str(), TestSystemFolders(), plan));
   EXPECT_EQ((std::vector<int>{3}), ItemsWith(plan.filesKept, RemovalReason::FileChanged));
   EXPECT_EQ((std::vector<int>{4}), ItemsWith(plan.files, RemovalReason::FileUnchanged));
   EXPECT_EQ((std::vector<int>{3}), ItemsWith(plan.regItemsKept, RemovalReason::ValueChanged));
@@ -76,10 +77,10 @@ TEST(StampAgreesWithUninstallTest, ThePlanAndTheUninstallKeepWhatChangedAfterThe
   CUninstallInfo info;
   info.m_strPath = inst.record.c_str();
   CRunReport report;
-  report.Begin(info, Win32RemovalSystem());
+  report.Begin(info, OwnMachine());
   CProgressDlg dialog;
   CRunObserverPair both(report, dialog);
-  CUninstallRun uninstall(info, Win32RemovalSystem(), both);
+  CUninstallRun uninstall(info, OwnMachine(), both);
   dialog.m_pRun = &uninstall;
   ASSERT_EQ(IDOK, dialog.DoModal());
 

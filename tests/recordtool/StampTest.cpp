@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RecordFileTesting.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "ToolTesting.h"
 #include "recordfile/SetupInfo.h"
@@ -176,7 +177,7 @@ TEST_F(StampTest, StampsWhatTheRulesCompareAndNamesWhatItCannot) {
   // The uninstaller's own decisions now find every stamped item unchanged,
   // and a number as the registry holds it.
   Plan plan;
-  ASSERT_TRUE(BuildPlan(stamped.c_str(), plan));
+  ASSERT_TRUE(BuildPlan(stamped.c_str(), TestSystemFolders(), plan));
   std::vector<int> unchangedFiles, unchangedValues;
   for (const FileStep& file : plan.files) {
     if (file.decision.reason == RemovalReason::FileUnchanged) unchangedFiles.push_back(file.item);

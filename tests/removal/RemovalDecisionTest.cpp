@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "recordfile/SetupInfo.h"
 #include "removal/ModifyTime.h"
@@ -109,7 +110,8 @@ TEST(FlagRuleTest, Files) {
       [](CSetupItem& item, bool pass, const std::string&) {
         if (pass) item.SetValue("FileName", "C:\\no\\such\\file.txt");
       },
-      RemovalReason::NoModifyDate, RemovalReason::NoFileName, DecideFileRemoval,
+      RemovalReason::NoModifyDate, RemovalReason::NoFileName,
+      [](const CSetupItem* item) { return DecideFileRemoval(item, OwnMachine()); },
       &CSetupInfo::IsFileRemovable};
   CheckFlagTable(content, "");
 }
@@ -125,7 +127,8 @@ TEST(FlagRuleTest, RegistryItems) {
         item.SetValue("DataType", "0");
         item.SetValue("Data", pass ? "1.0" : "2.0");
       },
-      RemovalReason::ValueUnchanged, RemovalReason::ValueChanged, DecideRegItemRemoval,
+      RemovalReason::ValueUnchanged, RemovalReason::ValueChanged,
+      [](const CSetupItem* item) { return DecideRegItemRemoval(item, OwnMachine()); },
       &CSetupInfo::IsRegItemRemovable};
   CheckFlagTable(content, scratch.Path());
 }
@@ -188,7 +191,7 @@ TEST(FileDateTest, Cases) {
       item.SetValue("Uninstall", flag);
       item.SetValue("FileName", file.c_str());
       if (c.modifyDate) item.SetValue("ModifyDate", c.modifyDate);
-      RemovalDecision decision = DecideFileRemoval(&item);
+      RemovalDecision decision = DecideFileRemoval(&item, OwnMachine());
       EXPECT_EQ(c.remove, decision.remove);
       EXPECT_EQ(c.reason, decision.reason);
       EXPECT_EQ(c.remove, info.IsFileRemovable(&item));
@@ -214,11 +217,11 @@ TEST(FileDateTest, FileHeldOpenForWritingStays) {
   item.SetValue("Uninstall", "3");
   item.SetValue("FileName", file.c_str());
   item.SetValue("ModifyDate", "2020-6-15 10:20:30");
-  ASSERT_TRUE(DecideFileRemoval(&item).remove);
+  ASSERT_TRUE(DecideFileRemoval(&item, OwnMachine()).remove);
 
   HeldFile held(file);
   ASSERT_TRUE(held.Holding());
-  RemovalDecision decision = DecideFileRemoval(&item);
+  RemovalDecision decision = DecideFileRemoval(&item, OwnMachine());
   EXPECT_FALSE(decision.remove);
   EXPECT_EQ(RemovalReason::FileTimeUnavailable, decision.reason);
   EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), decision.error);
@@ -395,7 +398,7 @@ TEST(LiveValueTest, Cases) {
       if (c.liveType != REG_NONE) RegSetRaw(root, scratch.Path(), "v", c.liveType, c.liveBytes);
       CSetupItem item;
       RemovalDecision decision =
-          DecideRegItemRemoval(MakeRegItem(item, rootName, scratch.Path(), "v", c.dataType, c.data));
+          DecideRegItemRemoval(MakeRegItem(item, rootName, scratch.Path(), "v", c.dataType, c.data), OwnMachine());
       EXPECT_EQ(c.remove, decision.remove);
       EXPECT_EQ(c.reason, decision.reason);
       EXPECT_EQ(c.remove, CSetupInfo().IsRegItemRemovable(&item));
@@ -411,21 +414,21 @@ TEST(LiveValueTest, ReportsBothValues) {
 
   CSetupItem text;
   RemovalDecision decision =
-      DecideRegItemRemoval(MakeRegItem(text, "HKEY_CURRENT_USER", scratch.Path(), "s", "0", "abc"));
+      DecideRegItemRemoval(MakeRegItem(text, "HKEY_CURRENT_USER", scratch.Path(), "s", "0", "abc"), OwnMachine());
   EXPECT_EQ(0, decision.dataType);
   EXPECT_TRUE(decision.liveValueRead);
   EXPECT_STREQ("abc", decision.recordedText);
   EXPECT_STREQ("ABC", decision.liveText);
 
   CSetupItem number;
-  decision = DecideRegItemRemoval(MakeRegItem(number, "HKEY_CURRENT_USER", scratch.Path(), "n", "1", "42"));
+  decision = DecideRegItemRemoval(MakeRegItem(number, "HKEY_CURRENT_USER", scratch.Path(), "n", "1", "42"), OwnMachine());
   EXPECT_EQ(1, decision.dataType);
   EXPECT_TRUE(decision.liveValueRead);
   EXPECT_EQ(42u, decision.recordedNumber);
   EXPECT_EQ(43u, decision.liveNumber);
 
   CSetupItem missing;
-  decision = DecideRegItemRemoval(MakeRegItem(missing, "HKEY_CURRENT_USER", scratch.Path(), "x", "0", ""));
+  decision = DecideRegItemRemoval(MakeRegItem(missing, "HKEY_CURRENT_USER", scratch.Path(), "x", "0", ""), OwnMachine());
   EXPECT_TRUE(decision.remove);
   EXPECT_FALSE(decision.liveValueRead);
 }
@@ -435,7 +438,7 @@ TEST(LiveValueTest, DefaultValueByEmptyName) {
   RegSetString(scratch.Root(), scratch.Path(), "", "default");
   CSetupItem item;
   EXPECT_TRUE(
-      DecideRegItemRemoval(MakeRegItem(item, "HKEY_CURRENT_USER", scratch.Path(), "", "0", "default")).remove);
+      DecideRegItemRemoval(MakeRegItem(item, "HKEY_CURRENT_USER", scratch.Path(), "", "0", "default"), OwnMachine()).remove);
 }
 
 // A key's default value goes only while it still holds what the
@@ -490,7 +493,7 @@ TEST(DefaultValueTest, GoesOnlyWhileItHoldsTheRecordedData) {
     if (c.updateType) item.SetValue("UpdateType", c.updateType);
     if (c.dataType) item.SetValue("DataType", c.dataType);
     if (c.data) item.SetValue("Data", c.data);
-    RemovalDecision decision = DecideRegItemRemoval(&item);
+    RemovalDecision decision = DecideRegItemRemoval(&item, OwnMachine());
     EXPECT_EQ(c.remove, decision.remove);
     EXPECT_EQ(c.reason, decision.reason);
     EXPECT_TRUE(decision.defaultValue);
@@ -534,7 +537,7 @@ TEST(DefaultValueTest, PathAndNameAreDecidedOnTheirReading) {
     item.SetValue("DataType", "0");
     item.SetValue("Data", c.data);
     if (c.uninstall) item.SetValue("Uninstall", c.uninstall);
-    RemovalDecision decision = DecideRegItemRemoval(&item);
+    RemovalDecision decision = DecideRegItemRemoval(&item, OwnMachine());
     EXPECT_EQ(c.remove, decision.remove);
     EXPECT_EQ(c.reason, decision.reason);
     EXPECT_EQ(c.readings, decision.readings);
@@ -557,7 +560,7 @@ TEST(LiveValueTest, KeyThatDoesNotOpen) {
     SCOPED_TRACE(std::string(c.root) + "\\" + c.path);
     for (const char* dataType : {"0", "1", "2"}) {
       CSetupItem item;
-      RemovalDecision decision = DecideRegItemRemoval(MakeRegItem(item, c.root, c.path, "v", dataType, ""));
+      RemovalDecision decision = DecideRegItemRemoval(MakeRegItem(item, c.root, c.path, "v", dataType, ""), OwnMachine());
       EXPECT_FALSE(decision.remove);
       EXPECT_EQ(c.reason, decision.reason);
     }
@@ -580,7 +583,7 @@ TEST(LiveValueTest, MissingFieldLeavesTheItem) {
     for (const auto& entry : full.m_mapValues.Entries()) {
       if (entry.first != c.key) item.SetValue(entry.first, entry.second);
     }
-    RemovalDecision decision = DecideRegItemRemoval(&item);
+    RemovalDecision decision = DecideRegItemRemoval(&item, OwnMachine());
     EXPECT_EQ(c.remove, decision.remove);
     if (!c.remove) {
       EXPECT_EQ(RemovalReason::MissingValueField, decision.reason);

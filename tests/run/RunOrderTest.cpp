@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestMachine.h"
 #include "TestSupport.h"
 
 
@@ -50,9 +51,9 @@ class RunOrderTest : public ::testing::Test {
     WriteFileBytes(m_dir / "Setup.qxf", record);
     m_info.m_strPath = (m_dir / "Setup.qxf").c_str();
     CRunReport report;
-    report.Begin(m_info, Win32RemovalSystem());
+    report.Begin(m_info, OwnMachine());
     CRunObserverPair both(m_recorder, report);
-    CUninstallRun run(m_info, Win32RemovalSystem(), both);
+    CUninstallRun run(m_info, OwnMachine(), both);
     run.Run();
     m_failed = report.Summary().failed;
     m_atRestart = report.Summary().atRestart;
@@ -175,9 +176,9 @@ TEST(RunStepsTest, PassedOverComponentsAndShellObjectsTakeTheirStep) {
     CRecorder recorder;
     CRunReport report;
     report.KeepEveryLine(true);
-    report.Begin(info, Win32RemovalSystem());
+    report.Begin(info, OwnMachine());
     CRunObserverPair both(recorder, report);
-    CUninstallRun run(info, Win32RemovalSystem(), both);
+    CUninstallRun run(info, OwnMachine(), both);
     run.Run();
     ASSERT_LE(2u, recorder.events.size());
     EXPECT_EQ("total " + std::to_string(c.steps + 2), recorder.events[1]);
@@ -256,7 +257,7 @@ TEST(RunNotificationTest, TheShellHearsEachObjectAsRecorded) {
     CUninstallInfo info;
     info.m_strPath = (dir / "Setup.qxf").c_str();
     CRunObserver quiet;
-    CUninstallRun run(info, Win32RemovalSystem(), quiet);
+    CUninstallRun run(info, OwnMachine(), quiet);
     g_notified.clear();
     run.Run();
     std::vector<std::pair<LONG, std::string>> expected;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "run/RunReport.h"
 #include "run/UninstallRun.h"
@@ -22,8 +23,8 @@ class RunReportTest : public ::testing::Test {
     // A record is loaded once per installation object: a new one for each.
     m_pInfo.reset(new CUninstallInfo);
     m_pInfo->m_strPath = (m_dir / "Setup.qxf").c_str();
-    m_report.Begin(*m_pInfo, Win32RemovalSystem());
-    CUninstallRun run(*m_pInfo, Win32RemovalSystem(), m_report);
+    m_report.Begin(*m_pInfo, OwnMachine());
+    CUninstallRun run(*m_pInfo, OwnMachine(), m_report);
     run.Run();
   }
   const CReportLine* Find(ReportSection section, int number) const {
@@ -190,8 +191,8 @@ TEST_F(RunReportTest, ARecordOfLineFeedsAloneIsUnreadable) {
   WriteFileBytes(m_dir / "Setup.qxf", record);
   CUninstallInfo info;
   info.m_strPath = (m_dir / "Setup.qxf").c_str();
-  m_report.Begin(info, Win32RemovalSystem());
-  CUninstallRun run(info, Win32RemovalSystem(), m_report);
+  m_report.Begin(info, OwnMachine());
+  CUninstallRun run(info, OwnMachine(), m_report);
   run.Run();
   EXPECT_FALSE(info.m_bReadWhole);
   EXPECT_TRUE(PathExists(m_dir / "keep.txt"));
