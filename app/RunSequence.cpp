@@ -8,7 +8,9 @@
 #include "recordfile/RecordNames.h"
 #include "removal/FileRemoval.h"
 #include "res/resource.h"
+#include "run/CleanupLines.h"
 #include "run/CleanupStage.h"
+#include "run/LineText.h"
 #include "run/RunningPrograms.h"
 #include "ui/FinishDlg.h"
 #include "ui/ProgressDlg.h"
@@ -43,25 +45,26 @@ void CRunSequence::CleanUp(CWin32RemovalSystem& system, CRunReport& report) {
   // The clean-up deletes the record and the program; a record that could
   // not be read whole must stay, so that the uninstall can be run again.
   if (!m_info.m_bReadWhole) return;
+  CCleanupLines lines(system, report.HandedOver(), report);
   // It is only ever given this program's own folder.
   CString recorded = m_info.GetUnInstallFolder();
   CString folder = ChooseCleanupFolder(recorded, m_strModuleDir);
   if (folder.IsEmpty()) {
-    report.NoCleanup(recorded.IsEmpty() ? CString("the record names no uninstall folder")
-                                        : "the recorded uninstall folder " + recorded +
-                                              " is not the uninstaller's own folder, so neither is touched",
-                     false);
+    lines.NotRun(recorded.IsEmpty() ? CString("the record names no uninstall folder")
+                                    : "the recorded uninstall folder " + recorded +
+                                          " is not the uninstaller's own folder, so neither is touched",
+                 false);
     return;
   }
   if (!IsUninstallFolder(folder, system)) {
-    report.NoCleanup("the uninstall folder " + folder + " is not one the clean-up may delete", false);
+    lines.NotRun("the uninstall folder " + folder + " is not one the clean-up may delete", false);
     return;
   }
   // Out of the folder, then the folder goes, before this process ends.
   CString movedTo;
   if (MoveProgramOutOf(folder, FoldersTheRunMayRemove(m_info, folder, m_systemFolders), movedTo)) {
-    RemoveUninstallFolder(folder, &m_info, system, &report.CleanupListener(), kBriefRetry);
-    report.SettleCleanup(folder, movedTo);
+    RemoveUninstallFolder(folder, &m_info, system, &lines, kBriefRetry);
+    lines.Ran(folder, movedTo);
     return;
   }
   // The program can leave the folder for no place on its own volume: a copy
@@ -70,11 +73,11 @@ void CRunSequence::CleanUp(CWin32RemovalSystem& system, CRunReport& report) {
   const bool copied = m_copy.Prepare(folder) != FALSE;
   const bool scheduled = ScheduleUninstallFolder(folder, system) != FALSE;
   if (copied || scheduled)
-    report.DeferCleanup(folder, copied, scheduled);
+    lines.Deferred(folder, copied, scheduled);
   else
-    report.NoCleanup("the program cannot leave the uninstall folder " + folder +
-                         ", no copy of it can start, and the folder cannot be scheduled for the next restart",
-                     true);
+    lines.NotRun("the program cannot leave the uninstall folder " + folder +
+                     ", no copy of it can start, and the folder cannot be scheduled for the next restart",
+                 true);
 }
 
 void CRunSequence::ShowFinish(CFinishDlg& finish, const CRunSummary& summary, CStayedList stayed,
@@ -116,7 +119,7 @@ BOOL CRunSequence::Run() {
   CWin32RemovalSystem system(m_info.View(), m_systemFolders);
   // One run, one report, whichever way it is shown.
   CRunReport report;
-  report.Begin(m_info, system);
+  report.Begin(m_info);
   report.KeepEveryLine(m_end.IsLogOpen());
   CProgressDlg progress;
   CRunObserverPair both(report, progress);
@@ -152,7 +155,7 @@ BOOL CRunSequence::Run() {
   CleanUp(system, report);
 
   const CRunSummary summary = report.Summary();
-  if (showFinish) ShowFinish(finish, summary, report.Stayed(), leftBarPath);
+  if (showFinish) ShowFinish(finish, summary, StayedItems(report.Lines()), leftBarPath);
   m_end.AfterRun(summary.ExitCode(), report,
                  summary.readWhole ? CString()
                                    : "nothing was removed: the record file could not be read whole: " +

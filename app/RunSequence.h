@@ -12,6 +12,7 @@
 #include "removal/SystemFolders.h"
 #include "removal/Win32RemovalSystem.h"
 #include "run/RunReport.h"
+#include "run/StayedItem.h"
 #include "run/UninstallInfo.h"
 
 class CFinishDlg;

@@ -38,15 +38,31 @@ std::uint64_t Fingerprint(const CString& text) {
   return hash;
 }
 
-// What the clean-up removed, as it tells it.
-class CRemovedPaths : public CCleanupListener {
+// What the clean-up removed, as it tells it: its own files and the folders
+// it removed, not what it scheduled.
+class CRemovedPaths : public COutcomeListener {
  public:
-  void OnUninstallFolderIsLink(const CString&) override {}
-  void OnUninstallerFile(const CString& path, const RemovalResult& result) override {
-    if (result.outcome == Outcome::Removed) m_paths.push_back(path);
+  void OnItemDone(const CItemOutcome& outcome) override {
+    switch (outcome.kind) {
+      case ItemKind::UninstallerFile:
+      case ItemKind::SweptFolder:
+        if (outcome.result.outcome == Outcome::Removed && outcome.path) m_paths.push_back(*outcome.path);
+        return;
+      case ItemKind::SharedCount:
+      case ItemKind::Component:
+      case ItemKind::File:
+      case ItemKind::Directory:
+      case ItemKind::Key:
+      case ItemKind::Value:
+      case ItemKind::Shortcut:
+      case ItemKind::Group:
+      case ItemKind::UninstallEntry:
+      case ItemKind::DescFolder:
+      case ItemKind::StayingEntry:
+      case ItemKind::UninstallFolder:
+        return;
+    }
   }
-  void OnFolderRemoved(const CString& folder) override { m_paths.push_back(folder); }
-  void OnEntryKept(const CString&, DWORD) override {}
 
   std::vector<CString> m_paths;
 };

@@ -15,8 +15,7 @@
 #include "removal/FolderGuards.h"
 #include "removal/InstallationView.h"
 #include "removal/RemovalDecision.h"
-#include "removal/RemovalLists.h"
-#include "run/CleanupStage.h"
+#include "removal/ItemPaths.h"
 #include "run/OutcomeText.h"
 
 namespace {

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "recordtool/Plan.h"
-#include "recordtool/PlanReport.h"
+#include "recordtool/PlanJson.h"
+#include "recordtool/PlanText.h"
 #include "recordtool/RecordCheck.h"
 #include "recordtool/RecordFormatter.h"
 #include "recordtool/Stamp.h"

@@ -4,8 +4,7 @@
 
 #include "recordfile/RecordNames.h"
 #include "removal/CheckedPath.h"
-#include "removal/RemovalLists.h"
-#include "run/CleanupStage.h"
+#include "removal/ItemPaths.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "QuietObserver.h"
 #include "TestSupport.h"
 #include "run/UninstallRun.h"
 
@@ -395,7 +396,7 @@ void MeasureTheRunsOwnWork(const std::string& base) {
   info.ReadCommValues();
   meter.Report("before the question: [Comm] (profile)");
   CNullSystem system;
-  CRunObserver observer;
+  CQuietObserver observer;
   CUninstallRun run(info, system, observer);
   meter.Restart();
   double started = Now();

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "run/LineText.h"
 #include "run/RunReport.h"
 #include "InstallationFixture.h"
 #include "TestMachine.h"
@@ -101,7 +102,7 @@ TEST(PlanAgreesWithUninstallTest, TheUninstallRemovesWhatThePlanSaysAndNothingEl
   CUninstallInfo info;
   info.m_strPath = inst.record.c_str();
   CRunReport report;
-  report.Begin(info, OwnMachine());
+  report.Begin(info);
   CProgressDlg dialog;
   CRunObserverPair both(report, dialog);
   CUninstallRun uninstall(info, OwnMachine(), both);
@@ -110,7 +111,7 @@ TEST(PlanAgreesWithUninstallTest, TheUninstallRemovesWhatThePlanSaysAndNothingEl
   // The one failure: svc.exe is no real program, so the server's
   // unregistration cannot run, and its registration counts as staying.
   std::string stayed, failed;
-  for (const CStayedItem& item : report.Stayed()) {
+  for (const CStayedItem& item : StayedItems(report.Lines())) {
     stayed += item.m_strItem.Str() + ": " + item.m_strReason.Str() + "\n";
     if (item.m_kind == StayKind::Failed) failed += item.m_strItem.Str();
   }

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "recordfile/SetupInfo.h"
 #include "removal/ModifyTime.h"
+#include "removal/RemovalLists.h"
 
 namespace {
 
@@ -62,11 +63,22 @@ struct ContentTest {
   RemovalReason passReason;
   RemovalReason failReason;
   RemovalDecision (*decide)(const CSetupItem* item);
-  BOOL (CSetupInfo::*isRemovable)(const CSetupItem* item) const;
+  // A [CopyFile] item, or a [RegItem] one.
+  bool file;
 };
 
+// Whether the lists the run builds take the item, alone in its record's
+// section.
+bool Listed(const CSetupItem& item, bool file) {
+  CSetupInfo record;
+  CSetupItem* copy = record.GetItem(file ? record.m_lstCopyFile : record.m_lstRegItem, 1, TRUE);
+  copy->m_mapValues = item.m_mapValues;
+  CRemovalLists lists;
+  BuildRemovalLists(record, CString(), OwnMachine(), nullptr, lists);
+  return !(file ? lists.files : lists.regItems).empty();
+}
+
 void CheckFlagTable(const ContentTest& content, const std::string& regPath) {
-  CSetupInfo info;
   for (const auto& row : kFlagTable) {
     for (size_t column = 0; column < 5; ++column) {
       const char* updateType = kUpdateTypes[column];
@@ -88,7 +100,7 @@ void CheckFlagTable(const ContentTest& content, const std::string& regPath) {
           EXPECT_EQ(FlagReason(outcome), decision.reason);
           EXPECT_EQ(outcome == 'N' || outcome == 'R' ? TRUE : FALSE, decision.remove);
         }
-        EXPECT_EQ(decision.remove, (info.*content.isRemovable)(&item));
+        EXPECT_EQ(decision.remove != FALSE, Listed(item, content.file));
 
         EXPECT_EQ(row.uninstall != nullptr, decision.hasUninstall != FALSE);
         if (row.uninstall) {
@@ -112,7 +124,7 @@ TEST(FlagRuleTest, Files) {
       },
       RemovalReason::NoModifyDate, RemovalReason::NoFileName,
       [](const CSetupItem* item) { return DecideFileRemoval(item, OwnMachine()); },
-      &CSetupInfo::IsFileRemovable};
+      true};
   CheckFlagTable(content, "");
 }
 
@@ -121,6 +133,7 @@ TEST(FlagRuleTest, RegistryItems) {
   RegSetString(scratch.Root(), scratch.Path(), "Version", "1.0");
   ContentTest content{
       [](CSetupItem& item, bool pass, const std::string& path) {
+        item.SetValue("Type", "Value");
         item.SetValue("Root", "HKEY_CURRENT_USER");
         item.SetValue("Path", path.c_str());
         item.SetValue("Name", "Version");
@@ -129,7 +142,7 @@ TEST(FlagRuleTest, RegistryItems) {
       },
       RemovalReason::ValueUnchanged, RemovalReason::ValueChanged,
       [](const CSetupItem* item) { return DecideRegItemRemoval(item, OwnMachine()); },
-      &CSetupInfo::IsRegItemRemovable};
+      false};
   CheckFlagTable(content, scratch.Path());
 }
 
@@ -176,7 +189,6 @@ const DateCase kDateCases[] = {
 };
 
 TEST(FileDateTest, Cases) {
-  CSetupInfo info;
   for (const auto& c : kDateCases) {
     SCOPED_TRACE(c.label);
     ScratchDir dir;
@@ -194,7 +206,7 @@ TEST(FileDateTest, Cases) {
       RemovalDecision decision = DecideFileRemoval(&item, OwnMachine());
       EXPECT_EQ(c.remove, decision.remove);
       EXPECT_EQ(c.reason, decision.reason);
-      EXPECT_EQ(c.remove, info.IsFileRemovable(&item));
+      EXPECT_EQ(c.remove != FALSE, Listed(item, true));
       if (c.reason == RemovalReason::FileUnchanged || c.reason == RemovalReason::FileChanged) {
         EXPECT_EQ(kInstalled.GetTime(), decision.recordedTime.GetTime());
         // Whole seconds: the parts of a second are dropped.
@@ -401,7 +413,7 @@ TEST(LiveValueTest, Cases) {
           DecideRegItemRemoval(MakeRegItem(item, rootName, scratch.Path(), "v", c.dataType, c.data), OwnMachine());
       EXPECT_EQ(c.remove, decision.remove);
       EXPECT_EQ(c.reason, decision.reason);
-      EXPECT_EQ(c.remove, CSetupInfo().IsRegItemRemovable(&item));
+      EXPECT_EQ(c.remove != FALSE, Listed(item, false));
       EXPECT_STREQ(c.data, decision.recordedText);
     }
   }

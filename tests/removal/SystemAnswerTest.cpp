@@ -179,7 +179,9 @@ TEST(SystemAnswerTest, FoldersShortcutsAndGroupsAreNotThereOnlyOnTheSystemsWord)
 TEST(SystemAnswerTest, ASweptFolderOutOfReachStays) {
   struct Kept : CFolderSweepListener {
     void OnFolderRemoved(const CString& folder) override { removed.push_back(folder.Str()); }
-    void OnEntryKept(const CString& path, DWORD) override { kept.push_back(path.Str()); }
+    void OnEntryKept(const CString& path) override { kept.push_back(path.Str()); }
+    // The answering system schedules nothing.
+    void OnFolderScheduled(const CString&) override {}
     std::vector<std::string> removed, kept;
   };
   for (DWORD error : kOutOfReach) {

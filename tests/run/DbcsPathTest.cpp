@@ -9,6 +9,7 @@
 #include "platform/PathParts.h"
 #include "removal/CheckedPath.h"
 #include "removal/FileRemoval.h"
+#include "removal/ItemPaths.h"
 #include "run/CleanupStage.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "run/RunReport.h"
+#include "QuietObserver.h"
 #include "TestMachine.h"
 #include "TestSupport.h"
 #include "removal/InstallationView.h"
@@ -40,7 +41,7 @@ class InstallationViewTest : public ::testing::Test {
     info.LoadSetupInfo();
     CWin32RemovalSystem machine(info.View(), TestSystemFolders());
     CRunReport report;
-    report.Begin(info, machine);
+    report.Begin(info);
     CUninstallRun run(info, machine, report);
     run.Run();
     m_view = machine.View();
@@ -134,7 +135,7 @@ TEST_F(InstallationViewTest, ARerunAfterAnInterruptionLowersNoCountTwice) {
       WriteFileBytes(m_dir / "Setup.qxf", record + "[Comm]\r\nAppName=View\r\n" + m_comm);
       CUninstallInfo info;
       info.m_strPath = (m_dir / "Setup.qxf").c_str();
-      CRunObserver observer;
+      CQuietObserver observer;
       CUninstallRun first(info, OwnMachine(), observer);
       first.BuildLists();
       first.ReleaseSharedFiles();

@@ -231,16 +231,18 @@ TEST_F(PathGuardTest, EveryGuardKeepsASystemFolderInEverySpelling) {
     // The run's folder phase, its program groups and its final sweep.
     std::string uninst = WriteRecord(spelling);
     struct Skips : CRunObserver {
-      void OnSkipped(RunPhase phase, const CRunItem&, PathVerdict why) override {
-        if (phase == RunPhase::Dirs || phase == RunPhase::ShellObjs) verdicts.push_back(why);
+      void OnItemDone(const CItemOutcome& outcome) override {
+        const bool skipped = outcome.verdict != PathVerdict::Usable;
+        if ((outcome.section == ItemSection::CreateDir || outcome.section == ItemSection::ShellObj) && skipped)
+          verdicts.push_back(outcome.verdict);
+        if (outcome.kind == ItemKind::DescFolder) verdicts.push_back(outcome.verdict);
       }
-      void OnDescFolder(const CString&, PathVerdict why, const CString&) override { verdicts.push_back(why); }
       std::vector<PathVerdict> verdicts;
     } skips;
     CUninstallInfo info;
     info.m_strPath = (uninst + "\\Setup.qxf").c_str();
     CRunReport report;
-    report.Begin(info, OwnMachine());
+    report.Begin(info);
     CRunObserverPair both(skips, report);
     CUninstallRun run(info, OwnMachine(), both);
     run.Run();

@@ -20,15 +20,16 @@ using namespace testing_support;
 
 // The verdicts of the items the run leaves out, by section, and of DescPath.
 struct Skips : CRunObserver {
-  void OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict why) override {
-    if (phase == RunPhase::Dirs) dirs.push_back({entry.number, why});
-    if (phase == RunPhase::ShellObjs) shell.push_back({entry.number, why});
+  void OnItemDone(const CItemOutcome& outcome) override {
+    const bool skipped = outcome.verdict != PathVerdict::Usable;
+    if (outcome.section == ItemSection::CreateDir && skipped) dirs.push_back({outcome.number, outcome.verdict});
+    if (outcome.section == ItemSection::ShellObj && skipped) shell.push_back({outcome.number, outcome.verdict});
+    if (outcome.kind == ItemKind::DescFolder) {
+      desc = outcome.verdict;
+      descFolder = outcome.systemFolder ? *outcome.systemFolder : CString();
+    }
+    if (outcome.kind == ItemKind::File && !outcome.decision) files.push_back(outcome.result);
   }
-  void OnDescFolder(const CString&, PathVerdict why, const CString& which) override {
-    desc = why;
-    descFolder = which;
-  }
-  void OnFileDone(const CRunItem&, const RemovalResult& result) override { files.push_back(result); }
   std::vector<std::pair<int, PathVerdict>> dirs;
   std::vector<std::pair<int, PathVerdict>> shell;
   std::vector<RemovalResult> files;
@@ -41,7 +42,7 @@ int RunRecord(const std::string& record, const std::string& text, Skips& skips) 
   CUninstallInfo info;
   info.m_strPath = record.c_str();
   CRunReport report;
-  report.Begin(info, OwnMachine());
+  report.Begin(info);
   CRunObserverPair both(skips, report);
   CUninstallRun run(info, OwnMachine(), both);
   run.Run();

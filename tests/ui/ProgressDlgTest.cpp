@@ -82,7 +82,7 @@ class ProgressDlgTest : public ::testing::Test {
   }
   // The run of m_info under the dialog, reported as the program reports it.
   INT_PTR Start(ProbedProgressDlg& dialog) {
-    m_report.Begin(m_info, OwnMachine());
+    m_report.Begin(m_info);
     CRunObserverPair both(m_report, dialog);
     CUninstallRun run(m_info, OwnMachine(), both);
     dialog.m_pRun = &run;
@@ -184,7 +184,7 @@ INT_PTR RunRecordOnce(ProbedProgressDlg& dialog, const std::string& folder, cons
   CUninstallInfo info;
   info.m_strPath = (folder + "\\Setup.qxf").c_str();
   CRunReport report;
-  report.Begin(info, OwnMachine());
+  report.Begin(info);
   CRunObserverPair both(report, dialog);
   CUninstallRun run(info, OwnMachine(), both);
   dialog.m_pRun = &run;
