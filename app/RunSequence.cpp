@@ -8,7 +8,9 @@
 #include "recordfile/RecordNames.h"
 #include "removal/FileRemoval.h"
 #include "res/resource.h"
+#include "run/CleanupLines.h"
 #include "run/CleanupStage.h"
+#include "run/LineText.h"
 #include "run/RunningPrograms.h"
 #include "ui/FinishDlg.h"
 #include "ui/ProgressDlg.h"
@@ -26,7 +28,7 @@ CString ExistingFile(const CString& folder, LPCSTR name) {
 
 BOOL CRunSequence::AskToCloseRunningPrograms() {
   for (;;) {
-    std::vector<CRunningImage> running = FindRunningPrograms(m_info.m_setupInfo, m_strModuleDir);
+    std::vector<CRunningImage> running = FindRunningPrograms(m_info.m_setupInfo, m_strModuleDir, m_systemFolders);
     if (running.empty()) return TRUE;
     CRunningDlg dialog;
     dialog.m_strAppName = m_info.GetAppName();
@@ -39,42 +41,43 @@ BOOL CRunSequence::AskToCloseRunningPrograms() {
   }
 }
 
-void CRunSequence::CleanUp(CRunReport& report) {
+void CRunSequence::CleanUp(CWin32RemovalSystem& system, CRunReport& report) {
   // The clean-up deletes the record and the program; a record that could
   // not be read whole must stay, so that the uninstall can be run again.
   if (!m_info.m_bReadWhole) return;
+  CCleanupLines lines(system, report.HandedOver(), report);
   // It is only ever given this program's own folder.
   CString recorded = m_info.GetUnInstallFolder();
   CString folder = ChooseCleanupFolder(recorded, m_strModuleDir);
   if (folder.IsEmpty()) {
-    report.NoCleanup(recorded.IsEmpty() ? CString("the record names no uninstall folder")
-                                        : "the recorded uninstall folder " + recorded +
-                                              " is not the uninstaller's own folder, so neither is touched",
-                     false);
+    lines.NotRun(recorded.IsEmpty() ? CString("the record names no uninstall folder")
+                                    : "the recorded uninstall folder " + recorded +
+                                          " is not the uninstaller's own folder, so neither is touched",
+                 false);
     return;
   }
-  if (!IsUninstallFolder(folder, Win32RemovalSystem())) {
-    report.NoCleanup("the uninstall folder " + folder + " is not one the clean-up may delete", false);
+  if (!IsUninstallFolder(folder, system)) {
+    lines.NotRun("the uninstall folder " + folder + " is not one the clean-up may delete", false);
     return;
   }
   // Out of the folder, then the folder goes, before this process ends.
   CString movedTo;
-  if (MoveProgramOutOf(folder, FoldersTheRunMayRemove(m_info, folder), movedTo)) {
-    RemoveUninstallFolder(folder, &m_info, Win32RemovalSystem(), &report.CleanupListener(), kBriefRetry);
-    report.SettleCleanup(folder, movedTo);
+  if (MoveProgramOutOf(folder, FoldersTheRunMayRemove(m_info, folder, m_systemFolders), movedTo)) {
+    RemoveUninstallFolder(folder, &m_info, system, &lines, kBriefRetry);
+    lines.Ran(folder, movedTo);
     return;
   }
   // The program can leave the folder for no place on its own volume: a copy
   // does it once this process has ended, and the next restart in any case
   // (the copy takes back the deletions of what it removes).
   const bool copied = m_copy.Prepare(folder) != FALSE;
-  const bool scheduled = ScheduleUninstallFolder(folder, Win32RemovalSystem()) != FALSE;
+  const bool scheduled = ScheduleUninstallFolder(folder, system) != FALSE;
   if (copied || scheduled)
-    report.DeferCleanup(folder, copied, scheduled);
+    lines.Deferred(folder, copied, scheduled);
   else
-    report.NoCleanup("the program cannot leave the uninstall folder " + folder +
-                         ", no copy of it can start, and the folder cannot be scheduled for the next restart",
-                     true);
+    lines.NotRun("the program cannot leave the uninstall folder " + folder +
+                     ", no copy of it can start, and the folder cannot be scheduled for the next restart",
+                 true);
 }
 
 void CRunSequence::ShowFinish(CFinishDlg& finish, const CRunSummary& summary, CStayedList stayed,
@@ -111,13 +114,16 @@ BOOL CRunSequence::Run() {
     return FALSE;
   }
 
+  // The machine, as the installation was written to it: its keys and
+  // system files where the record says.
+  CWin32RemovalSystem system(m_info.View(), m_systemFolders);
   // One run, one report, whichever way it is shown.
   CRunReport report;
-  report.Begin(m_info, Win32RemovalSystem());
+  report.Begin(m_info);
   report.KeepEveryLine(m_end.IsLogOpen());
   CProgressDlg progress;
   CRunObserverPair both(report, progress);
-  CUninstallRun run(m_info, Win32RemovalSystem(), silent ? static_cast<CRunObserver&>(report) : both);
+  CUninstallRun run(m_info, system, silent ? static_cast<CRunObserver&>(report) : both);
   if (silent) {
     run.Run();
   } else {
@@ -146,10 +152,10 @@ BOOL CRunSequence::Run() {
   CFinishDlg finish;
   const bool showFinish = !m_switches.IsUnattended();
   if (showFinish && !leftBarPath.IsEmpty()) finish.m_leftBar.m_picture.LoadFromFile(leftBarPath);
-  CleanUp(report);
+  CleanUp(system, report);
 
   const CRunSummary summary = report.Summary();
-  if (showFinish) ShowFinish(finish, summary, report.Stayed(), leftBarPath);
+  if (showFinish) ShowFinish(finish, summary, StayedItems(report.Lines()), leftBarPath);
   m_end.AfterRun(summary.ExitCode(), report,
                  summary.readWhole ? CString()
                                    : "nothing was removed: the record file could not be read whole: " +

@@ -9,7 +9,10 @@
 #include "app/StageEnd.h"
 #include "app/Switches.h"
 #include "platform/CString.h"
+#include "removal/SystemFolders.h"
+#include "removal/Win32RemovalSystem.h"
 #include "run/RunReport.h"
+#include "run/StayedItem.h"
 #include "run/UninstallInfo.h"
 
 class CFinishDlg;
@@ -34,7 +37,7 @@ class CRunSequence {
   BOOL AskToCloseRunningPrograms();
   // The clean-up at the end, for the report: the uninstall folder goes now,
   // or is left to the copy and the next restart, or stays.
-  void CleanUp(CRunReport& report);
+  void CleanUp(CWin32RemovalSystem& system, CRunReport& report);
   // Fills the finish dialog with the run's summary and what stayed, and
   // shows it.
   void ShowFinish(CFinishDlg& finish, const CRunSummary& summary, CStayedList stayed,
@@ -44,6 +47,9 @@ class CRunSequence {
   const CUninstallSwitches& m_switches;
   const CString& m_strModuleDir;
   CStageEnd& m_end;
+  // The inventory of the system's own folders, asked for once, when first
+  // needed.
+  CSystemFolders m_systemFolders;
   // The copy that deletes the uninstall folder once this process has ended,
   // where the program cannot leave that folder by itself.
   CCleanupCopy m_copy;

@@ -12,6 +12,8 @@
 #include "recordfile/RecordNames.h"
 #include "removal/CheckedPath.h"
 #include "removal/FileRemoval.h"
+#include "removal/InstallationView.h"
+#include "removal/Win32RemovalSystem.h"
 #include "res/resource.h"
 #include "run/CleanupStage.h"
 
@@ -36,15 +38,31 @@ std::uint64_t Fingerprint(const CString& text) {
   return hash;
 }
 
-// What the clean-up removed, as it tells it.
-class CRemovedPaths : public CCleanupListener {
+// What the clean-up removed, as it tells it: its own files and the folders
+// it removed, not what it scheduled.
+class CRemovedPaths : public COutcomeListener {
  public:
-  void OnUninstallFolderIsLink(const CString&) override {}
-  void OnUninstallerFile(const CString& path, const RemovalResult& result) override {
-    if (result.outcome == Outcome::Removed) m_paths.push_back(path);
+  void OnItemDone(const CItemOutcome& outcome) override {
+    switch (outcome.kind) {
+      case ItemKind::UninstallerFile:
+      case ItemKind::SweptFolder:
+        if (outcome.result.outcome == Outcome::Removed && outcome.path) m_paths.push_back(*outcome.path);
+        return;
+      case ItemKind::SharedCount:
+      case ItemKind::Component:
+      case ItemKind::File:
+      case ItemKind::Directory:
+      case ItemKind::Key:
+      case ItemKind::Value:
+      case ItemKind::Shortcut:
+      case ItemKind::Group:
+      case ItemKind::UninstallEntry:
+      case ItemKind::DescFolder:
+      case ItemKind::StayingEntry:
+      case ItemKind::UninstallFolder:
+        return;
+    }
   }
-  void OnFolderRemoved(const CString& folder) override { m_paths.push_back(folder); }
-  void OnEntryKept(const CString&, DWORD) override {}
 
   std::vector<CString> m_paths;
 };
@@ -133,8 +151,18 @@ void CUninstallApp::CleanupStage(const CString& moduleDir, const CString& folder
   // this copy inherited the first process's, which is often the uninstall
   // folder itself. Stand in the copy's own folder instead.
   ::SetCurrentDirectoryA(moduleDir);
+  // The machine as the folder's installation was written to it, which its
+  // record says.
+  CSystemFolders systemFolders;
+  CUninstallInfo record;
+  InstallationView view = InstallationView::Own;
+  {
+    CWin32RemovalSystem own(InstallationView::Own, systemFolders);
+    if (ReadUninstallFolderRecord(folder, own, record)) view = ViewOf(record.m_setupInfo);
+  }
+  CWin32RemovalSystem system(view, systemFolders);
   CRemovedPaths removed;
-  RemoveUninstallFolder(folder, Win32RemovalSystem(), &removed);
+  RemoveUninstallFolder(folder, &record, system, &removed, kWaitForFirstProcess);
   // The first process scheduled the folder for the next restart too, in
   // case this copy never ran: what is gone now must not stay scheduled.
   TakeBackPendingDeletions(removed.m_paths);

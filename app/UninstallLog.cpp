@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "run/LineText.h"
+
 BOOL CUninstallLog::Open(const CString& path) {
   if (path.IsEmpty()) return FALSE;
   m_file.Reset(
@@ -22,18 +24,23 @@ CString CUninstallLog::Text(const CRunReport* report) const {
     for (const CReportLine& line : report->Lines()) {
       CString entry;
       if (line.number > 0)
-        entry.Format("[%s %d] ", ReportSectionName(line.section), line.number);
+        entry.Format("[%s %d] ", SectionName(line.section), line.number);
       else
-        entry.Format("[%s] ", ReportSectionName(line.section));
-      if (line.note)
-        text += entry + line.item + ": " + line.what + "\r\n";
-      else
-        text += entry + line.item + ": " + line.Status() + ": " + line.what + "\r\n";
+        entry.Format("[%s] ", SectionName(line.section));
+      // The DescPath sweep is said as a note; a folder it leaves that holds
+      // the uninstall folder then has a line of its own.
+      if (line.kind == ItemKind::DescFolder)
+        text += entry + comm_key::kDescPath + " " + line.recorded + ": " + DescribeSweep(line) + "\r\n";
+      if (line.IsNote()) {
+        if (line.kind != ItemKind::DescFolder) text += entry + LineItemName(line) + ": " + DescribeLine(line) + "\r\n";
+      } else {
+        text += entry + LineItemName(line) + ": " + StatusWord(line.End()) + ": " + DescribeLine(line) + "\r\n";
+      }
     }
     summary = report->Summary();
   }
   if (!m_strNote.IsEmpty()) text += m_strNote + "\r\n";
-  if (!summary.cleanup.IsEmpty()) text += summary.cleanup + "\r\n";
+  if (summary.cleanup) text += DescribeCleanup(*summary.cleanup) + "\r\n";
   CString line;
   line.Format("Summary: %d recorded items and %d steps on the whole: %d gone, %d kept by the rules, %d not removed, "
               "%d removed at the next restart; exit code %d\r\n",

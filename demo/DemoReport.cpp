@@ -20,17 +20,31 @@ namespace {
 
 const int kSubjectWidth = 44;
 
-const struct {
-  const char* title;
-  const char* kinds;
-} kSections[] = {
-    {"Component registrations", "C"},
-    {"Files", "F"},
-    {"Folders", "DX"},
-    {"Registry", "KV"},
-    {"Start menu", "SG"},
-    {"The installation as a whole", "EU"},
+const char* const kSectionTitles[] = {
+    "Component registrations", "Files", "Folders", "Registry", "Start menu", "The installation as a whole",
 };
+
+// The section of the report a line of kind is printed in, an index into
+// kSectionTitles; -1 for a kind the forecast has no line of.
+int SectionOf(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::Component: return 0;
+    case ItemKind::File: return 1;
+    case ItemKind::Directory:
+    case ItemKind::SweptFolder: return 2;
+    case ItemKind::Key:
+    case ItemKind::Value: return 3;
+    case ItemKind::Shortcut:
+    case ItemKind::Group: return 4;
+    case ItemKind::UninstallEntry:
+    case ItemKind::UninstallFolder: return 5;
+    case ItemKind::SharedCount:
+    case ItemKind::DescFolder:
+    case ItemKind::StayingEntry:
+    case ItemKind::UninstallerFile: return -1;
+  }
+  return -1;
+}
 
 std::string Shown(const std::string& subject, const std::string& appFolder) {
   if (!appFolder.empty() && subject.size() > appFolder.size() + 1 &&
@@ -52,11 +66,11 @@ void PrintLine(const char* status, const std::string& subject, const std::string
 
 template <typename Print>
 void PrintSections(const Forecast& forecast, Print print) {
-  for (const auto& section : kSections) {
+  for (int section = 0; section < static_cast<int>(sizeof kSectionTitles / sizeof kSectionTitles[0]); ++section) {
     bool titled = false;
     for (const ForecastLine& line : forecast.lines) {
-      if (!strchr(section.kinds, static_cast<char>(line.kind))) continue;
-      if (!titled) printf("%s\n", section.title);
+      if (SectionOf(line.kind) != section) continue;
+      if (!titled) printf("%s\n", kSectionTitles[section]);
       titled = true;
       print(line);
     }
@@ -66,7 +80,7 @@ void PrintSections(const Forecast& forecast, Print print) {
 int Before(const std::string& recordPath, const std::string& forecastPath) {
   CSetupInfo record;
   Plan plan;
-  if (!record.Load(recordPath.c_str()) || !BuildPlan(recordPath.c_str(), plan)) {
+  if (!record.Load(recordPath.c_str()) || !BuildPlan(recordPath.c_str(), CSystemFolders(), plan)) {
     printf("DemoReport: cannot read the record file %s\n", recordPath.c_str());
     return 2;
   }

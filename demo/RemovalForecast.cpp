@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -11,6 +13,7 @@
 #include "demo/UpperName.h"
 #include "recordfile/RecordNames.h"
 #include "removal/RegistryRemoval.h"
+#include "removal/ShellObjectRemoval.h"
 #include "run/OutcomeText.h"
 
 namespace {
@@ -40,6 +43,20 @@ void ForEach(const CSetupItemList& list, Visit visit) {
   for (POSITION pos = list.GetHeadPosition(); pos;) visit(list.GetNext(pos));
 }
 
+// The lines of a plan's items of section, in the record's order.
+std::vector<const CReportLine*> SectionLines(const Plan& plan, ItemSection section) {
+  std::vector<const CReportLine*> lines;
+  for (const CReportLine& line : plan.lines) {
+    if (line.section == section) lines.push_back(&line);
+  }
+  return lines;
+}
+
+CString Recorded(const CReportLine& line, LPCSTR key) {
+  const CString* value = line.item->FindValue(key);
+  return value ? *value : CString();
+}
+
 class Forecaster {
  public:
   Forecaster(const Plan& plan, const CSetupInfo& record) : m_plan(plan), m_record(record) {}
@@ -55,7 +72,7 @@ class Forecaster {
       CString file;
       if (item->GetValue(item_key::kFileName, file)) m_recordedFiles.insert(UpperName(Str(file)));
     });
-    for (const CString& folder : m_plan.descFolder.removed) m_removedLater.insert(UpperName(Str(folder)));
+    for (const CString& folder : m_plan.descSweep.removed) m_removedLater.insert(UpperName(Str(folder)));
     for (const CString& folder : m_plan.cleanup.removed) m_removedLater.insert(UpperName(Str(folder)));
     Components();
     Files();
@@ -67,25 +84,25 @@ class Forecaster {
   }
 
  private:
-  void Add(ForecastLine::Kind kind, bool gone, const std::string& subject, const std::string& target,
+  void Add(ItemKind kind, bool gone, const std::string& subject, const std::string& target,
            const std::string& reason) {
     m_result.lines.push_back({kind, gone, subject, target, reason});
   }
 
   // Registration of the sample's own components: the class each registers.
   void Components() {
-    for (const ComponentStep& c : m_plan.components) {
-      std::string path = Str(c.path);
+    for (const CReportLine* c : PhaseLines(m_plan, RunPhase::Components, true)) {
+      std::string path = Str(c->path);
       std::string name = UpperName(LastPart(path));
       if (name == UpperName(sample::kFilterLibrary)) {
-        Add(ForecastLine::kRegistration, true, path + ": class " + sample::kFilterClsid,
+        Add(ItemKind::Component, true, path + ": class " + sample::kFilterClsid,
             std::string("HKEY_LOCAL_MACHINE\\") + sample::kFilterClassKey,
             "unregistered first: its DllUnregisterServer removes the class");
       } else if (name == UpperName(sample::kServerProgram)) {
-        Add(ForecastLine::kRegistration, true, path + ": class " + sample::kServerClsid,
+        Add(ItemKind::Component, true, path + ": class " + sample::kServerClsid,
             std::string("HKEY_LOCAL_MACHINE\\") + sample::kServerClassKey,
             "unregistered first: started with /UNREGSERVER, it removes the class");
-        Add(ForecastLine::kRegistration, true, path + ": " + sample::kServerProgId,
+        Add(ItemKind::Component, true, path + ": " + sample::kServerProgId,
             std::string("HKEY_LOCAL_MACHINE\\") + sample::kServerProgIdKey,
             "unregistered first: started with /UNREGSERVER, it removes the program identifier");
       }
@@ -93,16 +110,17 @@ class Forecaster {
   }
 
   void Files() {
-    for (const FileStep& f : m_plan.files) {
-      if (f.result.outcome == Outcome::PassedOver) continue;
-      std::string reason = DescribeDecision(f.decision, true);
-      if (f.result.outcome == Outcome::RemovedAfterReset)
+    for (const CReportLine* f : PhaseLines(m_plan, RunPhase::Files, true)) {
+      if (f->result.outcome == Outcome::PassedOver) continue;
+      std::string reason = DescribeDecision(*f->decision, true);
+      if (f->result.outcome == Outcome::RemovedAfterReset)
         reason += "; read-only, so it goes at the second attempt, after its attributes are reset";
-      Add(ForecastLine::kFile, f.result.IsGone(), Str(f.path), Str(f.path), reason);
+      Add(ItemKind::File, f->result.IsGone(), Str(f->path), Str(f->path), reason);
     }
-    for (const FileKept& f : m_plan.filesKept) {
-      if (!f.hasPath || f.path.IsEmpty()) continue;
-      Add(ForecastLine::kFile, false, Str(f.path), Str(f.path), DescribeDecision(f.decision, true));
+    for (const CReportLine* f : PhaseLines(m_plan, RunPhase::Files, false)) {
+      const std::string path = Str(Recorded(*f, item_key::kFileName));
+      if (path.empty()) continue;
+      Add(ItemKind::File, false, path, path, DescribeDecision(*f->decision, true));
     }
   }
 
@@ -131,41 +149,41 @@ class Forecaster {
   // clean-up of [Comm] DescPath and the clean-up at the end remove those that
   // only became empty later.
   void Folders() {
-    std::vector<const DirStep*> inRecordOrder;
-    for (auto it = m_plan.dirs.rbegin(); it != m_plan.dirs.rend(); ++it) inRecordOrder.push_back(&*it);
+    std::vector<const CReportLine*> inRecordOrder = PhaseLines(m_plan, RunPhase::Dirs, true);
+    std::reverse(inRecordOrder.begin(), inRecordOrder.end());
     std::set<std::string> recorded;
-    for (const DirStep* d : inRecordOrder) {
+    for (const CReportLine* d : inRecordOrder) {
       std::string path = Str(d->path);
       recorded.insert(UpperName(path));
       switch (d->result.outcome) {
         case Outcome::NotThere:
-          Add(ForecastLine::kFolder, true, path, path, "not there any more");
+          Add(ItemKind::Directory, true, path, path, "not there any more");
           break;
         case Outcome::Removed:
-          Add(ForecastLine::kFolder, true, path, path, "empty once the files are gone");
+          Add(ItemKind::Directory, true, path, path, "empty once the files are gone");
           break;
         default: {
-          std::string reason = "not empty at its turn: it holds " + Holdings(path, d->holds);
+          std::string reason = "not empty at its turn: it holds " + Holdings(path, NoteOf(m_plan, *d).holds);
           bool later = m_removedLater.count(UpperName(path)) > 0;
           if (later) reason += "; emptied by then, " + LaterRemoval(path);
-          Add(ForecastLine::kFolder, later, path, path, reason);
+          Add(ItemKind::Directory, later, path, path, reason);
           break;
         }
       }
     }
-    for (const std::vector<CString>* removed : {&m_plan.descFolder.removed, &m_plan.cleanup.removed}) {
+    for (const std::vector<CString>* removed : {&m_plan.descSweep.removed, &m_plan.cleanup.removed}) {
       for (const CString& folder : *removed) {
         std::string path = Str(folder);
         if (recorded.count(UpperName(path)) || UpperName(path) == UpperName(Str(m_record.m_strUnInstallFolder)))
           continue;
         recorded.insert(UpperName(path));
-        Add(ForecastLine::kUnrecordedFolder, true, path, path, "not in the record, but empty: " + LaterRemoval(path));
+        Add(ItemKind::SweptFolder, true, path, path, "not in the record, but empty: " + LaterRemoval(path));
       }
     }
   }
 
   std::string LaterRemoval(const std::string& path) const {
-    for (const CString& folder : m_plan.descFolder.removed) {
+    for (const CString& folder : m_plan.descSweep.removed) {
       if (UpperName(Str(folder)) == UpperName(path)) return "the clean-up of [Comm] DescPath removes it";
     }
     return "the clean-up at the end removes it once the uninstall folder is gone";
@@ -194,81 +212,75 @@ class Forecaster {
   // Values go when their rule lets them; a key goes only when it holds
   // nothing at its turn. In record order.
   void Registry() {
-    std::map<int, std::vector<ForecastLine>> byItem;
-    for (const RegStep& r : m_plan.regItems) {
-      const CRegItemFields& f = r.fields;
+    for (const CReportLine* r : SectionLines(m_plan, ItemSection::RegItem)) {
+      const CRegItemFields& f = *r->fields;
       ForecastLine line;
       RegSubjectAndTarget(f, line.subject, line.target);
-      if (f.IsKey()) {
-        line.kind = ForecastLine::kRegKey;
+      line.kind = f.IsKey() ? ItemKind::Key : ItemKind::Value;
+      if (!r->listed) {
+        // Nothing of an item none of whose readings names anything is there.
+        line.expectGone = r->decision->reason == RemovalReason::NoReadingThere;
+        line.reason = DescribeDecision(*r->decision, false);
+      } else if (f.IsKey()) {
         line.expectGone = true;
         line.reason = "empty once its values are gone";
-        if (r.result.outcome == Outcome::NotEmpty) {
+        if (r->result.outcome == Outcome::NotEmpty) {
           std::vector<std::string> parts;
-          for (const CString& held : r.holds) parts.push_back(Str(held) + " (kept)");
+          for (const CString& held : NoteOf(m_plan, *r).holds) parts.push_back(Str(held) + " (kept)");
           line.expectGone = false;
           line.reason = "not empty at its turn: it holds " + Joined(parts);
         }
       } else {
-        line.kind = ForecastLine::kRegValue;
-        line.expectGone = r.result.IsGone();
-        line.reason = DescribeDecision(r.decision, false);
+        line.expectGone = r->result.IsGone();
+        line.reason = DescribeDecision(*r->decision, false);
       }
-      byItem[r.item].push_back(line);
+      m_result.lines.push_back(line);
     }
-    for (const RegKept& r : m_plan.regItemsKept) {
-      ForecastLine line;
-      line.kind = r.fields.IsKey() ? ForecastLine::kRegKey : ForecastLine::kRegValue;
-      // Nothing of an item none of whose readings names anything is there.
-      line.expectGone = r.decision.reason == RemovalReason::NoReadingThere;
-      RegSubjectAndTarget(r.fields, line.subject, line.target);
-      line.reason = DescribeDecision(r.decision, false);
-      byItem[r.item].push_back(line);
-    }
-    for (const auto& item : byItem)
-      m_result.lines.insert(m_result.lines.end(), item.second.begin(), item.second.end());
   }
 
   void ShellObjects() {
-    for (auto it = m_plan.shellObjects.rbegin(); it != m_plan.shellObjects.rend(); ++it) {
-      const ShellStep& s = *it;
-      std::string path = Str(s.path);
-      switch (s.kind) {
+    for (const CReportLine* s : SectionLines(m_plan, ItemSection::ShellObj)) {
+      if (s->verdict != PathVerdict::Usable) continue;
+      std::string path = Str(s->path);
+      const CString type = Recorded(*s, item_key::kType);
+      switch (ShellObjectKindOf(type)) {
         case ShellObjectKind::Shortcut:
-          if (s.result.outcome == Outcome::NotThere)
-            Add(ForecastLine::kShortcut, true, path, path, "not there any more");
-          else if (s.result.IsFailure())
-            Add(ForecastLine::kShortcut, false, path, path,
+          if (s->result.outcome == Outcome::NotThere)
+            Add(ItemKind::Shortcut, true, path, path, "not there any more");
+          else if (s->result.IsFailure())
+            Add(ItemKind::Shortcut, false, path, path,
                 "a shortcut gets one attempt, with its attributes left alone: " +
-                    DescribeOutcome(ItemKind::Shortcut, s.result));
+                    DescribeOutcome(ItemKind::Shortcut, s->result));
           else
-            Add(ForecastLine::kShortcut, true, path, path, "a shortcut the installation made");
+            Add(ItemKind::Shortcut, true, path, path, "a shortcut the installation made");
           break;
         case ShellObjectKind::Group:
-          if (s.result.outcome == Outcome::NotThere)
-            Add(ForecastLine::kGroup, true, path, path, "not there any more");
-          else if (s.result.outcome == Outcome::Removed)
-            Add(ForecastLine::kGroup, true, path, path, "empty once its shortcuts are gone");
-          else if (s.result.outcome == Outcome::NotEmpty)
-            Add(ForecastLine::kGroup, false, path, path, "not empty at its turn: it holds " + Holdings(path, s.holds));
+          if (s->result.outcome == Outcome::NotThere)
+            Add(ItemKind::Group, true, path, path, "not there any more");
+          else if (s->result.outcome == Outcome::Removed)
+            Add(ItemKind::Group, true, path, path, "empty once its shortcuts are gone");
+          else if (s->result.outcome == Outcome::NotEmpty)
+            Add(ItemKind::Group, false, path, path,
+                "not empty at its turn: it holds " + Holdings(path, NoteOf(m_plan, *s).holds));
           else
-            Add(ForecastLine::kGroup, false, path, path, DescribeOutcome(ItemKind::Group, s.result));
+            Add(ItemKind::Group, false, path, path, DescribeOutcome(ItemKind::Group, s->result));
           break;
         case ShellObjectKind::Other:
-          Add(ForecastLine::kShortcut, false, path, path,
-              "a shell object of type \"" + Str(s.type) + "\", which the program does not know");
+          Add(ItemKind::Shortcut, false, path, path,
+              "a shell object of type \"" + Str(type) + "\", which the program does not know");
           break;
       }
     }
   }
 
   void Installation() {
-    const UninstallKeyPlan& key = m_plan.uninstallKey;
-    if (!key.guid.IsEmpty()) {
-      bool gone = key.result.IsGone();
-      Add(ForecastLine::kUninstallEntry, gone, "HKLM\\" + Str(key.keyPath), "HKEY_LOCAL_MACHINE\\" + Str(key.keyPath),
+    const CReportLine* key = WholeLine(m_plan, ItemKind::UninstallEntry);
+    if (key && !key->recorded.IsEmpty()) {
+      const std::string keyPath = std::string(kUninstallKey) + "\\" + Str(key->recorded);
+      bool gone = key->result.IsGone();
+      Add(ItemKind::UninstallEntry, gone, "HKLM\\" + keyPath, "HKEY_LOCAL_MACHINE\\" + keyPath,
           gone ? "the application's Uninstall entry, deleted by [Comm] GUID after the items"
-               : "the application's Uninstall entry: " + DescribeOutcome(ItemKind::UninstallEntry, key.result));
+               : "the application's Uninstall entry: " + DescribeOutcome(ItemKind::UninstallEntry, key->result));
     }
     const CleanupPlan& cleanup = m_plan.cleanup;
     if (cleanup.folder.IsEmpty()) return;
@@ -284,7 +296,7 @@ class Forecaster {
       for (const CString& entry : cleanup.staying) staying.push_back(LastPart(Str(entry)));
       reason += "; the folder stays: it holds " + Joined(staying);
     }
-    Add(ForecastLine::kUninstallFolder, gone, folder, folder, reason);
+    Add(ItemKind::UninstallFolder, gone, folder, folder, reason);
   }
 
   const Plan& m_plan;
@@ -325,19 +337,23 @@ Forecast ForecastUninstall(const Plan& plan, const CSetupInfo& record) { return 
 bool IsPresent(const ForecastLine& line) {
   DWORD attributes = GetFileAttributesA(line.target.c_str());
   switch (line.kind) {
-    case ForecastLine::kFile:
-    case ForecastLine::kShortcut:
+    case ItemKind::File:
+    case ItemKind::Shortcut:
+    case ItemKind::StayingEntry:
+    case ItemKind::UninstallerFile:
       return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    case ForecastLine::kFolder:
-    case ForecastLine::kUnrecordedFolder:
-    case ForecastLine::kGroup:
-    case ForecastLine::kUninstallFolder:
+    case ItemKind::Directory:
+    case ItemKind::SweptFolder:
+    case ItemKind::Group:
+    case ItemKind::DescFolder:
+    case ItemKind::UninstallFolder:
       return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    case ForecastLine::kRegKey:
-    case ForecastLine::kUninstallEntry:
-    case ForecastLine::kRegistration:
+    case ItemKind::Key:
+    case ItemKind::UninstallEntry:
+    case ItemKind::Component:
       return KeyExists(line.target);
-    case ForecastLine::kRegValue:
+    case ItemKind::Value:
+    case ItemKind::SharedCount:
       return ValueExists(line.target);
   }
   return false;
@@ -348,7 +364,7 @@ bool SaveForecast(const std::string& path, const Forecast& forecast) {
   if (!file) return false;
   fprintf(file, "A\t%s\n", forecast.appFolder.c_str());
   for (const ForecastLine& line : forecast.lines) {
-    fprintf(file, "%c\t%s\t%s\t%s\t%s\n", static_cast<char>(line.kind), line.expectGone ? "gone" : "kept",
+    fprintf(file, "%d\t%s\t%s\t%s\t%s\n", static_cast<int>(line.kind), line.expectGone ? "gone" : "kept",
             line.subject.c_str(), line.target.c_str(), line.reason.c_str());
   }
   return fclose(file) == 0;
@@ -378,9 +394,9 @@ bool LoadForecast(const std::string& path, Forecast& forecast) {
     }
     if (fields.size() == 2 && fields[0] == "A") {
       loaded.appFolder = fields[1];
-    } else if (fields.size() == 5 && fields[0].size() == 1) {
+    } else if (fields.size() == 5 && !fields[0].empty() && fields[0].find_first_not_of("0123456789") == std::string::npos) {
       ForecastLine line;
-      line.kind = static_cast<ForecastLine::Kind>(fields[0][0]);
+      line.kind = static_cast<ItemKind>(std::atoi(fields[0].c_str()));
       line.expectGone = fields[1] == "gone";
       line.subject = fields[2];
       line.target = fields[3];

@@ -1,7 +1,7 @@
 // What an uninstall will do with each recorded item, foretold before it runs
 // and checked afterwards. The forecast is RecordTool's plan: the uninstall
-// run itself on a model of the machine, followed by the temporary copy's
-// clean-up of the uninstall folder. Only what the sample's own components
+// run itself on a model of the machine, followed by the clean-up of the
+// uninstall folder at its end. Only what the sample's own components
 // register is the demonstration's knowledge.
 #pragma once
 
@@ -10,22 +10,12 @@
 
 #include "recordfile/SetupInfo.h"
 #include "recordtool/Plan.h"
+#include "removal/ItemKind.h"
 
 struct ForecastLine {
-  enum Kind : char {
-    kFile = 'F',
-    kFolder = 'D',
-    kUnrecordedFolder = 'X',
-    kRegKey = 'K',
-    kRegValue = 'V',
-    kShortcut = 'S',
-    kGroup = 'G',
-    kUninstallEntry = 'E',
-    kRegistration = 'C',
-    kUninstallFolder = 'U',
-  };
-
-  Kind kind = kFile;
+  // A component's line is the class it registers; a swept folder's, a
+  // folder the record does not list that the sweeps remove.
+  ItemKind kind = ItemKind::File;
   bool expectGone = false;
   // How the item is shown, and what is looked up to see whether it is
   // there: a path, "ROOT\key" or "ROOT\key|value".

@@ -75,16 +75,6 @@ class CSetupInfo {
   static CString FormatRegItem(const CSetupItem* item, int index);
   static CString FormatShellObjItem(const CSetupItem* item, int index);
 
-  // The removal lists: each appends to the caller's arrays, in document
-  // order, and never changes the document.
-  void GetComponentList(CStringArray& components, CUIntArray& kinds) const;
-  void GetFileList(CStringArray& files) const;
-  void GetDirList(CStringArray& dirs) const;
-  void GetRegItemList(CStringArray& items) const;
-  void GetShellObjList(CStringArray& items) const;
-  BOOL IsFileRemovable(const CSetupItem* item) const;
-  BOOL IsRegItemRemovable(const CSetupItem* item) const;
-
   CSetupItemList m_lstCopyFile;
   CSetupItemList m_lstCreateDir;
   CSetupItemList m_lstRegItem;

@@ -109,10 +109,10 @@ std::string MissingCommEffect(const CString& key) {
   return "the uninstaller does not use it, but the canonical form always writes it";
 }
 
-std::string Because(const CCheckedPath& path) {
+std::string Because(const CCheckedPath& path, const CSystemFolders& systemFolders) {
   if (path.Verdict() == PathVerdict::SystemFolder) {
     CString systemFolder;
-    IsSystemFolderOrAbove(path, &systemFolder);
+    systemFolders.IsSystemFolderOrAbove(path, &systemFolder);
     return "is the system's folder " + Quoted(systemFolder) + " or a folder above it";
   }
   return DescribeVerdict(path.Verdict());

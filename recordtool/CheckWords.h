@@ -10,6 +10,7 @@
 #include "recordfile/RecordFormat.h"
 #include "recordtool/RecordCheck.h"
 #include "removal/CheckedPath.h"
+#include "removal/SystemFolders.h"
 
 // Appends a finding.
 void AddFinding(std::vector<Finding>& findings, int line, FindingKind kind, const std::string& message);
@@ -41,5 +42,6 @@ LPCSTR ProfileKeyUse(const CString& key);
 // What a missing [Comm] key means for the uninstall.
 std::string MissingCommEffect(const CString& key);
 
-// The verdict on a path in words, naming the system folder concerned.
-std::string Because(const CCheckedPath& path);
+// The verdict on a path in words, naming the system folder concerned, one
+// of systemFolders.
+std::string Because(const CCheckedPath& path, const CSystemFolders& systemFolders);

@@ -15,8 +15,7 @@
 #include "removal/FolderGuards.h"
 #include "removal/InstallationView.h"
 #include "removal/RemovalDecision.h"
-#include "removal/RemovalLists.h"
-#include "run/CleanupStage.h"
+#include "removal/ItemPaths.h"
 #include "run/OutcomeText.h"
 
 namespace {
@@ -30,8 +29,14 @@ CCheckedPath Refused(CCheckedPath folder, PathVerdict verdict) {
 }  // namespace
 
 CDocumentCheck::CDocumentCheck(const std::string& bytes, const CSetupInfo& info, const CString& path,
-                               const CRecordLines& positions, std::vector<Finding>& findings)
-    : m_bytes(bytes), m_info(info), m_path(path), m_positions(positions), m_findings(findings) {}
+                               const CRecordLines& positions, const CSystemFolders& systemFolders,
+                               std::vector<Finding>& findings)
+    : m_bytes(bytes),
+      m_info(info),
+      m_path(path),
+      m_positions(positions),
+      m_systemFolders(systemFolders),
+      m_findings(findings) {}
 
 void CDocumentCheck::Run() {
   CheckCommAtEnd();
@@ -105,8 +110,8 @@ void CDocumentCheck::CheckPaths() {
       CString recorded;
       if (!item->GetValue(paths.key, recorded) || recorded.IsEmpty()) continue;
       CCheckedPath path = paths.guard == Guard::File     ? CheckItemPath(item, paths.key)
-                          : paths.guard == Guard::Folder ? CheckItemFolder(item, paths.key)
-                                                         : CheckShellObjPath(item);
+                          : paths.guard == Guard::Folder ? CheckItemFolder(item, paths.key, m_systemFolders)
+                                                         : CheckShellObjPath(item, m_systemFolders);
       int line = m_positions.ItemKeyLine(format, index, paths.key);
       if (IsUninstallerFile(paths.guard == Guard::File ? path : CheckItemPath(item, paths.key), uninstallFolder)) {
         Add(line, FindingKind::UninstallerFileListed,
@@ -134,7 +139,7 @@ void CDocumentCheck::CheckPaths() {
           break;
         default:
           Add(line, FindingKind::PathRefused,
-              std::string(paths.key) + " " + Quoted(recorded) + " " + Because(path) +
+              std::string(paths.key) + " " + Quoted(recorded) + " " + Because(path, m_systemFolders) +
                   ": the uninstaller leaves it alone, and " + paths.what);
           break;
       }
@@ -165,17 +170,17 @@ void CDocumentCheck::CheckCommFolder(const char* key, const CString& recorded) {
   if (recorded.IsEmpty()) return;
   int line = m_positions.CommKeyLine(key);
   CCheckedPath folder(recorded);
-  PathVerdict verdict = CheckSweptFolder(folder);
+  PathVerdict verdict = CheckSweptFolder(folder, m_systemFolders);
   if (std::strcmp(key, comm_key::kDescPath) == 0) {
     if (verdict != PathVerdict::Usable)
       Add(line, FindingKind::DescPathNotSwept,
-          "DescPath " + Quoted(recorded) + " " + Because(Refused(folder, verdict)) +
+          "DescPath " + Quoted(recorded) + " " + Because(Refused(folder, verdict), m_systemFolders) +
               ": the uninstaller does not remove its empty folders. Give the application's own folder");
     return;
   }
   if (verdict != PathVerdict::Usable) {
     Add(line, FindingKind::UninstallFolderRefused,
-        "UnInstallFolder " + Quoted(recorded) + " " + Because(Refused(folder, verdict)) + ": " +
+        "UnInstallFolder " + Quoted(recorded) + " " + Because(Refused(folder, verdict), m_systemFolders) + ": " +
             (verdict == PathVerdict::SystemFolder
                  ? "the clean-up at the end deletes the uninstaller's own files there, but no folder"
                  : "the clean-up at the end leaves it alone, uninstaller and all") +

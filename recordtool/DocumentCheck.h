@@ -16,10 +16,10 @@
 class CDocumentCheck {
  public:
   // bytes: the record's text as the reader read it; info: the document
-  // loaded from path; positions: where its lines stand. All outlive the
-  // object.
+  // loaded from path; positions: where its lines stand; systemFolders: the
+  // inventory the run's guards keep paths from. All outlive the object.
   CDocumentCheck(const std::string& bytes, const CSetupInfo& info, const CString& path,
-                 const CRecordLines& positions, std::vector<Finding>& findings);
+                 const CRecordLines& positions, const CSystemFolders& systemFolders, std::vector<Finding>& findings);
 
   // Appends the findings, in the order the checks below are listed.
   void Run();
@@ -49,5 +49,6 @@ class CDocumentCheck {
   const CSetupInfo& m_info;
   CString m_path;
   const CRecordLines& m_positions;
+  const CSystemFolders& m_systemFolders;
   std::vector<Finding>& m_findings;
 };

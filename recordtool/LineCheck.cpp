@@ -5,6 +5,7 @@
 #include "recordfile/RecordText.h"
 #include "recordtool/CheckWords.h"
 #include "recordtool/ValueCheck.h"
+#include "removal/RegItemFields.h"
 #include "run/OutcomeText.h"
 
 namespace {
@@ -210,15 +211,13 @@ void CLineCheck::CheckCommas(const CRecordKeyLine& line, int number, const CItem
 
 std::string CLineCheck::DescribeReadings(const CRecordKeyLine& line, const CItemSectionFormat& format,
                                          const CString& text) {
-  CString rest = text;
-  if (EndsWithChar(rest, ',')) rest = rest.Left(rest.GetLength() - 1);
   std::string readings;
   int count = 0;
   constexpr int kShown = 4;
-  for (int at = FindChar(rest, ','); at >= 0; at = FindChar(rest, ',', at + 1)) {
+  for (const RegReading& split : PathAndNameSplits(text)) {
     if (++count > kShown) continue;
-    readings += std::string(count > 1 ? "; or " : "") + "Path " + Quoted(rest.Left(at)) + " and Name " +
-                Quoted(rest.Mid(at + 1));
+    readings += std::string(count > 1 ? "; or " : "") + "Path " + Quoted(split.first) + " and Name " +
+                Quoted(split.second);
   }
   if (count > kShown) readings += "; and " + Number(count - kShown) + " more";
   return "the value has " + Number(line.fieldsFound) + " comma-separated fields where " +

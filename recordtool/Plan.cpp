@@ -1,137 +1,74 @@
 #include "recordtool/Plan.h"
 
 #include <algorithm>
-#include <map>
 
 #include "platform/PathParts.h"
 #include "recordfile/RecordNames.h"
-#include "recordtool/TextQuote.h"
-#include "removal/RemovalLists.h"
+#include "recordtool/FullFilePath.h"
+#include "removal/FolderGuards.h"
+#include "removal/RegistryRemoval.h"
 #include "run/CleanupStage.h"
+#include "run/RunReport.h"
 #include "run/SystemModel.h"
+#include "run/UninstallRun.h"
 
 namespace {
 
-// Fills the plan with what the run on the model reports.
+std::pair<int, int> KeyOf(ItemSection section, int number) { return {static_cast<int>(section), number}; }
+
+// Hears the run on the model: every line into the report, and, at each
+// item's turn, what the model shows of it.
 class CPlanObserver : public CRunObserver {
  public:
-  CPlanObserver(Plan& plan, CSystemModel& model) : m_plan(plan), m_model(model) {}
+  CPlanObserver(Plan& plan, CSystemModel& model) : m_plan(plan), m_model(model) { m_report.KeepEveryLine(true); }
 
-  void OnFileDecided(const CRunItem& entry, const RemovalDecision& decision) override {
-    if (decision.remove) {
-      m_fileDecisions[entry.number] = decision;
-      return;
+  CRunReport& Report() { return m_report; }
+
+  void OnItemDone(const CItemOutcome& outcome) override {
+    m_report.OnItemDone(outcome);
+    const bool listed = !outcome.decision;
+    switch (outcome.kind) {
+      case ItemKind::Component:
+        if (outcome.verdict == PathVerdict::Usable) NoteComponent(outcome);
+        return;
+      case ItemKind::Directory:
+      case ItemKind::Group:
+        if (listed && outcome.result.outcome == Outcome::NotEmpty) Note(outcome).holds = FolderContents(*outcome.path);
+        return;
+      case ItemKind::Key:
+        if (listed && outcome.result.outcome == Outcome::NotEmpty) Note(outcome).holds = KeyContents(*outcome.fields);
+        return;
+      case ItemKind::SweptFolder:
+        // What the sweep schedules for the next restart it does not remove
+        // now: the plan names what goes.
+        if (outcome.result.outcome == Outcome::Removed) m_plan.descSweep.removed.push_back(*outcome.path);
+        return;
+      case ItemKind::StayingEntry:
+        m_plan.descSweep.staying.push_back(*outcome.path);
+        return;
+      case ItemKind::SharedCount:
+      case ItemKind::File:
+      case ItemKind::Value:
+      case ItemKind::Shortcut:
+      case ItemKind::UninstallEntry:
+      case ItemKind::DescFolder:
+      case ItemKind::UninstallerFile:
+      case ItemKind::UninstallFolder:
+        return;
     }
-    FileKept kept{entry.number, FALSE, CString(), decision};
-    kept.hasPath = entry.item->GetValue(item_key::kFileName, kept.path);
-    m_plan.filesKept.push_back(kept);
-  }
-
-  void OnRegItemDecided(const CRunItem& entry, const CRegItemFields& fields, const RemovalDecision& decision,
-                        bool listed) override {
-    if (listed) {
-      m_regDecisions[entry.number] = decision;
-      return;
-    }
-    RegKept kept{entry.number, fields, CString(), decision};
-    if (decision.remove && fields.missing) kept.missing = fields.missing;
-    m_plan.regItemsKept.push_back(kept);
-  }
-
-  void OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict why) override {
-    CString systemFolder;
-    if (why == PathVerdict::SystemFolder) IsSystemFolderOrAbove(entry.path, &systemFolder);
-    const CString* key = entry.item->FindValue(phase == RunPhase::Dirs         ? item_key::kDirName
-                                               : phase == RunPhase::ShellObjs ? item_key::kPath
-                                                                              : item_key::kFileName);
-    const CString recorded = key ? *key : CString();
-    switch (phase) {
-      case RunPhase::Components:
-        m_plan.componentsSkipped.push_back({entry.number, why, recorded});
-        break;
-      case RunPhase::Dirs: {
-        CString value;
-        m_plan.dirsSkipped.push_back(
-            {entry.number, entry.item->GetValue(item_key::kDirName, value), why, recorded, systemFolder});
-        break;
-      }
-      case RunPhase::ShellObjs: {
-        ShellSkipped skipped{entry.number, CString(), why, CString(), systemFolder};
-        CString value;
-        if (!entry.item->GetValue(item_key::kType, value))
-          skipped.missing = item_key::kType;
-        else if (why != PathVerdict::Empty)
-          skipped.path = recorded;
-        else
-          skipped.missing = item_key::kPath;
-        m_plan.shellObjectsSkipped.push_back(skipped);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-
-  void OnSharedReleased(const CRunItem& entry, const CSharedCount& shared, const RemovalResult& result) override {
-    m_plan.shared.push_back({entry.number, entry.path.Path(), shared, result});
-  }
-
-  void OnComponentDone(const CRunItem& entry, UINT kind, const RemovalResult&) override {
-    const CString& path = entry.path.Path();
-    ComponentStep step{entry.number, path, kind, ChooseRegistrationRoute(kind), ComponentFileKind::None, TRUE};
-    if (step.route == RegistrationRoute::ByFileType) step.fileKind = ChooseComponentFileKind(path);
-    step.present = MayBeThere(m_model, path);
-    m_plan.components.push_back(step);
-  }
-
-  void OnFileDone(const CRunItem& entry, const RemovalResult& result) override {
-    m_plan.files.push_back({entry.number, entry.path.Path(), m_fileDecisions[entry.number], result});
-  }
-
-  void OnDirDone(const CRunItem& entry, const RemovalResult& result) override {
-    m_plan.dirs.push_back({entry.number, entry.path.Path(), result, {}});
-    if (result.outcome == Outcome::NotEmpty) m_plan.dirs.back().holds = FolderContents(entry.path.Path());
-  }
-
-  void OnRegItemDone(const CRunItem& entry, const CRegItemFields& fields, const RemovalResult& result) override {
-    RegStep step{entry.number, fields, m_regDecisions[entry.number], result, {}};
-    if (fields.IsKey() && result.outcome == Outcome::NotEmpty) {
-      std::vector<CString> subkeys;
-      m_model.KeyContents(RootKeyFromName(fields.root), KeyItemPath(fields.path, fields.name), step.holds, subkeys);
-      for (const CString& subkey : subkeys) step.holds.push_back(subkey + "\\");
-    }
-    m_plan.regItems.push_back(step);
-  }
-
-  void OnShellObjDone(const CRunItem& entry, const RemovalResult& result) override {
-    const CString& type = *entry.item->FindValue(item_key::kType);
-    ShellStep step{entry.number, type, entry.path.Path(), ShellObjectKindOf(type), result, {}};
-    if (step.kind == ShellObjectKind::Group && result.outcome == Outcome::NotEmpty) step.holds = FolderContents(step.path);
-    m_plan.shellObjects.push_back(step);
-  }
-
-  void OnUninstallKeyDone(const CString& guid, const RemovalResult& result) override {
-    UninstallKeyPlan& key = m_plan.uninstallKey;
-    key.guid = guid;
-    if (!guid.IsEmpty()) key.keyPath.Format("%s\\%s", kUninstallKey, static_cast<LPCSTR>(guid));
-    key.result = result;
-  }
-
-  void OnDescFolder(const CString& folder, PathVerdict verdict, const CString& systemFolder) override {
-    DescFolderPlan& desc = m_plan.descFolder;
-    desc.path = folder;
-    desc.verdict = verdict;
-    desc.systemFolder = systemFolder;
-    m_inSweep = true;
-  }
-  void OnFolderRemoved(const CString& folder) override {
-    if (m_inSweep) m_plan.descFolder.removed.push_back(folder);
-  }
-  void OnEntryKept(const CString& path, DWORD) override {
-    if (m_inSweep) m_plan.descFolder.staying.push_back(path);
   }
 
  private:
+  CPlanNote& Note(const CItemOutcome& outcome) { return m_plan.notes[KeyOf(outcome.section, outcome.number)]; }
+
+  void NoteComponent(const CItemOutcome& outcome) {
+    CPlanNote& note = Note(outcome);
+    const CString& path = *outcome.path;
+    note.route = ChooseRegistrationRoute(outcome.regType);
+    if (note.route == RegistrationRoute::ByFileType) note.fileKind = ChooseComponentFileKind(path);
+    note.present = MayBeThere(m_model, path);
+  }
+
   // What a folder holds in the model now; folders end in a backslash.
   std::vector<CString> FolderContents(const CString& folder) {
     std::vector<CString> names;
@@ -142,38 +79,104 @@ class CPlanObserver : public CRunObserver {
     return names;
   }
 
+  // What a key holds in the model now: its values, then its subkeys, which
+  // end in a backslash.
+  std::vector<CString> KeyContents(const CRegItemFields& fields) {
+    std::vector<CString> holds, subkeys;
+    m_model.KeyContents(RootKeyFromName(fields.root), KeyItemPath(fields.path, fields.name), holds, subkeys);
+    for (const CString& subkey : subkeys) holds.push_back(subkey + "\\");
+    return holds;
+  }
+
   Plan& m_plan;
   CSystemModel& m_model;
-  // The decisions of the listed items, by item number, for their steps.
-  std::map<int, RemovalDecision> m_fileDecisions;
-  std::map<int, RemovalDecision> m_regDecisions;
-  bool m_inSweep = false;
+  CRunReport m_report;
 };
 
-class CCleanupPlanListener : public CCleanupListener {
+// What the clean-up at the end does in the model.
+class CCleanupPlanListener : public COutcomeListener {
  public:
   explicit CCleanupPlanListener(CleanupPlan& cleanup) : m_cleanup(cleanup) {}
-  void OnUninstallFolderIsLink(const CString&) override { m_cleanup.isLink = TRUE; }
-  void OnUninstallerFile(const CString& path, const RemovalResult& result) override {
-    (result.IsGone() ? m_cleanup.deleted : m_cleanup.notDeleted).push_back(path);
-  }
-  void OnFolderRemoved(const CString& folder) override { m_cleanup.removed.push_back(folder); }
-  void OnEntryKept(const CString& path, DWORD) override {
-    if (std::find(m_cleanup.staying.begin(), m_cleanup.staying.end(), path) == m_cleanup.staying.end())
-      m_cleanup.staying.push_back(path);
+
+  void OnItemDone(const CItemOutcome& outcome) override {
+    switch (outcome.kind) {
+      case ItemKind::UninstallFolder:
+        m_cleanup.isLink = outcome.isLink ? TRUE : FALSE;
+        return;
+      case ItemKind::UninstallerFile:
+        (outcome.result.IsGone() ? m_cleanup.deleted : m_cleanup.notDeleted).push_back(*outcome.path);
+        return;
+      case ItemKind::SweptFolder:
+        if (outcome.result.outcome == Outcome::Removed) m_cleanup.removed.push_back(*outcome.path);
+        return;
+      case ItemKind::StayingEntry:
+        if (std::find(m_cleanup.staying.begin(), m_cleanup.staying.end(), *outcome.path) == m_cleanup.staying.end())
+          m_cleanup.staying.push_back(*outcome.path);
+        return;
+      case ItemKind::SharedCount:
+      case ItemKind::Component:
+      case ItemKind::File:
+      case ItemKind::Directory:
+      case ItemKind::Key:
+      case ItemKind::Value:
+      case ItemKind::Shortcut:
+      case ItemKind::Group:
+      case ItemKind::UninstallEntry:
+      case ItemKind::DescFolder:
+        return;
+    }
   }
 
  private:
   CleanupPlan& m_cleanup;
 };
 
+// The record's section whose items a phase acts on.
+ItemSection SectionOf(RunPhase phase) {
+  switch (phase) {
+    case RunPhase::Components:
+    case RunPhase::Files: return ItemSection::CopyFile;
+    case RunPhase::Dirs: return ItemSection::CreateDir;
+    case RunPhase::RegItems: return ItemSection::RegItem;
+    case RunPhase::ShellObjs: return ItemSection::ShellObj;
+  }
+  return ItemSection::Comm;
+}
+
+// The phase acts on the line's item: it has its turn there.
+bool IsActedOn(const CReportLine& line, RunPhase phase, bool& inPhase) {
+  inPhase = true;
+  switch (phase) {
+    case RunPhase::Components:
+      inPhase = line.regType != 0;
+      return line.registrationVerdict == PathVerdict::Usable;
+    case RunPhase::Files:
+    case RunPhase::RegItems: return line.listed;
+    case RunPhase::Dirs:
+    case RunPhase::ShellObjs: return line.verdict == PathVerdict::Usable;
+  }
+  return false;
+}
+
+// The phases that go from the last item to the first.
+bool GoesBackwards(RunPhase phase) {
+  switch (phase) {
+    case RunPhase::Components:
+    case RunPhase::Files: return false;
+    case RunPhase::Dirs:
+    case RunPhase::RegItems:
+    case RunPhase::ShellObjs: return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-BOOL BuildPlan(const CString& path, Plan& plan, CString* notReadWhole) {
-  char full[MAX_PATH * 2];
-  DWORD length = ::GetFullPathNameA(path, sizeof full, full, nullptr);
-  CUninstallInfo info;
-  info.m_strPath = (length > 0 && length < sizeof full) ? CString(full) : path;
+BOOL BuildPlan(const CString& path, const CSystemFolders& systemFolders, Plan& plan, CString* notReadWhole) {
+  const CString full = FullFilePath(path);
+  std::shared_ptr<CUninstallInfo> installation = std::make_shared<CUninstallInfo>();
+  CUninstallInfo& info = *installation;
+  info.m_strPath = full.IsEmpty() ? path : full;
   // The uninstaller removes nothing when the record cannot be read whole;
   // a plan of such a record would say nothing true.
   info.LoadSetupInfo();
@@ -185,29 +188,20 @@ BOOL BuildPlan(const CString& path, Plan& plan, CString* notReadWhole) {
   plan = Plan();
   plan.record = info.m_strPath;
   plan.appName = info.m_setupInfo.m_strAppName;
-  plan.running = FindRunningPrograms(info.m_setupInfo, PathDirPart(info.m_strPath));
-  // The run sets the view of the record it reads.
-  CSystemModel model(InstallationView::Own);
+  plan.running = FindRunningPrograms(info.m_setupInfo, PathDirPart(info.m_strPath), systemFolders);
+  plan.installation = installation;
+  // Keys and system files where the installation wrote them.
+  plan.view = info.View();
+  CSystemModel model(plan.view, systemFolders);
   CPlanObserver observer(plan, model);
+  observer.Report().Begin(info);
   CUninstallRun run(info, model, observer);
   run.Run();
-  plan.view = model.View();
+  plan.lines = observer.Report().Lines();
 
-  DescFolderPlan& desc = plan.descFolder;
-  if (!desc.path.IsEmpty()) {
-    CCheckedPath folder(desc.path);
-    bool swept = std::any_of(desc.removed.begin(), desc.removed.end(),
-                             [&](const CString& removed) { return removed.CompareNoCase(folder.Path()) == 0; });
-    if (MayBeThere(model, folder.Path()))
-      desc.result = RemovalResult::Of(Outcome::NotEmpty);
-    else
-      desc.result = RemovalResult::Of(swept ? Outcome::Removed : Outcome::NotThere);
-  }
-
-  // Then the temporary copy, on the same model: it starts once the run and
-  // its finish dialog are over.
-  // The uninstaller runs from the folder its record is in, and hands the
-  // copy only that folder.
+  // Then the clean-up at the end, on the same model: it starts once the
+  // run and its finish dialog are over. The uninstaller runs from the folder
+  // its record is in, and cleans up only that folder.
   CleanupPlan& cleanup = plan.cleanup;
   cleanup.folder = info.GetUnInstallFolder();
   CString folder = ChooseCleanupFolder(cleanup.folder, PathDirPart(info.m_strPath));
@@ -227,6 +221,39 @@ BOOL BuildPlan(const CString& path, Plan& plan, CString* notReadWhole) {
     RemoveUninstallFolder(folder, model, &listener, CleanupRetry{1, 0});
   }
   return TRUE;
+}
+
+std::vector<const CReportLine*> PhaseLines(const Plan& plan, RunPhase phase, bool acted) {
+  std::vector<const CReportLine*> lines;
+  const ItemSection section = SectionOf(phase);
+  for (const CReportLine& line : plan.lines) {
+    bool inPhase = true;
+    if (line.section == section && IsActedOn(line, phase, inPhase) == acted && inPhase) lines.push_back(&line);
+  }
+  if (acted && GoesBackwards(phase)) std::reverse(lines.begin(), lines.end());
+  return lines;
+}
+
+std::vector<const CReportLine*> SharedLines(const Plan& plan) {
+  std::vector<const CReportLine*> lines;
+  for (const CReportLine& line : plan.lines) {
+    if (line.section == ItemSection::CopyFile && line.sharedCount.outcome != Outcome::PassedOver)
+      lines.push_back(&line);
+  }
+  return lines;
+}
+
+const CReportLine* WholeLine(const Plan& plan, ItemKind kind) {
+  for (const CReportLine& line : plan.lines) {
+    if (line.section == ItemSection::Comm && line.kind == kind) return &line;
+  }
+  return nullptr;
+}
+
+const CPlanNote& NoteOf(const Plan& plan, const CReportLine& line) {
+  static const CPlanNote kNone;
+  auto found = plan.notes.find(KeyOf(line.section, line.number));
+  return found != plan.notes.end() ? found->second : kNone;
 }
 
 const char* ReasonCode(RemovalReason reason) {
@@ -275,4 +302,3 @@ const char* FileKindName(ComponentFileKind kind) {
   }
   return "?";
 }
-

@@ -77,7 +77,7 @@ const char* FindingKindName(FindingKind kind) {
   return "?";
 }
 
-BOOL CheckRecordFile(const CString& path, std::vector<Finding>& findings) {
+BOOL CheckRecordFile(const CString& path, const CSystemFolders& systemFolders, std::vector<Finding>& findings) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return FALSE;
   // A marked text is checked as the reader reads it: converted, which keeps
@@ -109,7 +109,7 @@ BOOL CheckRecordFile(const CString& path, std::vector<Finding>& findings) {
   std::vector<Finding> found;
   CLineCheck lines(bytes, info, positions, found);
   if (!info.Load(path, &lines)) return FALSE;
-  CDocumentCheck(bytes, info, path, positions, found).Run();
+  CDocumentCheck(bytes, info, path, positions, systemFolders, found).Run();
   std::stable_sort(found.begin(), found.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
   findings.swap(found);
   findings.insert(findings.begin(), textFindings.begin(), textFindings.end());

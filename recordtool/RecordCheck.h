@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "removal/SystemFolders.h"
 
 enum class FindingKind {
   TextConverted,            // a byte order mark: the text is read converted to the ANSI code page
@@ -65,4 +66,5 @@ const char* FindingKindName(FindingKind kind);
 // otherwise, ordered by line. A text with a byte order mark is checked as
 // the uninstaller reads it, converted to the ANSI code page, with the same
 // line numbers.
-BOOL CheckRecordFile(const CString& path, std::vector<Finding>& findings);
+// systemFolders: the inventory the run's guards would keep paths from.
+BOOL CheckRecordFile(const CString& path, const CSystemFolders& systemFolders, std::vector<Finding>& findings);

@@ -9,6 +9,7 @@
 #include "removal/RegistryKey.h"
 #include "removal/RegistryRemoval.h"
 #include "removal/RemovalDecision.h"
+#include "removal/Win32RemovalSystem.h"
 #include "run/OutcomeText.h"
 
 using namespace item_key;
@@ -31,15 +32,15 @@ bool SetIfUnchanged(CSetupItem* item, const std::vector<std::pair<LPCSTR, CStrin
 class CStamper {
  public:
   // The installation's keys and files where the uninstall will look for
-  // them: in view.
-  CStamper(StampReport& report, InstallationView view) : m_report(report), m_view(view) {}
+  // them: on the machine as system sees it.
+  CStamper(StampReport& report, CRemovalSystem& system) : m_report(report), m_system(system) {}
 
   void StampFile(CSetupItem* item, int index) {
     CString fileName;
     item->GetValue(kFileName, fileName);
     CTime time;
-    if (!GetFileModifyTime(fileName, time, m_view)) {
-      const DWORD error = ::GetLastError();
+    const DWORD error = m_system.LastWriteTime(fileName, time);
+    if (error != ERROR_SUCCESS) {
       Note("CopyFile", index, fileName, StampProblem::FileTimeUnavailable).error = error;
       return;
     }
@@ -49,7 +50,7 @@ class CStamper {
             item, {{kModifyDate, text}},
             [this](const CSetupItem* stamped) {
               const CString* name = stamped->FindValue(kFileName);
-              return DecideFileRemoval(stamped, CCheckedPath(name ? *name : CString()), m_view);
+              return DecideFileRemoval(stamped, CCheckedPath(name ? *name : CString()), m_system);
             },
             RemovalReason::FileUnchanged)) {
       Note("CopyFile", index, fileName, StampProblem::StillDiffers);
@@ -82,14 +83,13 @@ class CStamper {
     }
     // Opened as the uninstaller opens it, so this sees the same registry
     // view and needs the same access.
-    CRegistryKey key;
-    if (!key.Open(rootKey, path, m_view)) {
+    if (m_system.OpenKeyForWrite(rootKey, path) != ERROR_SUCCESS) {
       Note("RegItem", index, what, StampProblem::KeyDoesNotOpen);
       return;
     }
     DWORD valueType = REG_NONE;
-    DWORD size = 0;
-    const LONG result = ::RegQueryValueExA(key.Handle(), name, nullptr, &valueType, nullptr, &size);
+    std::string bytes;
+    const LONG result = m_system.QueryValue(rootKey, path, name, valueType, bytes);
     if (result != ERROR_SUCCESS) {
       Note("RegItem", index, what, StampProblem::ValueMissing).error = static_cast<DWORD>(result);
       return;
@@ -98,14 +98,14 @@ class CStamper {
     UnwritableReason reason;
     if (valueType == REG_SZ) {
       dataType.Format("%d", kDataTypeString);
-      key.QueryString(name, data);
+      ValueText(valueType, bytes, data);
       if (FindLineValueProblem(data, reason)) {
         Note("RegItem", index, what, StampProblem::TextNotWritable).reason = reason;
         return;
       }
-    } else if (valueType == REG_DWORD && size <= sizeof(DWORD)) {
+    } else if (valueType == REG_DWORD && bytes.size() <= sizeof(DWORD)) {
       DWORD number = 0;
-      key.QueryDword(name, &number);
+      ValueNumber(bytes, number);
       dataType.Format("%d", kDataTypeNumber);
       data.Format("%lu", number);
     } else {
@@ -113,7 +113,7 @@ class CStamper {
       return;
     }
     if (!SetIfUnchanged(item, {{kDataType, dataType}, {kData, data}},
-                        [this](const CSetupItem* stamped) { return DecideRegItemRemoval(stamped, m_view); },
+                        [this](const CSetupItem* stamped) { return DecideRegItemRemoval(stamped, m_system); },
                         RemovalReason::ValueUnchanged)) {
       Note("RegItem", index, what, StampProblem::StillDiffers);
       return;
@@ -146,7 +146,7 @@ class CStamper {
   }
 
   StampReport& m_report;
-  const InstallationView m_view;
+  CRemovalSystem& m_system;
 };
 
 std::string RegistryTypeName(DWORD type) {
@@ -173,7 +173,11 @@ FormatResult StampRecordFile(const CString& in, const CString& out, StampReport&
   }
   // The save would refuse such a record after the work; refuse it first.
   if (!FindUnwritable(document, report.unwritable)) return FormatResult::CannotCarry;
-  CStamper stamper(report, ViewOf(document));
+  // The stamp guards no folder: the inventory of the system's own folders
+  // is never asked.
+  const CSystemFolders systemFolders;
+  CWin32RemovalSystem machine(ViewOf(document), systemFolders);
+  CStamper stamper(report, machine);
   stamper.StampList(document.m_lstCopyFile, &CStamper::StampFile);
   stamper.StampList(document.m_lstRegItem, &CStamper::StampValue);
   return SaveRecord(document, out, report.unwritable, error);

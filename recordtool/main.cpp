@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "recordtool/Plan.h"
-#include "recordtool/PlanReport.h"
+#include "recordtool/PlanJson.h"
+#include "recordtool/PlanText.h"
 #include "recordtool/RecordCheck.h"
 #include "recordtool/RecordFormatter.h"
 #include "recordtool/Stamp.h"
@@ -59,7 +60,8 @@ int CannotRead(const char* path, DWORD error = ::GetLastError()) {
 
 int Check(const char* path) {
   std::vector<Finding> findings;
-  if (!CheckRecordFile(path, findings)) return CannotRead(path);
+  const CSystemFolders systemFolders;
+  if (!CheckRecordFile(path, systemFolders, findings)) return CannotRead(path);
   std::string out;
   for (const Finding& finding : findings) {
     out += path;
@@ -78,7 +80,8 @@ int Check(const char* path) {
 int ShowPlan(const char* path, bool json) {
   Plan plan;
   CString notReadWhole;
-  if (!BuildPlan(path, plan, &notReadWhole)) {
+  const CSystemFolders systemFolders;
+  if (!BuildPlan(path, systemFolders, plan, &notReadWhole)) {
     const DWORD error = ::GetLastError();
     if (notReadWhole.IsEmpty()) return CannotRead(path, error);
     std::fprintf(stderr, "RecordTool: the uninstaller would remove nothing: %s cannot be read whole: %s\n", path,

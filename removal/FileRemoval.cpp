@@ -124,7 +124,7 @@ SweepResult SweepFolder(const CString& folder, CRemovalSystem& system, CFolderSw
       pending = true;
     } else {
       keep = true;
-      if (listener) listener->OnEntryKept(child, attributes);
+      if (listener) listener->OnEntryKept(child);
     }
     return true;
   });
@@ -141,7 +141,7 @@ SweepResult SweepFolder(const CString& folder, CRemovalSystem& system, CFolderSw
     // Missing, in use or out of reach: a folder that may be there stays,
     // and so do those above.
     DWORD attributes = FILE_ATTRIBUTE_DIRECTORY;
-    if (listener && !SaysNotThere(system.Attributes(folder, attributes))) listener->OnEntryKept(folder, attributes);
+    if (listener && !SaysNotThere(system.Attributes(folder, attributes))) listener->OnEntryKept(folder);
     return SweepResult::Kept;
   }
   if (listener) listener->OnFolderRemoved(folder);
@@ -157,7 +157,7 @@ BOOL RemoveEmptyFolders(CString folder, CRemovalSystem& system, CFolderSweepList
 }
 
 BOOL SweepEmptyFolders(const CCheckedPath& folder, CRemovalSystem& system, CFolderSweepListener* listener) {
-  if (CheckSweptFolder(folder) != PathVerdict::Usable) return FALSE;
+  if (CheckSweptFolder(folder, system.SystemFolders()) != PathVerdict::Usable) return FALSE;
   const CString& path = folder.Path();
   DWORD attributes = 0;
   // A folder the system cannot look at is tried as a plain one: what it
@@ -172,7 +172,7 @@ BOOL SweepEmptyFolders(const CCheckedPath& folder, CRemovalSystem& system, CFold
     if (listener) listener->OnFolderRemoved(path);
     return TRUE;
   }
-  if (listener) listener->OnEntryKept(path, attributes);
+  if (listener) listener->OnEntryKept(path);
   return FALSE;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/CString.h"
 #include "platform/PathParts.h"
 #include "removal/CheckedPath.h"
+#include "removal/ItemOutcome.h"
 #include "removal/RemovalOutcome.h"
 #include "removal/RemovalSystem.h"
 
@@ -63,10 +64,31 @@ class CFolderSweepListener {
   virtual void OnFolderRemoved(const CString& folder) = 0;
   // A file, a link, or a folder that could not be removed: it stays, and
   // so does every folder above it.
-  virtual void OnEntryKept(const CString& path, DWORD attributes) = 0;
+  virtual void OnEntryKept(const CString& path) = 0;
   // A folder that holds nothing but what goes at the next restart, scheduled
   // to go after it.
-  virtual void OnFolderScheduled(const CString& /*folder*/) {}
+  virtual void OnFolderScheduled(const CString& folder) = 0;
+};
+
+// What a sweep does, told as outcomes counted in section: a SweptFolder
+// Removed, or AtRestart where it is scheduled; a StayingEntry Kept.
+class CSweepOutcomes : public CFolderSweepListener {
+ public:
+  CSweepOutcomes(ItemSection section, COutcomeListener& listener) : m_section(section), m_listener(listener) {}
+  void OnFolderRemoved(const CString& folder) override { Tell(ItemKind::SweptFolder, folder, Outcome::Removed); }
+  void OnEntryKept(const CString& path) override { Tell(ItemKind::StayingEntry, path, Outcome::Kept); }
+  void OnFolderScheduled(const CString& folder) override { Tell(ItemKind::SweptFolder, folder, Outcome::AtRestart); }
+
+ private:
+  void Tell(ItemKind kind, const CString& path, Outcome outcome) {
+    CItemOutcome told = CItemOutcome::Of(m_section, 0, kind);
+    told.path = &path;
+    told.result = RemovalResult::Of(outcome);
+    m_listener.OnItemDone(told);
+  }
+
+  ItemSection m_section;
+  COutcomeListener& m_listener;
 };
 
 // Removes folder when nothing but empty folders lies beneath it, and every

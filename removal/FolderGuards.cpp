@@ -1,11 +1,9 @@
 #include "removal/FolderGuards.h"
 
-#include "removal/SystemFolders.h"
-
-PathVerdict CheckFolder(const CCheckedPath& folder, CString* which) {
+PathVerdict CheckFolder(const CCheckedPath& folder, const CSystemFolders& systemFolders, CString* which) {
   if (!folder.IsUsable()) return folder.Verdict();
   if (IsVolumeRoot(folder.Path())) return PathVerdict::VolumeRoot;
-  if (IsSystemFolderOrAbove(folder, which)) return PathVerdict::SystemFolder;
+  if (systemFolders.IsSystemFolderOrAbove(folder, which)) return PathVerdict::SystemFolder;
   return PathVerdict::Usable;
 }
 
@@ -22,9 +20,9 @@ bool IsOnLocalFixedDrive(const CString& canonical) {
   return ::GetDriveTypeA(root) == DRIVE_FIXED;
 }
 
-PathVerdict CheckSweptFolder(const CCheckedPath& folder, CString* which) {
+PathVerdict CheckSweptFolder(const CCheckedPath& folder, const CSystemFolders& systemFolders, CString* which) {
   if (!folder.IsUsable()) return folder.Verdict();
   // Asked first: nothing of another computer is opened to find out more.
   if (!IsOnLocalFixedDrive(folder.Path())) return PathVerdict::NotFixedDrive;
-  return CheckFolder(folder, which);
+  return CheckFolder(folder, systemFolders, which);
 }

@@ -6,12 +6,13 @@
 
 #include "platform/CString.h"
 #include "removal/CheckedPath.h"
+#include "removal/SystemFolders.h"
 
 // The guard for a folder that the record names as a whole (a created
 // folder, a program group, DescPath, the uninstall folder): the path's own
-// verdict, else VolumeRoot or SystemFolder, else Usable. which, when given,
-// becomes the system folder concerned.
-PathVerdict CheckFolder(const CCheckedPath& folder, CString* which = nullptr);
+// verdict, else VolumeRoot or SystemFolder (one of systemFolders, or above
+// one), else Usable. which, when given, becomes the system folder concerned.
+PathVerdict CheckFolder(const CCheckedPath& folder, const CSystemFolders& systemFolders, CString* which = nullptr);
 
 // A canonical drive path whose volume is one of this computer's own fixed
 // drives. False for a network path of any kind.
@@ -20,4 +21,5 @@ bool IsOnLocalFixedDrive(const CString& canonical);
 // The guard for a folder that is swept of its empty folders or cleaned up
 // as an uninstall folder (DescPath, the uninstall folder): NotFixedDrive
 // where it is not on this computer's own fixed drives, else CheckFolder.
-PathVerdict CheckSweptFolder(const CCheckedPath& folder, CString* which = nullptr);
+PathVerdict CheckSweptFolder(const CCheckedPath& folder, const CSystemFolders& systemFolders,
+                             CString* which = nullptr);

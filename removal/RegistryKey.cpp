@@ -19,45 +19,41 @@ BOOL ValueNumber(const std::string& data, DWORD& number) {
   return TRUE;
 }
 
-BOOL CRegistryKey::Open(HKEY parent, LPCSTR subKey, InstallationView view) {
+LONG CRegistryKey::Open(HKEY parent, LPCSTR subKey, InstallationView view) {
+  m_hKey.Close();
+  if (!parent) return ERROR_INVALID_HANDLE;
   HKEY key = nullptr;
-  if (::RegOpenKeyExA(parent, subKey, 0, KEY_READ | KEY_WRITE | RegistryViewFlag(view), &key) != ERROR_SUCCESS)
-    return FALSE;
+  LONG result = ::RegOpenKeyExA(parent, subKey, 0, KEY_READ | KEY_WRITE | RegistryViewFlag(view), &key);
+  if (result != ERROR_SUCCESS) return result;
   m_hKey.Reset(key);
-  return TRUE;
+  m_view = view;
+  return ERROR_SUCCESS;
 }
 
-BOOL CRegistryKey::QueryValue(LPCSTR name, DWORD& type, std::string& data) const {
+LONG CRegistryKey::QueryValue(LPCSTR name, DWORD& type, std::string& data) const {
+  std::string bytes;
   DWORD valueType = REG_NONE;
-  DWORD size = 0;
-  if (::RegQueryValueExA(m_hKey.Get(), name, nullptr, &valueType, nullptr, &size) != ERROR_SUCCESS) return FALSE;
-  std::string bytes(size, '\0');
-  if (size > 0 && ::RegQueryValueExA(m_hKey.Get(), name, nullptr, &valueType, reinterpret_cast<BYTE*>(&bytes[0]),
-                                     &size) != ERROR_SUCCESS)
-    return FALSE;
-  bytes.resize(size);
+  // The value may grow between the two calls: read until it fits.
+  for (;;) {
+    DWORD size = static_cast<DWORD>(bytes.size());
+    LONG result = ::RegQueryValueExA(m_hKey.Get(), name, nullptr, &valueType,
+                                     bytes.empty() ? nullptr : reinterpret_cast<BYTE*>(&bytes[0]), &size);
+    if (result == ERROR_SUCCESS && (!bytes.empty() || size == 0)) {
+      bytes.resize(size);
+      break;
+    }
+    if (result != ERROR_SUCCESS && result != ERROR_MORE_DATA) return result;
+    bytes.assign(size, '\0');
+  }
   type = valueType;
   data.swap(bytes);
-  return TRUE;
+  return ERROR_SUCCESS;
 }
 
-BOOL CRegistryKey::QueryString(LPCSTR name, CString& value) const {
-  value.Empty();
-  DWORD type = REG_NONE;
-  std::string data;
-  return QueryValue(name, type, data) && ValueText(type, data, value);
+LONG CRegistryKey::DeleteSubKey(LPCSTR name) const {
+  // A key of the 64-bit view is deleted in that view.
+  REGSAM view = RegistryViewFlag(m_view);
+  return view ? ::RegDeleteKeyExA(m_hKey.Get(), name, view, 0) : ::RegDeleteKeyA(m_hKey.Get(), name);
 }
 
-BOOL CRegistryKey::QueryDword(LPCSTR name, DWORD* value) const {
-  DWORD type = REG_NONE;
-  std::string data;
-  return QueryValue(name, type, data) && ValueNumber(data, *value);
-}
-
-BOOL CRegistryKey::DeleteSubKey(LPCSTR name) const {
-  return ::RegDeleteKeyA(m_hKey.Get(), name) == ERROR_SUCCESS;
-}
-
-BOOL CRegistryKey::DeleteValue(LPCSTR name) const {
-  return ::RegDeleteValueA(m_hKey.Get(), name) == ERROR_SUCCESS;
-}
+LONG CRegistryKey::DeleteValue(LPCSTR name) const { return ::RegDeleteValueA(m_hKey.Get(), name); }

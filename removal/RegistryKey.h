@@ -1,6 +1,7 @@
-// One open registry key. Every open asks for read and write access, also
-// where the key is only read, so a key the user may not change does not open
-// at all and its items stay.
+// One open registry key, in the registry view of an installation. Every open
+// asks for read and write access, also where the key is only read, so a key
+// the user may not change does not open at all and its items stay. Results
+// are the system's codes, and out-parameters are untouched on failure.
 #pragma once
 
 #include <string>
@@ -24,28 +25,24 @@ class CRegistryKey {
   CRegistryKey(const CRegistryKey&) = delete;
   CRegistryKey& operator=(const CRegistryKey&) = delete;
 
-  // Opens subKey below parent with KEY_READ | KEY_WRITE, in the registry
-  // view of an installation in view. A null parent (an unknown root name)
-  // opens nothing.
-  BOOL Open(HKEY parent, LPCSTR subKey, InstallationView view);
+  // Closes the key held, then opens subKey below parent with KEY_READ |
+  // KEY_WRITE in the registry view of an installation in view.
+  // ERROR_INVALID_HANDLE for a null parent (an unknown root name).
+  [[nodiscard]] LONG Open(HKEY parent, LPCSTR subKey, InstallationView view);
   // Closes the key; does nothing when none is held.
   void Close() { m_hKey.Close(); }
   HKEY Handle() const { return m_hKey.Get(); }
+  explicit operator bool() const { return static_cast<bool>(m_hKey); }
 
-  // Reads a value's type and bytes; FALSE (both untouched) when it is
-  // missing or cannot be read.
-  BOOL QueryValue(LPCSTR name, DWORD& type, std::string& data) const;
-  // Empties value, then reads a REG_SZ value into it (ValueText). FALSE for
-  // a missing value and for any other type.
-  BOOL QueryString(LPCSTR name, CString& value) const;
-  // Reads a value as a number (ValueNumber). FALSE (value untouched) when it
-  // is missing or longer than 4 bytes.
-  BOOL QueryDword(LPCSTR name, DWORD* value) const;
-  // Deletes the subkey name, which must have no subkeys of its own.
-  BOOL DeleteSubKey(LPCSTR name) const;
+  // Reads a value's type and bytes, however long it has grown meanwhile.
+  [[nodiscard]] LONG QueryValue(LPCSTR name, DWORD& type, std::string& data) const;
+  // Deletes the subkey name, which must have no subkeys of its own, in the
+  // view the key was opened in.
+  [[nodiscard]] LONG DeleteSubKey(LPCSTR name) const;
   // Deletes the value name; an empty name means the default value.
-  BOOL DeleteValue(LPCSTR name) const;
+  [[nodiscard]] LONG DeleteValue(LPCSTR name) const;
 
  private:
   UniqueRegKey m_hKey;
+  InstallationView m_view = InstallationView::Own;
 };

@@ -6,10 +6,8 @@
 #include "recordfile/Numbers.h"
 #include "recordfile/RecordNames.h"
 #include "removal/ModifyTime.h"
-#include "removal/PathRules.h"
 #include "removal/RegistryKey.h"
 #include "removal/RegistryRemoval.h"
-#include "removal/Win32RemovalSystem.h"
 
 namespace {
 
@@ -59,7 +57,7 @@ bool DecideByFlags(const CSetupItem* item, RemovalDecision& decision) {
   }
 }
 
-void DecideByFileDate(const CSetupItem* item, const CCheckedPath& file, InstallationView view,
+void DecideByFileDate(const CSetupItem* item, const CCheckedPath& file, CRemovalSystem& system,
                       RemovalDecision& decision) {
   CString modifyDate;
   if (!item->FindValue(item_key::kFileName)) {
@@ -70,8 +68,9 @@ void DecideByFileDate(const CSetupItem* item, const CCheckedPath& file, Installa
     Settle(decision, TRUE, RemovalReason::NoModifyDate);
     return;
   }
-  if (!GetFileModifyTime(file.Path(), decision.fileTime, view)) {
-    decision.error = ::GetLastError();
+  const DWORD error = system.LastWriteTime(file.Path(), decision.fileTime);
+  if (error != ERROR_SUCCESS) {
+    decision.error = error;
     Settle(decision, FALSE, RemovalReason::FileTimeUnavailable);
     return;
   }
@@ -176,7 +175,7 @@ BOOL IsDecidedByContent(const CSetupItem* item) {
   return decision.remove && RecordedRegItemFields(item).IsDefaultValue();
 }
 
-RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& file, InstallationView view) {
+RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& file, CRemovalSystem& system) {
   RemovalDecision decision;
   // An empty path is passed over by the file phase anyway.
   if (!file.IsUsable() && file.Verdict() != PathVerdict::Empty) {
@@ -185,13 +184,13 @@ RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& fi
     decision.pathVerdict = file.Verdict();
     return decision;
   }
-  if (!DecideByFlags(item, decision)) DecideByFileDate(item, file, view, decision);
+  if (!DecideByFlags(item, decision)) DecideByFileDate(item, file, system, decision);
   return decision;
 }
 
-RemovalDecision DecideFileRemoval(const CSetupItem* item) {
+RemovalDecision DecideFileRemoval(const CSetupItem* item, CRemovalSystem& system) {
   const CString* fileName = item->FindValue(item_key::kFileName);
-  return DecideFileRemoval(item, CCheckedPath(fileName ? *fileName : CString()), InstallationView::Own);
+  return DecideFileRemoval(item, CCheckedPath(fileName ? *fileName : CString()), system);
 }
 
 RemovalDecision DecideRegItemRemoval(const CSetupItem* item, const CRegItemFields& fields, CRemovalSystem& system) {
@@ -216,11 +215,6 @@ RemovalDecision DecideRegItemRemoval(const CSetupItem* item, const CRegItemField
   return decision;
 }
 
-RemovalDecision DecideRegItemRemoval(const CSetupItem* item, InstallationView view) {
-  CWin32RemovalSystem system(view);
+RemovalDecision DecideRegItemRemoval(const CSetupItem* item, CRemovalSystem& system) {
   return DecideRegItemRemoval(item, ReadRegItemFields(item, system), system);
-}
-
-RemovalDecision DecideRegItemRemoval(const CSetupItem* item) {
-  return DecideRegItemRemoval(item, InstallationView::Own);
 }

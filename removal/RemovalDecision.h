@@ -26,8 +26,7 @@
 #include "platform/CString.h"
 #include "platform/CTime.h"
 #include "recordfile/SetupItem.h"
-#include "removal/InstallationView.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
 #include "removal/RegItemFields.h"
 #include "removal/RemovalSystem.h"
 
@@ -133,20 +132,15 @@ struct RemovalDecision {
 BOOL IsDecidedByContent(const CSetupItem* item);
 
 // The decision for a [CopyFile] item whose "FileName" was checked as file.
-// Reads the file's time when the date test applies, the file reached in the
-// installation's view. A path the run does not act on leaves the item
-// whatever its flags say.
-RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& file, InstallationView view);
-// The same, checking the item's "FileName" itself, in this program's own
-// view.
-RemovalDecision DecideFileRemoval(const CSetupItem* item);
+// Reads the file's time through system when the date test applies. A path
+// the run does not act on leaves the item whatever its flags say.
+RemovalDecision DecideFileRemoval(const CSetupItem* item, const CCheckedPath& file, CRemovalSystem& system);
+// The same, checking the item's "FileName" itself.
+RemovalDecision DecideFileRemoval(const CSetupItem* item, CRemovalSystem& system);
 
 // The decision for a [RegItem] item on its fields as the run reads them.
 // Reads the live value through system when the live value test applies, and
 // for a key's default value the flag does not keep.
 RemovalDecision DecideRegItemRemoval(const CSetupItem* item, const CRegItemFields& fields, CRemovalSystem& system);
-// The same, the fields read and the live value tested on the machine, in
-// the installation's view.
-RemovalDecision DecideRegItemRemoval(const CSetupItem* item, InstallationView view);
-// The same in this program's own view.
-RemovalDecision DecideRegItemRemoval(const CSetupItem* item);
+// The same, the fields read through system first.
+RemovalDecision DecideRegItemRemoval(const CSetupItem* item, CRemovalSystem& system);

@@ -1,149 +1,206 @@
-// The removal-list queries of the document. Every test they make reads the
-// files and the registry as they are when the query runs, so the lists are
-// built before anything is removed.
 #include "removal/RemovalLists.h"
 
-#include "recordfile/Numbers.h"
 #include "recordfile/RecordNames.h"
-#include "recordfile/SetupInfo.h"
-#include "removal/PathRules.h"
+#include "removal/ItemPaths.h"
 #include "removal/RemovalDecision.h"
+#include "removal/RegistryRemoval.h"
 #include "removal/ShellObjectRemoval.h"
-#include "removal/Win32RemovalSystem.h"
 
-BOOL GetComponentKind(const CSetupItem* item, UINT& kind) {
-  CString regType;
-  if (!item->GetValue(item_key::kRegType, regType)) return FALSE;
-  int number = ParseInt(regType);
-  if (number <= 0) return FALSE;
-  kind = static_cast<UINT>(number);
-  return TRUE;
+namespace {
+
+// Calls visit(item) for each item of a section, numbered from 1.
+template <typename Visit>
+void ForEachItem(const CSetupItemList& list, Visit visit) {
+  int number = 0;
+  for (POSITION pos = list.GetHeadPosition(); pos;) visit(CListItem{list.GetNext(pos), ++number, CCheckedPath()});
 }
 
-CCheckedPath CheckItemPath(const CSetupItem* item, LPCSTR key) {
-  const CString* value = item->FindValue(key);
-  return value ? CCheckedPath::OfRecordText(*value) : CCheckedPath(CString());
-}
+class CListBuilder {
+ public:
+  CListBuilder(const CString& ownFolder, CRemovalSystem& system, COutcomeListener* listener, CRemovalLists& lists)
+      : m_ownFolder(ownFolder), m_system(system), m_listener(listener), m_lists(lists) {}
 
-CCheckedPath CheckItemFolder(const CSetupItem* item, LPCSTR key) {
-  CCheckedPath folder = CheckItemPath(item, key);
-  PathVerdict verdict = CheckFolder(folder);
-  if (verdict != PathVerdict::Usable) folder.Refuse(verdict);
-  return folder;
-}
-
-CCheckedPath CheckShellObjPath(const CSetupItem* item) {
-  const CString* type = item->FindValue(item_key::kType);
-  if (type && ShellObjectKindOf(*type) == ShellObjectKind::Group) return CheckItemFolder(item, item_key::kPath);
-  return CheckItemPath(item, item_key::kPath);
-}
-
-BOOL GetCreatedDir(const CSetupItem* item, CString& dir) {
-  if (!CheckItemFolder(item, item_key::kDirName).IsUsable()) return FALSE;
-  item->GetValue(item_key::kDirName, dir);
-  return TRUE;
-}
-
-BOOL MakeRegItemEntry(const CRegItemFields& fields, CString& entry) {
-  if (!fields.Settled()) return FALSE;
-  entry.Format("%s,%s,%s,%s", static_cast<LPCSTR>(fields.type), static_cast<LPCSTR>(fields.root),
-               static_cast<LPCSTR>(fields.path), static_cast<LPCSTR>(fields.name));
-  return TRUE;
-}
-
-BOOL MakeRegItemEntry(const CSetupItem* item, CString& entry) {
-  return MakeRegItemEntry(RecordedRegItemFields(item), entry);
-}
-
-BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry) {
-  CString type, path;
-  if (!item->GetValue(item_key::kType, type) || !item->GetValue(item_key::kPath, path)) return FALSE;
-  entry.Format("%s,%s", static_cast<LPCSTR>(type), static_cast<LPCSTR>(path));
-  return TRUE;
-}
-
-BOOL GetShellObjEntry(const CSetupItem* item, CString& entry) {
-  if (!CheckShellObjPath(item).IsUsable()) return FALSE;
-  return MakeShellObjEntry(item, entry);
-}
-
-BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind) {
-  UINT number = 0;
-  if (!GetComponentKind(item, number) || !CheckItemPath(item, item_key::kFileName).IsUsable()) return FALSE;
-  item->GetValue(item_key::kFileName, path);
-  kind = number;
-  return TRUE;
-}
-
-BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision, InstallationView view) {
-  const CString* fileName = item->FindValue(item_key::kFileName);
-  decision = DecideFileRemoval(item, CCheckedPath(fileName ? *fileName : CString()), view);
-  if (!decision.remove) return FALSE;
-  item->GetValue(item_key::kFileName, path);
-  return TRUE;
-}
-
-BOOL GetRegItemEntry(const CSetupItem* item, CRegItemFields& fields, RemovalDecision& decision, CRemovalSystem& system) {
-  fields = ReadRegItemFields(item, system);
-  // The rule first: its live value test runs even for an item that then
-  // turns out to lack a field of its entry.
-  decision = DecideRegItemRemoval(item, fields, system);
-  return decision.remove && fields.Settled();
-}
-
-BOOL CSetupInfo::IsFileRemovable(const CSetupItem* item) const {
-  const CString* fileName = item->FindValue(item_key::kFileName);
-  return DecideFileRemoval(item, CCheckedPath(fileName ? *fileName : CString()), ViewOf(*this)).remove;
-}
-
-BOOL CSetupInfo::IsRegItemRemovable(const CSetupItem* item) const {
-  return DecideRegItemRemoval(item, ViewOf(*this)).remove;
-}
-
-void CSetupInfo::GetComponentList(CStringArray& components, CUIntArray& kinds) const {
-  POSITION pos = m_lstCopyFile.GetHeadPosition();
-  while (pos) {
-    CString path;
-    UINT kind = 0;
-    if (!GetComponentEntry(m_lstCopyFile.GetNext(pos), path, kind)) continue;
-    components.Add(path);
-    kinds.Add(kind);
+  void CopyFiles(const CSetupInfo& record) {
+    CSharedCounts sharedCounts(m_system, record.m_strGUID);
+    ForEachItem(record.m_lstCopyFile, [&](CListItem entry) {
+      entry.path = CheckItemPath(entry.item, item_key::kFileName);
+      if (IsUninstallerFile(entry.path, m_ownFolder)) entry.path.Refuse(PathVerdict::UninstallerFile);
+      // A file other installations still use stays with its registration.
+      CSharedCount shared;
+      const CString* recorded = entry.item->FindValue(item_key::kFileName);
+      bool sharedCounted = recorded && sharedCounts.Find(entry.path, *recorded, shared);
+      // A count is released once: not where an interrupted run of this
+      // installation lowered it, nor for a second entry of the same file.
+      if (sharedCounted && !shared.releasedBefore && !shared.namedBefore) m_lists.shared.push_back({entry, shared});
+      bool othersUseIt = sharedCounted && shared.CountLeft() > 0;
+      // Every component takes its step, whether it is unregistered or not.
+      UINT kind = 0;
+      if (GetComponentKind(entry.item, kind)) {
+        m_lists.components.push_back({entry, kind, entry.path.IsUsable() && !othersUseIt});
+        if (!othersUseIt && !entry.path.IsUsable()) {
+          CItemOutcome outcome = Outcome(ItemSection::CopyFile, entry, ItemKind::Component);
+          outcome.regType = kind;
+          Tell(outcome);
+        }
+      }
+      RemovalDecision decision = DecideFileRemoval(entry.item, entry.path, m_system);
+      if (othersUseIt) {
+        decision.remove = FALSE;
+        decision.reason = RemovalReason::SharedFileKeeps;
+        // The count with this installation's use in it.
+        decision.sharedCount = shared.CountLeft() + 1;
+      }
+      if (decision.remove) m_lists.files.push_back(entry);
+      if (!m_listener) return;
+      CItemOutcome outcome = Outcome(ItemSection::CopyFile, entry, ItemKind::File);
+      outcome.decision = &decision;
+      outcome.listed = decision.remove != FALSE;
+      if (decision.reason == RemovalReason::PathRefused) {
+        // The clean-up at the end deletes the uninstaller's own files once
+        // the run is over.
+        outcome.handedOver = decision.pathVerdict == PathVerdict::UninstallerFile;
+        outcome.result = RemovalResult::Of(entry.path.Verdict() == PathVerdict::Empty ? Outcome::PassedOver
+                                                                                       : Outcome::Kept);
+      } else if (!decision.remove) {
+        // Kept by its rule: it stays where it is there at all.
+        bool there = entry.path.IsUsable() && MayBeThere(m_system, entry.path.Path());
+        outcome.result = RemovalResult::Of(there ? Outcome::Kept : Outcome::NotThere);
+      }
+      Tell(outcome);
+    });
   }
+
+  void CreatedDirs(const CSetupInfo& record) {
+    ForEachItem(record.m_lstCreateDir, [&](CListItem entry) {
+      entry.path = CheckItemFolder(entry.item, item_key::kDirName, m_system.SystemFolders());
+      if (IsUninstallerFile(entry.path, m_ownFolder)) entry.path.Refuse(PathVerdict::UninstallerFile);
+      if (entry.path.IsUsable())
+        m_lists.dirs.push_back(entry);
+      else
+        TellPassedOver(ItemSection::CreateDir, entry, ItemKind::Directory, entry.path.Verdict());
+    });
+  }
+
+  void RegItems(const CSetupInfo& record) {
+    ForEachItem(record.m_lstRegItem, [&](const CListItem& entry) {
+      // A Path and Name held as one text are settled here, before anything
+      // is removed, so that the rule and its live value test see the fields
+      // the removal acts on.
+      const CRegItemFields fields = ReadRegItemFields(entry.item, m_system);
+      // The rule first: its live value test runs even for an item that then
+      // turns out to lack a field of its entry.
+      const RemovalDecision decision = DecideRegItemRemoval(entry.item, fields, m_system);
+      const bool listed = decision.remove && fields.Settled();
+      if (listed) {
+        m_lists.regItems.push_back(entry);
+        if (fields.reading == RegFieldsReading::Resolved) m_lists.resolved[entry.number] = fields;
+      }
+      if (!m_listener) return;
+      CItemOutcome outcome =
+          Outcome(ItemSection::RegItem, entry, fields.IsKey() ? ItemKind::Key : ItemKind::Value);
+      outcome.fields = &fields;
+      outcome.decision = &decision;
+      outcome.listed = listed;
+      if (!listed) outcome.result = KeptRegItemResult(fields, decision);
+      Tell(outcome);
+    });
+  }
+
+  void ShellObjs(const CSetupInfo& record) {
+    ForEachItem(record.m_lstShellObj, [&](CListItem entry) {
+      entry.path = CheckShellObjPath(entry.item, m_system.SystemFolders());
+      // A shortcut or group item naming the record would take it away
+      // before the clean-up reads it.
+      if (IsUninstallerFile(entry.path, m_ownFolder)) entry.path.Refuse(PathVerdict::UninstallerFile);
+      m_lists.shellObjs.push_back(entry);
+      if (!CRemovalLists::ActsOn(entry))
+        TellPassedOver(ItemSection::ShellObj, entry, ItemKind::Shortcut,
+                       entry.path.IsUsable() ? PathVerdict::Empty : entry.path.Verdict());
+    });
+  }
+
+ private:
+  static CItemOutcome Outcome(ItemSection section, const CListItem& entry, ItemKind kind) {
+    CItemOutcome outcome = CItemOutcome::Of(section, entry.number, kind);
+    outcome.item = entry.item;
+    outcome.path = &entry.path.Path();
+    outcome.verdict = entry.path.Verdict();
+    return outcome;
+  }
+
+  // An item whose path the run does not act on: it stays, or, one of the
+  // uninstaller's own files, it is left to the clean-up.
+  void TellPassedOver(ItemSection section, const CListItem& entry, ItemKind kind, PathVerdict why) {
+    if (!m_listener) return;
+    CItemOutcome outcome = Outcome(section, entry, kind);
+    outcome.verdict = why;
+    CString systemFolder;
+    if (why == PathVerdict::SystemFolder) {
+      m_system.SystemFolders().IsSystemFolderOrAbove(entry.path, &systemFolder);
+      outcome.systemFolder = &systemFolder;
+    }
+    outcome.handedOver = why == PathVerdict::UninstallerFile;
+    outcome.result = RemovalResult::Of(why == PathVerdict::Empty ? Outcome::PassedOver : Outcome::Kept);
+    Tell(outcome);
+  }
+
+  // What becomes of a registry item the lists leave out.
+  RemovalResult KeptRegItemResult(const CRegItemFields& fields, const RemovalDecision& decision) {
+    // Due to go by its flags, and which key or value it means is not known:
+    // it stays, and not by any rule.
+    if (decision.reason == RemovalReason::ReadingsAmbiguous) return RemovalResult::Of(Outcome::Ambiguous);
+    // Due to go, and its fields name nothing to act on.
+    if (decision.remove) return RemovalResult::Of(Outcome::PassedOver);
+    return RemovalResult::Of(IsThere(fields) ? Outcome::Kept : Outcome::NotThere);
+  }
+
+  // Something of a registry item the rules keep is there: not where no
+  // reading of its Path and Name names anything, nor where its key or value
+  // is missing. A reading that is not settled is not looked up.
+  bool IsThere(const CRegItemFields& fields) {
+    if (fields.reading == RegFieldsReading::NoReading) return false;
+    if (fields.reading == RegFieldsReading::Ambiguous) return true;
+    HKEY root = RootKeyFromName(fields.root);
+    return !root || (fields.IsKey() ? m_system.KeyExists(root, KeyItemPath(fields.path, fields.name))
+                                    : m_system.ValueExists(root, fields.path, fields.name));
+  }
+
+  void Tell(const CItemOutcome& outcome) {
+    if (m_listener) m_listener->OnItemDone(outcome);
+  }
+
+  const CCheckedPath m_ownFolder;
+  CRemovalSystem& m_system;
+  COutcomeListener* m_listener;
+  CRemovalLists& m_lists;
+};
+
+}  // namespace
+
+CRegItemFields CRemovalLists::FieldsOf(const CListItem& entry) const {
+  auto found = resolved.find(entry.number);
+  return found != resolved.end() ? found->second : RecordedRegItemFields(entry.item);
 }
 
-void CSetupInfo::GetFileList(CStringArray& files) const {
-  POSITION pos = m_lstCopyFile.GetHeadPosition();
-  while (pos) {
-    CString path;
-    RemovalDecision decision;
-    if (GetFileEntry(m_lstCopyFile.GetNext(pos), path, decision, ViewOf(*this))) files.Add(path);
-  }
+bool CRemovalLists::ActsOn(const CListItem& shellObj) {
+  return shellObj.item->FindValue(item_key::kType) && shellObj.path.IsUsable();
 }
 
-void CSetupInfo::GetDirList(CStringArray& dirs) const {
-  POSITION pos = m_lstCreateDir.GetHeadPosition();
-  while (pos) {
-    CString dir;
-    if (GetCreatedDir(m_lstCreateDir.GetNext(pos), dir)) dirs.Add(dir);
-  }
+size_t CRemovalLists::Count() const {
+  return components.size() + files.size() + dirs.size() + regItems.size() + shellObjs.size();
 }
 
-void CSetupInfo::GetRegItemList(CStringArray& items) const {
-  CWin32RemovalSystem system(ViewOf(*this));
-  POSITION pos = m_lstRegItem.GetHeadPosition();
-  while (pos) {
-    CRegItemFields fields;
-    RemovalDecision decision;
-    CString entry;
-    if (GetRegItemEntry(m_lstRegItem.GetNext(pos), fields, decision, system) && MakeRegItemEntry(fields, entry))
-      items.Add(entry);
-  }
-}
-
-void CSetupInfo::GetShellObjList(CStringArray& items) const {
-  POSITION pos = m_lstShellObj.GetHeadPosition();
-  while (pos) {
-    CString entry;
-    if (GetShellObjEntry(m_lstShellObj.GetNext(pos), entry)) items.Add(entry);
-  }
+void BuildRemovalLists(const CSetupInfo& record, const CString& ownFolder, CRemovalSystem& system,
+                       COutcomeListener* listener, CRemovalLists& lists) {
+  // Room for every item at once: a list that grows by doubling copies its
+  // items and keeps up to half again as much room as it uses.
+  lists.files.reserve(static_cast<size_t>(record.m_lstCopyFile.GetCount()));
+  lists.dirs.reserve(static_cast<size_t>(record.m_lstCreateDir.GetCount()));
+  lists.regItems.reserve(static_cast<size_t>(record.m_lstRegItem.GetCount()));
+  lists.shellObjs.reserve(static_cast<size_t>(record.m_lstShellObj.GetCount()));
+  CListBuilder builder(ownFolder, system, listener, lists);
+  builder.CopyFiles(record);
+  builder.CreatedDirs(record);
+  builder.RegItems(record);
+  builder.ShellObjs(record);
 }

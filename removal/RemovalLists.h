@@ -1,74 +1,72 @@
-// What makes an item of the record file an entry of one of the removal
-// lists, and the entry's text. The list queries of CSetupInfo (declared with
-// the document) are built on these and on RemovalDecision.h; composite
-// entries join their fields with "," as they stand, without escaping, to be
-// shown: the run acts on the fields themselves.
+// The removal lists of an uninstall, built in one place for the run, the
+// preview and the tests: before anything is removed, every item of the
+// record is decided as the machine is then, so that every rule sees the
+// installation as it was. Each path is checked once, where its item enters
+// the lists. The uninstaller's own files are left to the clean-up at the
+// end, a file other installations still use stays with its registration,
+// and a registry item's Path and Name held as one text are settled against
+// the registry.
 #pragma once
 
-#include "platform/CString.h"
-#include "recordfile/SetupItem.h"
-#include "removal/PathRules.h"
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "recordfile/SetupInfo.h"
+#include "removal/CheckedPath.h"
+#include "removal/ItemOutcome.h"
 #include "removal/RegItemFields.h"
-#include "removal/RemovalDecision.h"
 #include "removal/RemovalSystem.h"
+#include "removal/SharedFiles.h"
 
-// A [CopyFile] item is a self-registering component when its "RegType"
-// reads as a number above 0; kind becomes that number. kind is untouched
-// otherwise.
-BOOL GetComponentKind(const CSetupItem* item, UINT& kind);
+// One item of a section of the record, with its number in that section and
+// its path as checked where it entered the lists; every step after acts on
+// that path. The item lives in the document, which outlives the lists.
+struct CListItem {
+  const CSetupItem* item;
+  int number;
+  CCheckedPath path;
+};
 
-// The path under key of an item, checked as a file path: Empty when the
-// key is absent. The checked path may refer to the item's own text, so the
-// item must outlive it.
-CCheckedPath CheckItemPath(const CSetupItem* item, LPCSTR key);
+// A recorded component: unregistered where its path is usable and no other
+// installation still uses its file; passed over otherwise, its step taken
+// all the same.
+struct CListedComponent {
+  CListItem entry;
+  UINT kind;
+  bool unregister;
+};
 
-// A folder the record names as a whole: the "DirName" of a [CreateDir]
-// item, the "Path" of a program group. Checked as a path, and refused when
-// it is the root of a drive or share or one of the system's own folders (or
-// above one): such a folder is never the installation's to remove.
-CCheckedPath CheckItemFolder(const CSetupItem* item, LPCSTR key);
+struct CRemovalLists {
+  // Every [CopyFile] item whose "RegType" is above 0.
+  std::vector<CListedComponent> components;
+  // The files the rules let go.
+  std::vector<CListItem> files;
+  // The created folders the run acts on.
+  std::vector<CListItem> dirs;
+  // The registry items the rules let go, their fields settled.
+  std::vector<CListItem> regItems;
+  // Every [ShellObj] item; those the run does not act on (ActsOn) take
+  // their step all the same.
+  std::vector<CListItem> shellObjs;
+  // The shared files whose count this run lowers: not one an interrupted
+  // run of the installation lowered, nor a second entry of the same file.
+  std::vector<std::pair<CListItem, CSharedCount>> shared;
+  // The listed registry items whose Path and Name were settled against the
+  // registry, by item number: the few whose fields are not the record's.
+  std::map<int, CRegItemFields> resolved;
 
-// The "Path" of a [ShellObj] item, checked as a folder for a group and as
-// a file for any other type.
-CCheckedPath CheckShellObjPath(const CSetupItem* item);
+  // The fields a listed registry item is removed by.
+  CRegItemFields FieldsOf(const CListItem& entry) const;
+  // The run acts on a shell object that has a Type and a usable path.
+  static bool ActsOn(const CListItem& shellObj);
+  // Every item of every list: each takes one step of the run.
+  size_t Count() const;
+};
 
-// The "DirName" of a [CreateDir] item; FALSE when it is absent or empty, or
-// a path the run does not act on (CheckItemFolder).
-BOOL GetCreatedDir(const CSetupItem* item, CString& dir);
-
-// "Type,Root,Path,Name" of a [RegItem] item's fields as they stand; FALSE
-// (entry untouched) unless all four are present. Empty values are allowed.
-// The text is for showing a list: a comma may stand inside a field, so the
-// run never takes it apart again.
-BOOL MakeRegItemEntry(const CSetupItem* item, CString& entry);
-BOOL MakeRegItemEntry(const CRegItemFields& fields, CString& entry);
-
-// "Type,Path" of a [ShellObj] item; FALSE (entry untouched) unless both are
-// present.
-BOOL MakeShellObjEntry(const CSetupItem* item, CString& entry);
-
-// A shell object to remove: "Type,Path", when both are present and the
-// run acts on the path (CheckShellObjPath).
-BOOL GetShellObjEntry(const CSetupItem* item, CString& entry);
-
-// Each of the following decides one item's part in its list, the way the
-// list query does: TRUE when the item is an entry, with the entry's text.
-// They are what the queries are built on, so anything that explains a list
-// sees the same decisions.
-
-// A component: its "FileName" and its kind. FALSE when the run does not act
-// on the path (or it is absent): no library is loaded and no program is
-// started from a path that the current folder would complete, or that names
-// a device.
-BOOL GetComponentEntry(const CSetupItem* item, CString& path, UINT& kind);
-
-// An installed file to delete: its "FileName" (empty when absent). decision
-// tells why it goes or stays; the file is read in the installation's view.
-BOOL GetFileEntry(const CSetupItem* item, CString& path, RemovalDecision& decision, InstallationView view);
-
-// A registry item to remove: its fields as the run reads them (a Path and
-// Name held as one text settled against the registry through system), and
-// the rule's decision on them. An item the rule removes is still no entry
-// where its fields are not settled: it lacks one, or its Path and Name have
-// no one reading on the machine.
-BOOL GetRegItemEntry(const CSetupItem* item, CRegItemFields& fields, RemovalDecision& decision, CRemovalSystem& system);
+// Builds the lists of record, whose uninstaller runs from ownFolder, on
+// system. listener, when given, hears every item the lists leave out, with
+// why and whether it is there at all (the machine is looked at for an item
+// the rules keep), and every item they take, listed, with its decision.
+void BuildRemovalLists(const CSetupInfo& record, const CString& ownFolder, CRemovalSystem& system,
+                       COutcomeListener* listener, CRemovalLists& lists);

@@ -1,8 +1,10 @@
 // What an uninstall does to the machine, behind one small interface: files
 // and folders, registry keys and values, components and the shell. The real
-// system is Win32RemovalSystem(); the preview runs the very same removal
-// code on a model of the files, folders and keys instead, so that it says
-// what an uninstall does without changing anything.
+// system is a CWin32RemovalSystem (Win32RemovalSystem.h), which the program
+// builds once it has read the record, in the installation's view, and hands
+// down to everything that acts or decides; the preview runs the very same
+// removal code on a model of the files, folders and keys instead, so that it
+// says what an uninstall does without changing anything.
 //
 // Paths are used as they stand, of any length; registry keys are named by a
 // predefined root and a path below it. Results are the system's codes, and
@@ -14,24 +16,33 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/CTime.h"
 #include "removal/InstallationView.h"
 #include "removal/RemovalOutcome.h"
+#include "removal/SystemFolders.h"
 
 class CRemovalSystem {
  public:
   virtual ~CRemovalSystem() = default;
 
-  // The view of the installation acted on (InstallationView.h): every key is
-  // opened in it, and files of the system folder are reached where it puts
-  // them. A run sets it once it has read the record, before anything else.
-  virtual void UseView(InstallationView view) = 0;
+  // The view of the installation acted on (InstallationView.h), fixed when
+  // the object is made: every key is opened in it, and files of the system
+  // folder are reached where it puts them.
   virtual InstallationView View() const = 0;
+  // The inventory of the system's own folders, which the folder guards
+  // (FolderGuards.h) keep every removal and sweep away from.
+  virtual const CSystemFolders& SystemFolders() const = 0;
 
   // Files and folders.
 
   // ERROR_SUCCESS and the attributes of path, or the system's code that
   // says why it cannot be looked at (SaysNotThere below: nothing is there).
   virtual DWORD Attributes(const CString& path, DWORD& attributes) = 0;
+  // ERROR_SUCCESS and the last-write time of a file opened for reading with
+  // read sharing (ModifyTime.h: whole seconds of local time), or the
+  // system's code that says why it cannot be read (the file is missing, or
+  // another process holds it open for writing).
+  virtual DWORD LastWriteTime(const CString& path, CTime& time) = 0;
   // Each of these returns ERROR_SUCCESS or the system's error code.
   // Resets a file's attributes to FILE_ATTRIBUTE_NORMAL.
   virtual DWORD ResetAttributes(const CString& path) = 0;
@@ -118,12 +129,7 @@ inline bool MayBeThere(CRemovalSystem& system, const CString& path) {
   return !SaysNotThere(system.Attributes(path, attributes));
 }
 
-// The machine itself, through Win32 (Win32RemovalSystem.h), as the program
-// acts on it: one per process, in this program's own view until a run of a
-// 64-bit installation's record sets the native one.
-CRemovalSystem& Win32RemovalSystem();
-
-// The shell's change notification that Win32RemovalSystem() sends,
+// The shell's change notification that a CWin32RemovalSystem sends,
 // SHChangeNotify unless replaced. Another process cannot observe these
 // notifications, so tests put their own in.
 using ShellNotifyFunction = void(WINAPI*)(LONG events, UINT flags, LPCVOID item1, LPCVOID item2);

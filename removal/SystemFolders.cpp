@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/FsRedirection.h"
@@ -171,17 +172,9 @@ void AddNativeSystemFolder(std::vector<CString>& folders, std::vector<std::pair<
   if (off.IsOff() && GetFileId(CString(system, static_cast<int>(length)), id)) ids.push_back({id, index});
 }
 
-// The system's own folders, and the identities of each of them and of every
-// folder above it, asked of the system once per process: the profile
-// folders belong to whoever runs the program.
-struct SystemFolderSet {
+// The system's own folders.
+std::vector<CString> AskSystemFolders() {
   std::vector<CString> folders;
-  std::vector<std::pair<FileId, size_t>> ids;  // a folder or one above it, and the system folder
-};
-
-SystemFolderSet AskSystemFolders() {
-  SystemFolderSet set;
-  std::vector<CString>& folders = set.folders;
   const int csidls[] = {
       CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_SYSTEMX86, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86,
       CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_COMMON_APPDATA, CSIDL_PROFILE,
@@ -210,7 +203,23 @@ SystemFolderSet AskSystemFolders() {
   if (length > 0 && length < MAX_PATH) AddFolder(folders, CString(windows) + "\\Temp");
   // Last, as it takes the names of the running user's folders above.
   AddProfiles(folders);
+  return folders;
+}
 
+}  // namespace
+
+// The folders, and the identities of each of them and of every folder above
+// it, each with the folder it leads to.
+struct CSystemFolders::CFolderSet {
+  std::vector<CString> folders;
+  std::vector<std::pair<FileId, size_t>> ids;
+};
+
+namespace {
+
+// The identities of the folders and of the folders above them, the native
+// system folder's among them where the system itself is asked.
+void TakeIdentities(std::vector<CString>& folders, std::vector<std::pair<FileId, size_t>>& ids, bool native) {
   // The folders share most of their parents; each is opened once, and a
   // walk ends at a folder an earlier one has reached.
   // A server may hold hundreds of profiles, each with its standard folders.
@@ -220,12 +229,12 @@ SystemFolderSet AskSystemFolders() {
     key.MakeUpper();
     return seen.insert(key).second;
   };
-  AddNativeSystemFolder(folders, set.ids);
+  if (native) AddNativeSystemFolder(folders, ids);
   for (size_t i = 0; i < folders.size(); ++i) {
     CString folder = folders[i];
     while (!folder.IsEmpty() && firstVisit(folder)) {
       FileId id;
-      if (GetFileId(folder, id)) set.ids.push_back({id, i});
+      if (GetFileId(folder, id)) ids.push_back({id, i});
       if (IsVolumeRoot(folder)) break;
       CString parent = PathDirPart(folder);
       // "C:" stands for the drive's root.
@@ -234,17 +243,11 @@ SystemFolderSet AskSystemFolders() {
       folder = parent;
     }
   }
-  return set;
 }
 
-const SystemFolderSet& SystemFolders() {
-  static const SystemFolderSet set = AskSystemFolders();
-  return set;
-}
-
-bool IsTextSystemFolderOrAbove(const SystemFolderSet& set, CString folder, CString* which) {
+bool IsTextSystemFolderOrAbove(const std::vector<CString>& folders, CString folder, CString* which) {
   CutTrailingBackslashes(folder);
-  for (const CString& system : set.folders) {
+  for (const CString& system : folders) {
     if (IsPathInTrimmedFolder(system, folder)) {
       if (which) *which = system;
       return true;
@@ -282,11 +285,30 @@ CString FinalPath(const CString& path) {
 
 }  // namespace
 
-bool IsSystemFolderOrAbove(const CCheckedPath& folder, CString* which) {
+CSystemFolders::CSystemFolders() : m_bAskSystem(true) {}
+
+CSystemFolders::CSystemFolders(std::vector<CString> folders) : m_bAskSystem(false), m_given(std::move(folders)) {}
+
+CSystemFolders::~CSystemFolders() = default;
+
+const CSystemFolders::CFolderSet& CSystemFolders::Folders() const {
+  if (!m_set) {
+    m_set.reset(new CFolderSet);
+    if (m_bAskSystem) {
+      m_set->folders = AskSystemFolders();
+    } else {
+      for (const CString& folder : m_given) AddFolder(m_set->folders, folder);
+    }
+    TakeIdentities(m_set->folders, m_set->ids, m_bAskSystem);
+  }
+  return *m_set;
+}
+
+bool CSystemFolders::IsSystemFolderOrAbove(const CCheckedPath& folder, CString* which) const {
   // A path refused as a system folder already is still asked which one.
   if (!folder.IsUsable() && folder.Verdict() != PathVerdict::SystemFolder) return false;
-  const SystemFolderSet& set = SystemFolders();
-  if (IsTextSystemFolderOrAbove(set, folder.Path(), which)) return true;
+  const CFolderSet& set = Folders();
+  if (IsTextSystemFolderOrAbove(set.folders, folder.Path(), which)) return true;
   // A spelling the text cannot see through (a link, a share of this
   // computer): the folder itself.
   FileId id;
@@ -300,5 +322,6 @@ bool IsSystemFolderOrAbove(const CCheckedPath& folder, CString* which) {
   // A system folder that did not exist yet when the identities were taken
   // has none among them: where the folder leads, as a path.
   CString final = FinalPath(folder.Path());
-  return !final.IsEmpty() && final.CompareNoCase(folder.Path()) != 0 && IsTextSystemFolderOrAbove(set, final, which);
+  return !final.IsEmpty() && final.CompareNoCase(folder.Path()) != 0 &&
+         IsTextSystemFolderOrAbove(set.folders, final, which);
 }

@@ -5,6 +5,7 @@
 #include "platform/UniqueHandle.h"
 #include "removal/CheckedPath.h"
 #include "removal/InstallationView.h"
+#include "removal/ModifyTime.h"
 #include "removal/RunningImages.h"
 #include "removal/WidePath.h"
 #include "unregister/ComponentRegistration.h"
@@ -12,11 +13,6 @@
 namespace {
 
 ShellNotifyFunction g_notify = ::SHChangeNotify;
-
-// Every key the removal acts on is opened with read and write access, also
-// where it is only read, so that a key the user may not change does not open
-// at all and its items stay.
-const REGSAM kReadWrite = KEY_READ | KEY_WRITE;
 
 // The code of a call that failed; never ERROR_SUCCESS, so that a failure
 // cannot read as success where the system left no code.
@@ -67,20 +63,10 @@ std::set<CString> ReadPendingDeletions() {
 
 }  // namespace
 
-CRemovalSystem& Win32RemovalSystem() {
-  static CWin32RemovalSystem system(InstallationView::Own);
-  return system;
-}
-
-CWin32RemovalSystem::CWin32RemovalSystem(InstallationView view) : m_view(view) {}
+CWin32RemovalSystem::CWin32RemovalSystem(InstallationView view, const CSystemFolders& systemFolders)
+    : m_view(view), m_systemFolders(systemFolders) {}
 
 CWin32RemovalSystem::~CWin32RemovalSystem() = default;
-
-void CWin32RemovalSystem::UseView(InstallationView view) {
-  // The key kept open belongs to the view it was opened in.
-  if (view != m_view) m_open.Close();
-  m_view = view;
-}
 
 // Every key is opened in the installation's view.
 bool CWin32RemovalSystem::Open(HKEY root, const CString& path, REGSAM access, UniqueRegKey& key, LONG* result) const {
@@ -98,6 +84,10 @@ DWORD CWin32RemovalSystem::Attributes(const CString& path, DWORD& attributes) {
   if (found == INVALID_FILE_ATTRIBUTES) return Failure();
   attributes = found;
   return ERROR_SUCCESS;
+}
+
+DWORD CWin32RemovalSystem::LastWriteTime(const CString& path, CTime& time) {
+  return GetFileModifyTime(path, time, m_view) ? ERROR_SUCCESS : Failure();
 }
 
 DWORD CWin32RemovalSystem::ResetAttributes(const CString& path) {
@@ -263,17 +253,13 @@ BOOL CWin32RemovalSystem::HasSubkeys(HKEY root, const CString& path) {
 
 LONG CWin32RemovalSystem::RemoveValue(HKEY root, const CString& path, const CString& name) {
   LONG result = ERROR_SUCCESS;
-  HKEY key = OpenForWrite(root, path, &result);
-  return key ? ::RegDeleteValueA(key, name) : result;
+  return OpenForWrite(root, path, &result) ? m_open.DeleteValue(name) : result;
 }
 
 LONG CWin32RemovalSystem::RemoveKey(HKEY root, const CString& path, const CString& name) {
   LONG result = ERROR_SUCCESS;
-  HKEY key = OpenForWrite(root, path, &result);
-  if (!key) return result;
-  // A key of the 64-bit view is deleted in that view.
-  REGSAM view = RegistryViewFlag(m_view);
-  result = view ? ::RegDeleteKeyExA(key, name, view, 0) : ::RegDeleteKeyA(key, name);
+  if (!OpenForWrite(root, path, &result)) return result;
+  result = m_open.DeleteSubKey(name);
   // The key kept open may be the one just deleted, or lie below it.
   if (result == ERROR_SUCCESS) m_open.Close();
   return result;
@@ -318,16 +304,17 @@ std::set<CString>& CWin32RemovalSystem::Pending() {
 
 HKEY CWin32RemovalSystem::OpenForWrite(HKEY root, const CString& path, LONG* result) {
   if (!m_open || root != m_openRoot || path.CompareNoCase(m_openPath) != 0) {
-    m_open.Close();
     m_openRoot = root;
     m_openPath = path;
-    if (!Open(root, path, kReadWrite, m_open, result)) {
+    LONG opened = m_open.Open(root, path, m_view);
+    if (opened != ERROR_SUCCESS) {
       m_openRoot = nullptr;
+      if (result) *result = opened;
       return nullptr;
     }
   }
   if (result) *result = ERROR_SUCCESS;
-  return m_open.Get();
+  return m_open.Handle();
 }
 
 

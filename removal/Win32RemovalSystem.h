@@ -6,24 +6,26 @@
 #include <set>
 #include <vector>
 
-#include "platform/UniqueHandle.h"
+#include "removal/RegistryKey.h"
 #include "removal/RemovalSystem.h"
 
 class CWin32RemovalSystem : public CRemovalSystem {
  public:
-  // The machine as an installation in view sees it.
-  explicit CWin32RemovalSystem(InstallationView view);
+  // The machine as an installation in view sees it, with the inventory of
+  // its own folders, which outlives this object.
+  CWin32RemovalSystem(InstallationView view, const CSystemFolders& systemFolders);
   ~CWin32RemovalSystem() override;
   CWin32RemovalSystem(const CWin32RemovalSystem&) = delete;
   CWin32RemovalSystem& operator=(const CWin32RemovalSystem&) = delete;
 
-  void UseView(InstallationView view) override;
   InstallationView View() const override { return m_view; }
+  const CSystemFolders& SystemFolders() const override { return m_systemFolders; }
 
   // Files and folders, of any length (WidePath.h). A file of the
   // installation in the system folder is reached where the installation put
   // it (InstallationView.h).
   DWORD Attributes(const CString& path, DWORD& attributes) override;
+  DWORD LastWriteTime(const CString& path, CTime& time) override;
   DWORD ResetAttributes(const CString& path) override;
   DWORD RemoveFile(const CString& path) override;
   DWORD RemoveFolder(const CString& path) override;
@@ -64,10 +66,11 @@ class CWin32RemovalSystem : public CRemovalSystem {
   // deleting a value. Null when the key does not open.
   HKEY OpenForWrite(HKEY root, const CString& path, LONG* result = nullptr);
 
-  UniqueRegKey m_open;
+  CRegistryKey m_open;
   HKEY m_openRoot = nullptr;
   CString m_openPath;
   std::set<CString> m_pending;
   bool m_pendingRead = false;
-  InstallationView m_view;
+  const InstallationView m_view;
+  const CSystemFolders& m_systemFolders;
 };

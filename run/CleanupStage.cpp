@@ -1,12 +1,12 @@
 #include "run/CleanupStage.h"
 
+#include <optional>
 #include <vector>
 
 #include "recordfile/RecordNames.h"
 #include "removal/CheckedPath.h"
 #include "removal/FolderGuards.h"
-#include "removal/InstallationView.h"
-#include "removal/RemovalLists.h"
+#include "removal/ItemPaths.h"
 #include "removal/ShellObjectRemoval.h"
 #include "run/UninstallInfo.h"
 
@@ -33,7 +33,15 @@ DWORD AttributesOf(CRemovalSystem& system, const CString& path) {
 // Deletes the uninstaller's files, again and again while one of them stays
 // (the first process may still be ending). Files that are not there are
 // passed over.
-void DeleteUninstallerFiles(const CString& folder, CRemovalSystem& system, CCleanupListener* listener,
+void TellUninstallerFile(COutcomeListener* listener, const CString& path, const RemovalResult& result) {
+  if (!listener) return;
+  CItemOutcome outcome = CItemOutcome::Of(ItemSection::Cleanup, 0, ItemKind::UninstallerFile);
+  outcome.path = &path;
+  outcome.result = result;
+  listener->OnItemDone(outcome);
+}
+
+void DeleteUninstallerFiles(const CString& folder, CRemovalSystem& system, COutcomeListener* listener,
                             CleanupRetry retry) {
   std::vector<CString> left;
   for (LPCSTR name : kUninstallerFiles) {
@@ -46,7 +54,7 @@ void DeleteUninstallerFiles(const CString& folder, CRemovalSystem& system, CClea
     for (const CString& path : left) {
       RemovalResult result = DeleteFileWithRetry(path, system);
       if (result.IsGone()) {
-        if (listener) listener->OnUninstallerFile(path, RemovalResult::Of(Outcome::Removed));
+        TellUninstallerFile(listener, path, RemovalResult::Of(Outcome::Removed));
       } else {
         stays.push_back(path);
       }
@@ -56,9 +64,8 @@ void DeleteUninstallerFiles(const CString& folder, CRemovalSystem& system, CClea
   // Still held: they go when Windows next starts, and the folder after them.
   for (const CString& path : left) {
     DWORD error = system.ScheduleRemoval(path);
-    if (listener)
-      listener->OnUninstallerFile(path, RemovalResult::Of(error == ERROR_SUCCESS ? Outcome::AtRestart : Outcome::Failed,
-                                                          error));
+    TellUninstallerFile(listener, path,
+                        RemovalResult::Of(error == ERROR_SUCCESS ? Outcome::AtRestart : Outcome::Failed, error));
   }
 }
 
@@ -68,7 +75,7 @@ void DeleteUninstallerFiles(const CString& folder, CRemovalSystem& system, CClea
 void RemoveEmptyCreatedFolders(const CSetupInfo& record, CRemovalSystem& system, CFolderSweepListener* listener) {
   std::vector<CString> dirs;
   for (POSITION pos = record.m_lstCreateDir.GetHeadPosition(); pos;) {
-    CCheckedPath dir = CheckItemFolder(record.m_lstCreateDir.GetNext(pos), item_key::kDirName);
+    CCheckedPath dir = CheckItemFolder(record.m_lstCreateDir.GetNext(pos), item_key::kDirName, system.SystemFolders());
     if (dir.IsUsable()) dirs.push_back(dir.Path());
   }
   for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
@@ -79,21 +86,6 @@ void RemoveEmptyCreatedFolders(const CSetupInfo& record, CRemovalSystem& system,
 }
 
 }  // namespace
-
-bool IsUninstallerFile(const CCheckedPath& file, const CCheckedPath& folder) {
-  if (!file.IsUsable() || !folder.IsUsable()) return false;
-  // Asked of every file of the record: the name's length first.
-  const CString& path = file.Path();
-  for (LPCSTR own : kUninstallerFiles) {
-    int length = ::lstrlenA(own);
-    if (path.GetLength() <= length || path.Mid(path.GetLength() - length).CompareNoCase(own) != 0) continue;
-    // The name must be the whole last part: the byte before it may be the
-    // trail byte 0x5C of a double-byte character, which no search for the
-    // last backslash takes for one.
-    return PathNamePart(path).CompareNoCase(own) == 0 && IsSamePath(CCheckedPath(PathDirPart(path)), folder);
-  }
-  return false;
-}
 
 namespace {
 
@@ -109,26 +101,35 @@ BOOL IsUninstallFolder(const CString& folder, CRemovalSystem& system) {
   return IsUninstallFolder(CCheckedPath(folder), system);
 }
 
-std::vector<CString> FoldersTheRunMayRemove(const CUninstallInfo& info, const CString& uninstallFolder) {
+BOOL ReadUninstallFolderRecord(const CString& folder, CRemovalSystem& system, CUninstallInfo& record) {
+  CCheckedPath checked(folder);
+  if (!IsUninstallFolder(checked, system)) return FALSE;
+  record.m_strPath = InFolder(checked.Path(), kRecordFileName);
+  record.LoadSetupInfo();
+  return TRUE;
+}
+
+std::vector<CString> FoldersTheRunMayRemove(const CUninstallInfo& info, const CString& uninstallFolder,
+                                            const CSystemFolders& systemFolders) {
   std::vector<CString> folders;
   CCheckedPath own(uninstallFolder);
   if (own.IsUsable()) folders.push_back(own.Path());
   const CSetupInfo& record = info.m_setupInfo;
   for (POSITION pos = record.m_lstCreateDir.GetHeadPosition(); pos;) {
-    CCheckedPath dir = CheckItemFolder(record.m_lstCreateDir.GetNext(pos), item_key::kDirName);
+    CCheckedPath dir = CheckItemFolder(record.m_lstCreateDir.GetNext(pos), item_key::kDirName, systemFolders);
     if (dir.IsUsable()) folders.push_back(dir.Path());
   }
   for (POSITION pos = record.m_lstShellObj.GetHeadPosition(); pos;) {
     const CSetupItem* item = record.m_lstShellObj.GetNext(pos);
     const CString* type = item->FindValue(item_key::kType);
     if (!type || ShellObjectKindOf(*type) != ShellObjectKind::Group) continue;
-    CCheckedPath group = CheckShellObjPath(item);
+    CCheckedPath group = CheckShellObjPath(item, systemFolders);
     if (group.IsUsable()) folders.push_back(group.Path());
   }
   CString descPath = info.GetDescPath();
   if (!descPath.IsEmpty()) {
     CCheckedPath desc(descPath);
-    if (CheckSweptFolder(desc) == PathVerdict::Usable) folders.push_back(desc.Path());
+    if (CheckSweptFolder(desc, systemFolders) == PathVerdict::Usable) folders.push_back(desc.Path());
   }
   return folders;
 }
@@ -140,21 +141,28 @@ CString ChooseCleanupFolder(const CString& recordedFolder, const CString& ownFol
   return own.Path();
 }
 
-void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CCleanupListener* listener,
+void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, COutcomeListener* listener,
                            CleanupRetry retry) {
   RemoveUninstallFolder(folder, nullptr, system, listener, retry);
 }
 
 void RemoveUninstallFolder(const CString& folder, const CUninstallInfo* loaded, CRemovalSystem& system,
-                           CCleanupListener* listener, CleanupRetry retry) {
+                           COutcomeListener* listener, CleanupRetry retry) {
   CCheckedPath checked(folder);
   if (!IsUninstallFolder(checked, system)) return;
   const CString& full = checked.Path();
   DWORD attributes = AttributesOf(system, full);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     // What lies behind the link belongs elsewhere; the link itself goes.
-    if (listener) listener->OnUninstallFolderIsLink(full);
-    system.RemoveFolder(full);
+    const DWORD removed = system.RemoveFolder(full);
+    if (listener) {
+      CItemOutcome outcome = CItemOutcome::Of(ItemSection::Cleanup, 0, ItemKind::UninstallFolder);
+      outcome.path = &full;
+      outcome.isLink = true;
+      outcome.result = removed == ERROR_SUCCESS ? RemovalResult::Of(Outcome::Removed)
+                                                : RemovalResult::Of(Outcome::Failed, removed);
+      listener->OnItemDone(outcome);
+    }
     return;
   }
 
@@ -168,20 +176,22 @@ void RemoveUninstallFolder(const CString& folder, const CUninstallInfo* loaded, 
     loaded = &own;
   }
   const CUninstallInfo& info = *loaded;
-  system.UseView(ViewOf(info.m_setupInfo));
   CString descPath = info.GetDescPath();
 
   DeleteUninstallerFiles(full, system, listener, retry);
-  if (!SweepEmptyFolders(checked, system, listener) && IsThere(system, full) && !system.IsScheduled(full) &&
+  std::optional<CSweepOutcomes> told;
+  if (listener) told.emplace(ItemSection::Cleanup, *listener);
+  CFolderSweepListener* sweep = told ? &*told : nullptr;
+  if (!SweepEmptyFolders(checked, system, sweep) && IsThere(system, full) && !system.IsScheduled(full) &&
       IsDirEmpty(full, system)) {
     // Empty, and still in use: another process stands in it. It goes at
     // the next restart, and the folders above it after.
-    if (system.ScheduleRemoval(full) == ERROR_SUCCESS && listener) listener->OnFolderScheduled(full);
+    if (system.ScheduleRemoval(full) == ERROR_SUCCESS && sweep) sweep->OnFolderScheduled(full);
   }
   // Installers put the uninstall folder inside the application's folder,
   // which therefore stayed until now.
-  RemoveEmptyCreatedFolders(info.m_setupInfo, system, listener);
-  if (!descPath.IsEmpty()) SweepEmptyFolders(CCheckedPath(descPath), system, listener);
+  RemoveEmptyCreatedFolders(info.m_setupInfo, system, sweep);
+  if (!descPath.IsEmpty()) SweepEmptyFolders(CCheckedPath(descPath), system, sweep);
 }
 
 BOOL ScheduleUninstallFolder(const CString& folder, CRemovalSystem& system) {
@@ -191,7 +201,6 @@ BOOL ScheduleUninstallFolder(const CString& folder, CRemovalSystem& system) {
   CUninstallInfo info;
   info.m_strPath = InFolder(full, kRecordFileName);
   info.LoadSetupInfo();
-  system.UseView(ViewOf(info.m_setupInfo));
 
   for (LPCSTR name : kUninstallerFiles) {
     CString path = InFolder(full, name);

@@ -15,13 +15,8 @@
 #include "platform/CString.h"
 #include "removal/CheckedPath.h"
 #include "removal/FileRemoval.h"
+#include "removal/ItemOutcome.h"
 #include "removal/RemovalSystem.h"
-
-// file is one of the uninstaller's own files in folder. Named in the record
-// with the program's own folder, by any section (a file, a created folder,
-// a shortcut or program group), it is left to the clean-up: the program
-// runs from there and the record is read again after the run.
-bool IsUninstallerFile(const CCheckedPath& file, const CCheckedPath& folder);
 
 // TRUE when folder may be cleaned up as an uninstall folder: a path the
 // uninstaller acts on (CheckedPath.h) on one of this computer's own fixed
@@ -43,18 +38,8 @@ CString ChooseCleanupFolder(const CString& recordedFolder, const CString& ownFol
 // let the run act on it. Whatever the program leaves behind to end its run
 // (its own moved file) must lie outside all of them, or it would keep one.
 class CUninstallInfo;
-std::vector<CString> FoldersTheRunMayRemove(const CUninstallInfo& info, const CString& uninstallFolder);
-
-// Told what the clean-up does, for whoever explains it.
-class CCleanupListener : public CFolderSweepListener {
- public:
-  // The named folder is a junction or link: only the link is removed.
-  virtual void OnUninstallFolderIsLink(const CString& folder) = 0;
-  // One of the uninstaller's own files, and what became of it: Removed, or
-  // AtRestart when it could not go now (Failed when it cannot even be
-  // scheduled).
-  virtual void OnUninstallerFile(const CString& path, const RemovalResult& result) = 0;
-};
+std::vector<CString> FoldersTheRunMayRemove(const CUninstallInfo& info, const CString& uninstallFolder,
+                                            const CSystemFolders& systemFolders);
 
 // How long the clean-up waits for its files to be let go. The copy waits
 // for the first process: the program cannot be deleted while it still runs.
@@ -68,18 +53,28 @@ constexpr CleanupRetry kWaitForFirstProcess{40, 250};
 // uninstall folder: only a moment for whatever else still holds a file.
 constexpr CleanupRetry kBriefRetry{8, 250};
 
+// Reads the record in folder when IsUninstallFolder holds for it; FALSE
+// (record untouched) when it does not. The copy learns from it the view its
+// installation was written in.
+BOOL ReadUninstallFolderRecord(const CString& folder, CRemovalSystem& system, CUninstallInfo& record);
+
 // The whole clean-up of the uninstall folder, as the copy does it for the
 // folder named on its command line. Does nothing unless IsUninstallFolder
 // holds. Reads the record in the folder before anything goes. What cannot
 // be deleted after the retries is scheduled for deletion at the next
-// restart, and so are the folders that then hold nothing else.
-void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, CCleanupListener* listener,
+// restart, and so are the folders that then hold nothing else. listener,
+// when given, hears it as outcomes of the clean-up: each of the
+// uninstaller's own files (UninstallerFile: Removed, or AtRestart when it
+// could not go now, Failed when it cannot even be scheduled), a folder that
+// is a junction or link (UninstallFolder, isLink: only the link goes), and
+// what the sweeps remove and leave (SweptFolder, StayingEntry).
+void RemoveUninstallFolder(const CString& folder, CRemovalSystem& system, COutcomeListener* listener,
                            CleanupRetry retry = kWaitForFirstProcess);
 // The same within the uninstall itself, once the program is out of the
 // folder, with the record as the run read it (loaded: the folder's own
 // record, read whole; otherwise it is read here).
 void RemoveUninstallFolder(const CString& folder, const CUninstallInfo* loaded, CRemovalSystem& system,
-                           CCleanupListener* listener, CleanupRetry retry);
+                           COutcomeListener* listener, CleanupRetry retry);
 
 // Where the program cannot leave the uninstall folder, whether or not the
 // copy can run: the uninstaller's own files and the uninstall folder are

@@ -24,6 +24,28 @@ std::string SystemMessage(DWORD error) {
   return message;
 }
 
+// The kind whose words an item of kind takes: the steps beside the record's
+// items are said of as the file or folder they are.
+ItemKind WordsKind(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::DescFolder:
+    case ItemKind::SweptFolder:
+    case ItemKind::UninstallFolder: return ItemKind::Directory;
+    case ItemKind::StayingEntry:
+    case ItemKind::UninstallerFile: return ItemKind::File;
+    case ItemKind::SharedCount:
+    case ItemKind::Component:
+    case ItemKind::File:
+    case ItemKind::Directory:
+    case ItemKind::Key:
+    case ItemKind::Value:
+    case ItemKind::Shortcut:
+    case ItemKind::Group:
+    case ItemKind::UninstallEntry: return kind;
+  }
+  return kind;
+}
+
 bool IsFolderKind(ItemKind kind) { return kind == ItemKind::Directory || kind == ItemKind::Group; }
 bool IsRegistryKind(ItemKind kind) {
   return kind == ItemKind::Value || kind == ItemKind::Key || kind == ItemKind::UninstallEntry;
@@ -107,7 +129,8 @@ std::string DescribeReading(const CRegItemFields& f) {
   return std::string();
 }
 
-std::string DescribeOutcome(ItemKind kind, const RemovalResult& result) {
+std::string DescribeOutcome(ItemKind itemKind, const RemovalResult& result) {
+  const ItemKind kind = WordsKind(itemKind);
   switch (result.outcome) {
     case Outcome::Removed:
       if (kind == ItemKind::Component) return "unregistered";
@@ -135,8 +158,15 @@ std::string DescribeOutcome(ItemKind kind, const RemovalResult& result) {
           return "its RegType names no way to unregister it: nothing is run";
         case ItemKind::Shortcut:
         case ItemKind::Group: return "its type is neither Group nor Shortcut: nothing is touched";
-        default: return "nothing to remove: passed over";
+        case ItemKind::SharedCount:
+        case ItemKind::Directory:
+        case ItemKind::DescFolder:
+        case ItemKind::SweptFolder:
+        case ItemKind::StayingEntry:
+        case ItemKind::UninstallerFile:
+        case ItemKind::UninstallFolder: return "nothing to remove: passed over";
       }
+      break;
     case Outcome::NotEmpty:
       if (kind == ItemKind::Key) return "it still holds values or subkeys, or cannot be read: it stays";
       return "not empty by then: it stays";
@@ -158,7 +188,8 @@ std::string DescribeOutcome(ItemKind kind, const RemovalResult& result) {
   return "?";
 }
 
-std::string DescribePlainly(ItemKind kind, const RemovalResult& result, const CString& heldBy) {
+std::string DescribePlainly(ItemKind itemKind, const RemovalResult& result, const CString& heldBy) {
+  const ItemKind kind = WordsKind(itemKind);
   // The number alone: the system's own words for it go to the log.
   const std::string full = DescribeError(result.error);
   const std::string error = " (" + full.substr(0, full.find(':')) + ")";

@@ -3,20 +3,18 @@
 // stayed, and the log of a silent run. All of them are built from the same
 // decisions and outcomes; the list of what stayed also gives each item one
 // short reason in everyday words, built from those same decisions and
-// outcomes here.
+// outcomes here. The words of a report's whole lines are LineText.h's.
 #pragma once
 
 #include <string>
 
 #include "platform/CString.h"
 #include "platform/CTime.h"
-#include "removal/PathRules.h"
+#include "removal/CheckedPath.h"
+#include "removal/ItemKind.h"
 #include "removal/RegItemFields.h"
 #include "removal/RemovalDecision.h"
 #include "removal/RemovalOutcome.h"
-
-// What kind of item an outcome is about.
-enum class ItemKind { File, Directory, Value, Key, Shortcut, Group, UninstallEntry, Component, SharedCount };
 
 // What became of an item, without its name: "deleted", "not there",
 // "in use by another program: it stays", ...

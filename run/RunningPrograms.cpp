@@ -4,8 +4,7 @@
 
 #include "recordfile/RecordNames.h"
 #include "removal/CheckedPath.h"
-#include "removal/RemovalLists.h"
-#include "run/CleanupStage.h"
+#include "removal/ItemPaths.h"
 
 namespace {
 
@@ -17,7 +16,8 @@ CString Key(const CString& path) {
 
 }  // namespace
 
-std::vector<CRunningImage> FindRunningPrograms(const CSetupInfo& record, const CString& ownFolder) {
+std::vector<CRunningImage> FindRunningPrograms(const CSetupInfo& record, const CString& ownFolder,
+                                               const CSystemFolders& systemFolders) {
   const CCheckedPath own(ownFolder);
   std::set<CString> files;
   for (POSITION pos = record.m_lstCopyFile.GetHeadPosition(); pos;) {
@@ -28,7 +28,7 @@ std::vector<CRunningImage> FindRunningPrograms(const CSetupInfo& record, const C
   // would take in every program of the system.
   std::vector<CString> folders;
   for (POSITION pos = record.m_lstCreateDir.GetHeadPosition(); pos;) {
-    CCheckedPath folder = CheckItemFolder(record.m_lstCreateDir.GetNext(pos), item_key::kDirName);
+    CCheckedPath folder = CheckItemFolder(record.m_lstCreateDir.GetNext(pos), item_key::kDirName, systemFolders);
     if (folder.IsUsable()) folders.push_back(folder.Path());
   }
 

@@ -7,9 +7,12 @@
 
 #include "recordfile/SetupInfo.h"
 #include "removal/RunningImages.h"
+#include "removal/SystemFolders.h"
 
 // The processes whose file is one of the record's [CopyFile] files or lies
 // in one of its [CreateDir] folders (as far as the run acts on them). The
 // uninstaller's own files in ownFolder are no programs to close, whichever
 // process runs them: this one, or a second uninstall started beside it.
-std::vector<CRunningImage> FindRunningPrograms(const CSetupInfo& record, const CString& ownFolder);
+// systemFolders guards the folders as the run's guards do.
+std::vector<CRunningImage> FindRunningPrograms(const CSetupInfo& record, const CString& ownFolder,
+                                               const CSystemFolders& systemFolders);

@@ -25,15 +25,6 @@ CString RegistryKeyId(HKEY root, const CString& path) {
 
 }  // namespace
 
-void CSystemModel::UseView(InstallationView view) {
-  if (view == View()) return;
-  // What was read in the other view is not what this one shows.
-  m_machine.UseView(view);
-  m_looks.clear();
-  m_folders.clear();
-  m_keys.clear();
-}
-
 CString CSystemModel::PathKey(const CString& path) {
   CString full = FullPath(path);
   return Upper(full.IsEmpty() ? path : full);

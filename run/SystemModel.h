@@ -22,12 +22,16 @@
 
 class CSystemModel : public CRemovalSystem {
  public:
-  // A model of the machine as an installation in view sees it.
-  explicit CSystemModel(InstallationView view) : m_machine(view) {}
+  // A model of the machine as an installation in view sees it, with the
+  // inventory of the machine's own folders (which outlives the model).
+  CSystemModel(InstallationView view, const CSystemFolders& systemFolders) : m_machine(view, systemFolders) {}
 
-  void UseView(InstallationView view) override;
   InstallationView View() const override { return m_machine.View(); }
+  const CSystemFolders& SystemFolders() const override { return m_machine.SystemFolders(); }
   DWORD Attributes(const CString& path, DWORD& attributes) override;
+  // The machine's answer: the rules read a file's time before anything is
+  // removed.
+  DWORD LastWriteTime(const CString& path, CTime& time) override { return m_machine.LastWriteTime(path, time); }
   DWORD ResetAttributes(const CString& path) override;
   DWORD RemoveFile(const CString& path) override;
   DWORD RemoveFolder(const CString& path) override;

@@ -62,6 +62,10 @@ CString CUninstallInfo::GetAppName() const {
   return loaded.IsEmpty() ? GetCommValue(comm_key::kAppName) : loaded;
 }
 
+InstallationView CUninstallInfo::View() const {
+  return m_bReadWhole ? ViewOf(m_setupInfo) : InstallationView::Own;
+}
+
 RemovalResult CUninstallInfo::DeleteUninstallKey(CRemovalSystem& system) {
   const CString& guid = m_setupInfo.m_strGUID;
   // An empty name would name the Uninstall key itself.

@@ -8,6 +8,7 @@
 #include "recordfile/ReaderAgreement.h"
 #include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
+#include "removal/InstallationView.h"
 #include "removal/RemovalOutcome.h"
 #include "removal/RemovalSystem.h"
 
@@ -47,6 +48,10 @@ class CUninstallInfo {
   // The application's name: the loaded record's, or, where the record is
   // not loaded or names none, AppName as the question read it.
   CString GetAppName() const;
+  // Where the installation's keys and system files are (InstallationView.h):
+  // as its record says once it is read whole, this program's own view
+  // otherwise. The machine object a run acts on is made in it.
+  InstallationView View() const;
 
   // Deletes the application's key (the document's GUID) under the system's
   // Uninstall key: Removed, NotThere, PassedOver when the GUID is empty, or

@@ -94,10 +94,11 @@ void CProgressDlg::StepProgress(int step) {
 
 void CProgressDlg::Refresh(bool now) {
   if (!now && ::GetTickCount() - m_nLastRefresh < kRefreshMs) return;
-  if (m_bStatusPending) {
+  RunPhase phase = RunPhase::Files;
+  if (m_bStatusPending && PhaseOf(m_pendingKind, phase)) {
     m_bStatusPending = false;
     CString text;
-    switch (m_pendingPhase) {
+    switch (phase) {
       case RunPhase::Components:
         text.Format(m_strUnregisterFormat, static_cast<LPCSTR>(*m_pPendingPath));
         break;
@@ -164,8 +165,8 @@ void CProgressDlg::OnPhaseEnd(RunPhase phase) {
   Refresh(true);
 }
 
-void CProgressDlg::OnItem(RunPhase phase, const CString& path) {
-  m_pendingPhase = phase;
+void CProgressDlg::OnItem(ItemKind kind, const CString& path) {
+  m_pendingKind = kind;
   m_pPendingPath = &path;
   m_bStatusPending = true;
   Refresh(false);

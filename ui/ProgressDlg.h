@@ -58,7 +58,9 @@ class CProgressDlg : public CDialog, public CRunObserver {
   void OnListsReady(int total) override;
   void OnPhaseBegin(RunPhase phase) override;
   void OnPhaseEnd(RunPhase phase) override;
-  void OnItem(RunPhase phase, const CString& path) override;
+  void OnItem(ItemKind kind, const CString& path) override;
+  // The dialog shows the item about to be acted on, not what became of it.
+  void OnItemDone(const CItemOutcome&) override {}
   void OnBlockingStep() override;
   void OnStep() override;
 
@@ -75,7 +77,7 @@ class CProgressDlg : public CDialog, public CRunObserver {
   bool m_bRunBegan = false;
   int m_nTotal = 0;
   // The item whose text the status line is to show, kept until it is shown.
-  RunPhase m_pendingPhase = RunPhase::Components;
+  ItemKind m_pendingKind = ItemKind::Component;
   const CString* m_pPendingPath = nullptr;  // in the run's document
   bool m_bStatusPending = false;
   int m_nShownPos = -1;

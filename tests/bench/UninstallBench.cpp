@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "QuietObserver.h"
 #include "TestSupport.h"
 #include "run/UninstallRun.h"
 
@@ -301,12 +302,14 @@ double BareLoop(const Installation& inst) {
 // on it is the run's own work.
 class CNullSystem : public CRemovalSystem {
  public:
-  void UseView(InstallationView view) override { m_view = view; }
-  InstallationView View() const override { return m_view; }
+  InstallationView View() const override { return InstallationView::Own; }
+  // The system's own folders, asked as the program asks them.
+  const CSystemFolders& SystemFolders() const override { return m_systemFolders; }
   DWORD Attributes(const CString&, DWORD& attributes) override {
     attributes = FILE_ATTRIBUTE_NORMAL;
     return ERROR_SUCCESS;
   }
+  DWORD LastWriteTime(const CString&, CTime&) override { return ERROR_FILE_NOT_FOUND; }
   DWORD ResetAttributes(const CString&) override { return ERROR_SUCCESS; }
   DWORD RemoveFile(const CString&) override { return ERROR_SUCCESS; }
   DWORD RemoveFolder(const CString&) override { return ERROR_SUCCESS; }
@@ -329,7 +332,7 @@ class CNullSystem : public CRemovalSystem {
   void NotifyShell(LONG, UINT, LPCSTR) override {}
 
  private:
-  InstallationView m_view = InstallationView::Own;
+  const CSystemFolders m_systemFolders;
 };
 
 // Bytes in use in all heaps of this process: the C run-time library's and
@@ -393,7 +396,7 @@ void MeasureTheRunsOwnWork(const std::string& base) {
   info.ReadCommValues();
   meter.Report("before the question: [Comm] (profile)");
   CNullSystem system;
-  CRunObserver observer;
+  CQuietObserver observer;
   CUninstallRun run(info, system, observer);
   meter.Restart();
   double started = Now();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RecordFileTesting.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "ToolTesting.h"
 #include "recordtool/RecordCheck.h"
@@ -71,7 +72,7 @@ class CheckTest : public ::testing::Test {
     for (const CheckCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ": " + Printable(c.bytes));
       std::vector<Finding> findings;
-      ASSERT_TRUE(CheckRecordFile(Write(c.bytes).c_str(), findings));
+      ASSERT_TRUE(CheckRecordFile(Write(c.bytes).c_str(), TestSystemFolders(), findings));
       std::string got;
       for (const Finding& f : findings)
         got += std::to_string(f.line) + " " + FindingKindName(f.kind) + ": " + f.message + "\n";

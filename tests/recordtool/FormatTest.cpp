@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RecordFileTesting.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "ToolTesting.h"
 #include "recordfile/SetupInfo.h"
@@ -63,7 +64,7 @@ TEST(FormatTest, MessyButValidRecordBecomesCanonical) {
 
   // The canonical form is read exactly as written.
   std::vector<Finding> findings;
-  ASSERT_TRUE(CheckRecordFile(out.c_str(), findings));
+  ASSERT_TRUE(CheckRecordFile(out.c_str(), TestSystemFolders(), findings));
   EXPECT_TRUE(findings.empty()) << findings[0].message;
 
   // Formatting a canonical file over itself changes nothing.
@@ -148,7 +149,7 @@ TEST(FormatTest, RefusesWhatTheRecordFileCannotCarryAsCheckSays) {
   EXPECT_NE(std::string::npos, run.err.find("nothing written to " + out)) << run.err;
 
   std::vector<Finding> findings;
-  ASSERT_TRUE(CheckRecordFile(in.c_str(), findings));
+  ASSERT_TRUE(CheckRecordFile(in.c_str(), TestSystemFolders(), findings));
   std::vector<std::pair<int, std::string>> notWritable;
   for (const Finding& finding : findings) {
     if (finding.kind == FindingKind::NotWritable) notWritable.push_back({finding.line, finding.message});

@@ -7,8 +7,10 @@
 #include <set>
 #include <string>
 
+#include "run/LineText.h"
 #include "run/RunReport.h"
 #include "InstallationFixture.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "ToolTesting.h"
 #include "ui/ProgressDlg.h"
@@ -100,16 +102,16 @@ TEST(PlanAgreesWithUninstallTest, TheUninstallRemovesWhatThePlanSaysAndNothingEl
   CUninstallInfo info;
   info.m_strPath = inst.record.c_str();
   CRunReport report;
-  report.Begin(info, Win32RemovalSystem());
+  report.Begin(info);
   CProgressDlg dialog;
   CRunObserverPair both(report, dialog);
-  CUninstallRun uninstall(info, Win32RemovalSystem(), both);
+  CUninstallRun uninstall(info, OwnMachine(), both);
   dialog.m_pRun = &uninstall;
   ASSERT_EQ(IDOK, dialog.DoModal());
   // The one failure: svc.exe is no real program, so the server's
   // unregistration cannot run, and its registration counts as staying.
   std::string stayed, failed;
-  for (const CStayedItem& item : report.Stayed()) {
+  for (const CStayedItem& item : StayedItems(report.Lines())) {
     stayed += item.m_strItem.Str() + ": " + item.m_strReason.Str() + "\n";
     if (item.m_kind == StayKind::Failed) failed += item.m_strItem.Str();
   }

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "InstallationFixture.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "ToolTesting.h"
+#include "recordfile/RecordNames.h"
 #include "recordtool/Plan.h"
+#include "removal/ShellObjectRemoval.h"
 #include "recordtool/TextQuote.h"
 #include "run/OutcomeText.h"
 
@@ -22,11 +25,31 @@ using namespace recordtool_testing;
 
 std::string S(const CString& text) { return std::string(text); }
 
+using Lines = std::vector<const CReportLine*>;
+
+// The items a phase acts on, in its order; those it leaves, in the
+// record's order.
+Lines Acted(const Plan& plan, RunPhase phase) { return PhaseLines(plan, phase, true); }
+Lines Left(const Plan& plan, RunPhase phase) { return PhaseLines(plan, phase, false); }
+
+// A field of the line's item as recorded; empty when it has none.
+std::string Recorded(const CReportLine& line, const char* key) {
+  const CString* value = line.item->FindValue(key);
+  return value ? value->Str() : std::string();
+}
+
+// What the plan shows of the DescPath sweep.
+const CReportLine& Desc(const Plan& plan) {
+  static const CReportLine kNone;
+  const CReportLine* desc = WholeLine(plan, ItemKind::DescFolder);
+  return desc ? *desc : kNone;
+}
+
 class PlanTest : public ::testing::Test {
  protected:
   Plan BuildOrFail() {
     Plan plan;
-    EXPECT_TRUE(BuildPlan(m_inst.record.c_str(), plan));
+    EXPECT_TRUE(BuildPlan(m_inst.record.c_str(), TestSystemFolders(), plan));
     return plan;
   }
 
@@ -39,14 +62,15 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
   EXPECT_EQ(i.record, S(plan.record));
   EXPECT_EQ("Plan Demo", S(plan.appName));
 
-  ASSERT_EQ(2u, plan.components.size());
-  EXPECT_EQ(8, plan.components[0].item);
-  EXPECT_EQ(i.File("comp.dll"), S(plan.components[0].path));
-  EXPECT_EQ(1u, plan.components[0].kind);
-  EXPECT_EQ(RegistrationRoute::ByFileType, plan.components[0].route);
-  EXPECT_EQ(ComponentFileKind::Library, plan.components[0].fileKind);
-  EXPECT_EQ(9, plan.components[1].item);
-  EXPECT_EQ(RegistrationRoute::Service, plan.components[1].route);
+  const Lines components = Acted(plan, RunPhase::Components);
+  ASSERT_EQ(2u, components.size());
+  EXPECT_EQ(8, components[0]->number);
+  EXPECT_EQ(i.File("comp.dll"), S(components[0]->path));
+  EXPECT_EQ(1u, components[0]->regType);
+  EXPECT_EQ(RegistrationRoute::ByFileType, NoteOf(plan, *components[0]).route);
+  EXPECT_EQ(ComponentFileKind::Library, NoteOf(plan, *components[0]).fileKind);
+  EXPECT_EQ(9, components[1]->number);
+  EXPECT_EQ(RegistrationRoute::Service, NoteOf(plan, *components[1]).route);
 
   struct FileRow {
     int item;
@@ -62,13 +86,14 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
       {10, i.File("data\\cache\\tmp.bin"), RemovalReason::NoUninstallFlag, Outcome::Removed},
       {11, i.desc + "\\notes.txt", RemovalReason::NoUninstallFlag, Outcome::Removed},
   };
-  ASSERT_EQ(files.size(), plan.files.size());
+  const Lines planFiles = Acted(plan, RunPhase::Files);
+  ASSERT_EQ(files.size(), planFiles.size());
   for (size_t n = 0; n < files.size(); ++n) {
     SCOPED_TRACE(files[n].name);
-    EXPECT_EQ(files[n].item, plan.files[n].item);
-    EXPECT_EQ(files[n].name, S(plan.files[n].path));
-    EXPECT_EQ(ReasonCode(files[n].reason), std::string(ReasonCode(plan.files[n].decision.reason)));
-    EXPECT_EQ(OutcomeName(files[n].outcome), std::string(OutcomeName(plan.files[n].result.outcome)));
+    EXPECT_EQ(files[n].item, planFiles[n]->number);
+    EXPECT_EQ(files[n].name, S(planFiles[n]->path));
+    EXPECT_EQ(ReasonCode(files[n].reason), std::string(ReasonCode(planFiles[n]->decision->reason)));
+    EXPECT_EQ(OutcomeName(files[n].outcome), std::string(OutcomeName(planFiles[n]->result.outcome)));
   }
 
   struct KeptRow {
@@ -84,36 +109,39 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
       {6, RemovalReason::UpdateTypeKeeps, "Uninstall 0 with UpdateType 3: the update type keeps it"},
       {9, RemovalReason::FlagKeeps, nullptr},
   };
-  ASSERT_EQ(kept.size(), plan.filesKept.size());
+  const Lines filesKept = Left(plan, RunPhase::Files);
+  ASSERT_EQ(kept.size(), filesKept.size());
   for (size_t n = 0; n < kept.size(); ++n) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(kept[n].item, plan.filesKept[n].item);
-    EXPECT_EQ(ReasonCode(kept[n].reason), std::string(ReasonCode(plan.filesKept[n].decision.reason)));
-    std::string because = DescribeDecision(plan.filesKept[n].decision, true);
+    EXPECT_EQ(kept[n].item, filesKept[n]->number);
+    EXPECT_EQ(ReasonCode(kept[n].reason), std::string(ReasonCode(filesKept[n]->decision->reason)));
+    std::string because = DescribeDecision(*filesKept[n]->decision, true);
     if (kept[n].says) {
       EXPECT_NE(std::string::npos, because.find(kept[n].says)) << because;
     }
   }
-  EXPECT_EQ(i.InstalledTime(), LocalTimeText(plan.filesKept[1].decision.recordedTime));
-  EXPECT_EQ(i.ChangedTime(), LocalTimeText(plan.filesKept[1].decision.fileTime));
+  EXPECT_EQ(i.InstalledTime(), LocalTimeText(filesKept[1]->decision->recordedTime));
+  EXPECT_EQ(i.ChangedTime(), LocalTimeText(filesKept[1]->decision->fileTime));
 
   // Directories from the last to the first, each as the run finds it at its
   // turn: the cache is empty once its file is gone, and then so is its
   // parent. The one without a name is passed over.
-  ASSERT_EQ(4u, plan.dirs.size());
+  const Lines dirs = Acted(plan, RunPhase::Dirs);
+  ASSERT_EQ(4u, dirs.size());
   const int dirItems[] = {5, 3, 2, 1};
   const Outcome dirOutcomes[] = {Outcome::Removed, Outcome::Removed, Outcome::Removed, Outcome::NotEmpty};
   for (size_t n = 0; n < 4; ++n) {
-    EXPECT_EQ(dirItems[n], plan.dirs[n].item);
-    EXPECT_EQ(OutcomeName(dirOutcomes[n]), std::string(OutcomeName(plan.dirs[n].result.outcome)));
+    EXPECT_EQ(dirItems[n], dirs[n]->number);
+    EXPECT_EQ(OutcomeName(dirOutcomes[n]), std::string(OutcomeName(dirs[n]->result.outcome)));
   }
-  EXPECT_EQ(i.app + "\\empty", S(plan.dirs[0].path));
+  EXPECT_EQ(i.app + "\\empty", S(dirs[0]->path));
   std::vector<std::string> holds;
-  for (const CString& name : plan.dirs[3].holds) holds.push_back(S(name));
+  for (const CString& name : NoteOf(plan, *dirs[3]).holds) holds.push_back(S(name));
   EXPECT_EQ((std::vector<std::string>{"changed.dat", "settings.ini", "shared.dll", "svc.exe", "Uninst\\"}), holds);
-  ASSERT_EQ(1u, plan.dirsSkipped.size());
-  EXPECT_EQ(4, plan.dirsSkipped[0].item);
-  EXPECT_EQ(PathVerdict::Empty, plan.dirsSkipped[0].why);
+  const Lines dirsSkipped = Left(plan, RunPhase::Dirs);
+  ASSERT_EQ(1u, dirsSkipped.size());
+  EXPECT_EQ(4, dirsSkipped[0]->number);
+  EXPECT_EQ(PathVerdict::Empty, dirsSkipped[0]->verdict);
 
   // Registry items from the last to the first.
   struct RegRow {
@@ -128,56 +156,62 @@ TEST_F(PlanTest, ListsEveryPhaseInTheDriversOrderWithItsReasons) {
       {2, Outcome::NotEmpty, RemovalReason::NoUninstallFlag},
       {1, Outcome::Removed, RemovalReason::NoUninstallFlag},
   };
-  ASSERT_EQ(regs.size(), plan.regItems.size());
+  const Lines regItems = Acted(plan, RunPhase::RegItems);
+  ASSERT_EQ(regs.size(), regItems.size());
   for (size_t n = 0; n < regs.size(); ++n) {
     SCOPED_TRACE(regs[n].item);
-    EXPECT_EQ(regs[n].item, plan.regItems[n].item);
-    EXPECT_EQ(OutcomeName(regs[n].outcome), std::string(OutcomeName(plan.regItems[n].result.outcome)));
-    EXPECT_EQ(ReasonCode(regs[n].reason), std::string(ReasonCode(plan.regItems[n].decision.reason)));
-    EXPECT_EQ(i.Reg(), S(plan.regItems[n].fields.path));
+    EXPECT_EQ(regs[n].item, regItems[n]->number);
+    EXPECT_EQ(OutcomeName(regs[n].outcome), std::string(OutcomeName(regItems[n]->result.outcome)));
+    EXPECT_EQ(ReasonCode(regs[n].reason), std::string(ReasonCode(regItems[n]->decision->reason)));
+    EXPECT_EQ(i.Reg(), S(regItems[n]->fields->path));
   }
-  EXPECT_EQ(5u, plan.regItems[1].decision.liveNumber);
+  EXPECT_EQ(5u, regItems[1]->decision->liveNumber);
 
-  ASSERT_EQ(3u, plan.regItemsKept.size());
-  EXPECT_EQ(4, plan.regItemsKept[0].item);
-  EXPECT_EQ(RemovalReason::ValueChanged, plan.regItemsKept[0].decision.reason);
-  EXPECT_EQ("fast", S(plan.regItemsKept[0].decision.recordedText));
-  EXPECT_EQ("slow", S(plan.regItemsKept[0].decision.liveText));
-  EXPECT_NE(std::string::npos, DescribeDecision(plan.regItemsKept[0].decision, false)
+  const Lines regItemsKept = Left(plan, RunPhase::RegItems);
+  ASSERT_EQ(3u, regItemsKept.size());
+  EXPECT_EQ(4, regItemsKept[0]->number);
+  EXPECT_EQ(RemovalReason::ValueChanged, regItemsKept[0]->decision->reason);
+  EXPECT_EQ("fast", S(regItemsKept[0]->decision->recordedText));
+  EXPECT_EQ("slow", S(regItemsKept[0]->decision->liveText));
+  EXPECT_NE(std::string::npos, DescribeDecision(*regItemsKept[0]->decision, false)
                                    .find("no longer holds the installed data: installed \"fast\", now \"slow\""));
-  EXPECT_EQ(6, plan.regItemsKept[1].item);
-  EXPECT_EQ(RemovalReason::KeyDoesNotOpen, plan.regItemsKept[1].decision.reason);
-  EXPECT_EQ(7, plan.regItemsKept[2].item);
-  EXPECT_EQ(RemovalReason::FlagKeeps, plan.regItemsKept[2].decision.reason);
+  EXPECT_EQ(6, regItemsKept[1]->number);
+  EXPECT_EQ(RemovalReason::KeyDoesNotOpen, regItemsKept[1]->decision->reason);
+  EXPECT_EQ(7, regItemsKept[2]->number);
+  EXPECT_EQ(RemovalReason::FlagKeeps, regItemsKept[2]->decision->reason);
 
   // Shell objects from the last to the first.
-  ASSERT_EQ(3u, plan.shellObjects.size());
-  EXPECT_EQ(3, plan.shellObjects[0].item);
-  EXPECT_EQ(ShellObjectKind::Other, plan.shellObjects[0].kind);
-  EXPECT_EQ(Outcome::PassedOver, plan.shellObjects[0].result.outcome);
-  EXPECT_EQ(2, plan.shellObjects[1].item);
-  EXPECT_EQ(ShellObjectKind::Shortcut, plan.shellObjects[1].kind);
-  EXPECT_EQ(Outcome::Removed, plan.shellObjects[1].result.outcome);
-  EXPECT_EQ(1, plan.shellObjects[2].item);
-  EXPECT_EQ(ShellObjectKind::Group, plan.shellObjects[2].kind);
-  EXPECT_EQ(Outcome::Removed, plan.shellObjects[2].result.outcome);  // its shortcut went just before
-  ASSERT_EQ(1u, plan.shellObjectsSkipped.size());
-  EXPECT_EQ(4, plan.shellObjectsSkipped[0].item);
-  EXPECT_EQ("Type", S(plan.shellObjectsSkipped[0].missing));
+  const Lines shellObjects = Acted(plan, RunPhase::ShellObjs);
+  ASSERT_EQ(3u, shellObjects.size());
+  EXPECT_EQ(3, shellObjects[0]->number);
+  EXPECT_EQ(ShellObjectKind::Other, ShellObjectKindOf(Recorded(*shellObjects[0], "Type").c_str()));
+  EXPECT_EQ(Outcome::PassedOver, shellObjects[0]->result.outcome);
+  EXPECT_EQ(2, shellObjects[1]->number);
+  EXPECT_EQ(ShellObjectKind::Shortcut, ShellObjectKindOf(Recorded(*shellObjects[1], "Type").c_str()));
+  EXPECT_EQ(Outcome::Removed, shellObjects[1]->result.outcome);
+  EXPECT_EQ(1, shellObjects[2]->number);
+  EXPECT_EQ(ShellObjectKind::Group, ShellObjectKindOf(Recorded(*shellObjects[2], "Type").c_str()));
+  EXPECT_EQ(Outcome::Removed, shellObjects[2]->result.outcome);  // its shortcut went just before
+  const Lines shellObjectsSkipped = Left(plan, RunPhase::ShellObjs);
+  ASSERT_EQ(1u, shellObjectsSkipped.size());
+  EXPECT_EQ(4, shellObjectsSkipped[0]->number);
+  EXPECT_EQ(nullptr, shellObjectsSkipped[0]->item->FindValue("Type"));  // it lacks its Type
 
-  EXPECT_EQ(Outcome::Removed, plan.uninstallKey.result.outcome);
-  EXPECT_EQ(i.UninstallEntry(), S(plan.uninstallKey.keyPath));
+  const CReportLine* uninstallKey = WholeLine(plan, ItemKind::UninstallEntry);
+  ASSERT_NE(nullptr, uninstallKey);
+  EXPECT_EQ(Outcome::Removed, uninstallKey->result.outcome);
+  EXPECT_EQ(i.UninstallEntry(), std::string(kUninstallKey) + "\\" + S(uninstallKey->recorded));
 
-  EXPECT_EQ(i.desc, S(plan.descFolder.path));
-  EXPECT_EQ(PathVerdict::Usable, plan.descFolder.verdict);
-  EXPECT_EQ(Outcome::NotEmpty, plan.descFolder.result.outcome);
-  ASSERT_EQ(1u, plan.descFolder.staying.size());
-  EXPECT_EQ(i.desc + "\\kept\\user.txt", S(plan.descFolder.staying[0]));
-  ASSERT_EQ(2u, plan.descFolder.removed.size());
-  EXPECT_EQ(i.desc + "\\empty\\branch", S(plan.descFolder.removed[0]));
-  EXPECT_EQ(i.desc + "\\empty", S(plan.descFolder.removed[1]));
+  EXPECT_EQ(i.desc, S(Desc(plan).recorded));
+  EXPECT_EQ(PathVerdict::Usable, Desc(plan).verdict);
+  EXPECT_EQ(Outcome::NotEmpty, Desc(plan).result.outcome);
+  ASSERT_EQ(1u, plan.descSweep.staying.size());
+  EXPECT_EQ(i.desc + "\\kept\\user.txt", S(plan.descSweep.staying[0]));
+  ASSERT_EQ(2u, plan.descSweep.removed.size());
+  EXPECT_EQ(i.desc + "\\empty\\branch", S(plan.descSweep.removed[0]));
+  EXPECT_EQ(i.desc + "\\empty", S(plan.descSweep.removed[1]));
 
-  // The temporary copy: the record file goes, then its folder; the
+  // The clean-up at the end: the record file goes, then its folder; the
   // application's folder keeps the files the rules keep.
   EXPECT_EQ(i.app + "\\Uninst", S(plan.cleanup.folder));
   EXPECT_TRUE(plan.cleanup.runs);
@@ -198,14 +232,14 @@ TEST_F(PlanTest, ChangesNothing) {
 }
 
 // The JSON entries of a list against the plan's, field by field.
-template <typename Step, typename Check>
-void ExpectSameList(const JsonValue& list, const std::vector<Step>& steps, Check check) {
+template <typename Check>
+void ExpectSameList(const JsonValue& list, const Lines& steps, Check check) {
   ASSERT_EQ(JsonValue::Array, list.kind);
   ASSERT_EQ(steps.size(), list.size());
   for (size_t n = 0; n < steps.size(); ++n) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(steps[n].item, static_cast<int>(list[n]["item"].number));
-    check(list[n], steps[n]);
+    EXPECT_EQ(steps[n]->number, static_cast<int>(list[n]["item"].number));
+    check(list[n], *steps[n]);
   }
 }
 
@@ -220,11 +254,11 @@ TEST_F(PlanTest, JsonParsesAndCarriesTheSameContent) {
 
   EXPECT_EQ(S(plan.record), json["record"].text);
   EXPECT_EQ("Plan Demo", json["appName"].text);
-  ExpectSameList(json["components"], plan.components, [](const JsonValue& j, const ComponentStep& s) {
+  ExpectSameList(json["components"], Acted(plan, RunPhase::Components), [&](const JsonValue& j, const CReportLine& s) {
     EXPECT_EQ(S(s.path), j["path"].text);
-    EXPECT_EQ(s.kind, static_cast<UINT>(j["regType"].number));
-    EXPECT_EQ(RouteName(s.route), j["route"].text);
-    EXPECT_EQ(FileKindName(s.fileKind), j["fileKind"].text);
+    EXPECT_EQ(s.regType, static_cast<UINT>(j["regType"].number));
+    EXPECT_EQ(RouteName(NoteOf(plan, s).route), j["route"].text);
+    EXPECT_EQ(FileKindName(NoteOf(plan, s).fileKind), j["fileKind"].text);
   });
   EXPECT_NE(std::string::npos, json["components"][1]["operation"].text.find("\"" + m_inst.File("svc.exe") +
                                                                           "\" -unregserver"));
@@ -232,47 +266,49 @@ TEST_F(PlanTest, JsonParsesAndCarriesTheSameContent) {
     EXPECT_EQ(ReasonCode(d.reason), j["reason"].text);
     EXPECT_EQ(DescribeDecision(d, file), j["because"].text);
   };
-  ExpectSameList(json["files"], plan.files, [&](const JsonValue& j, const FileStep& s) {
+  ExpectSameList(json["files"], Acted(plan, RunPhase::Files), [&](const JsonValue& j, const CReportLine& s) {
     EXPECT_EQ(S(s.path), j["path"].text);
     EXPECT_EQ(OutcomeName(s.result.outcome), j["outcome"].text);
-    sameDecision(j, s.decision, true);
+    sameDecision(j, *s.decision, true);
   });
-  ExpectSameList(json["filesKept"], plan.filesKept, [&](const JsonValue& j, const FileKept& s) {
-    EXPECT_EQ(S(s.path), j["path"].text);
-    sameDecision(j, s.decision, true);
+  ExpectSameList(json["filesKept"], Left(plan, RunPhase::Files), [&](const JsonValue& j, const CReportLine& s) {
+    EXPECT_EQ(Recorded(s, "FileName"), j["path"].text);
+    sameDecision(j, *s.decision, true);
   });
   const JsonValue& changed = json["filesKept"][1];
   EXPECT_EQ(CPreparedInstallation::InstalledTime(), changed["recordedTime"].text);
   EXPECT_EQ(CPreparedInstallation::ChangedTime(), changed["fileTime"].text);
   EXPECT_EQ(2, static_cast<int>(json["filesKept"][2]["error"].number));
 
-  ExpectSameList(json["directories"], plan.dirs, [](const JsonValue& j, const DirStep& s) {
+  ExpectSameList(json["directories"], Acted(plan, RunPhase::Dirs), [](const JsonValue& j, const CReportLine& s) {
     EXPECT_EQ(S(s.path), j["path"].text);
     EXPECT_EQ(OutcomeName(s.result.outcome), j["outcome"].text);
     EXPECT_EQ(DescribeOutcome(ItemKind::Directory, s.result), j["says"].text);
   });
-  ExpectSameList(json["directoriesSkipped"], plan.dirsSkipped, [](const JsonValue&, const DirSkipped&) {});
-  ExpectSameList(json["registryItems"], plan.regItems, [&](const JsonValue& j, const RegStep& s) {
-    EXPECT_EQ(S(s.fields.type), j["type"].text);
-    EXPECT_EQ(S(s.fields.root), j["root"].text);
-    EXPECT_EQ(S(s.fields.path), j["path"].text);
-    EXPECT_EQ(S(s.fields.name), j["name"].text);
+  ExpectSameList(json["directoriesSkipped"], Left(plan, RunPhase::Dirs), [](const JsonValue&, const CReportLine&) {});
+  ExpectSameList(json["registryItems"], Acted(plan, RunPhase::RegItems), [&](const JsonValue& j, const CReportLine& s) {
+    EXPECT_EQ(S(s.fields->type), j["type"].text);
+    EXPECT_EQ(S(s.fields->root), j["root"].text);
+    EXPECT_EQ(S(s.fields->path), j["path"].text);
+    EXPECT_EQ(S(s.fields->name), j["name"].text);
     EXPECT_EQ(OutcomeName(s.result.outcome), j["outcome"].text);
-    sameDecision(j, s.decision, false);
+    sameDecision(j, *s.decision, false);
   });
-  ExpectSameList(json["registryItemsKept"], plan.regItemsKept, [&](const JsonValue& j, const RegKept& s) {
-    EXPECT_EQ(S(s.fields.name), j["name"].text);
-    sameDecision(j, s.decision, false);
-  });
+  ExpectSameList(json["registryItemsKept"], Left(plan, RunPhase::RegItems),
+                 [&](const JsonValue& j, const CReportLine& s) {
+                   EXPECT_EQ(S(s.fields->name), j["name"].text);
+                   sameDecision(j, *s.decision, false);
+                 });
   EXPECT_EQ("fast", json["registryItemsKept"][0]["installed"].text);
   EXPECT_EQ("slow", json["registryItemsKept"][0]["now"].text);
-  ExpectSameList(json["shellObjects"], plan.shellObjects, [](const JsonValue& j, const ShellStep& s) {
-    EXPECT_EQ(S(s.type), j["type"].text);
+  ExpectSameList(json["shellObjects"], Acted(plan, RunPhase::ShellObjs), [](const JsonValue& j, const CReportLine& s) {
+    EXPECT_EQ(Recorded(s, "Type"), j["type"].text);
     EXPECT_EQ(S(s.path), j["path"].text);
     EXPECT_EQ(OutcomeName(s.result.outcome), j["outcome"].text);
   });
-  ExpectSameList(json["shellObjectsSkipped"], plan.shellObjectsSkipped,
-                 [](const JsonValue& j, const ShellSkipped& s) { EXPECT_EQ(S(s.missing), j["lacks"].text); });
+  ExpectSameList(json["shellObjectsSkipped"], Left(plan, RunPhase::ShellObjs), [](const JsonValue& j, const CReportLine& s) {
+    EXPECT_EQ(s.item->FindValue("Type") ? std::string() : std::string("Type"), j["lacks"].text);
+  });
   EXPECT_EQ("removed", json["uninstallKey"]["outcome"].text);
   EXPECT_EQ("HKEY_LOCAL_MACHINE\\" + m_inst.UninstallEntry(), json["uninstallKey"]["key"].text);
   EXPECT_EQ(m_inst.desc, json["descFolder"]["path"].text);
@@ -307,7 +343,8 @@ TEST_F(PlanTest, TextFormNamesEveryPhaseAndReason) {
            "5. Shell objects to remove, last to first: 3",
            "6. Uninstall entry: delete HKEY_LOCAL_MACHINE\\" + m_inst.UninstallEntry(),
            "stays: " + m_inst.desc + "\\kept\\user.txt",
-           "8. Uninstall folder " + m_inst.app + "\\Uninst, cleaned up by the temporary copy after the run:",
+           "8. Uninstall folder " + m_inst.app +
+               "\\Uninst, cleaned up at the end of the run, once the uninstaller has moved itself out of it:",
            "deleted: " + m_inst.record,
        }) {
     EXPECT_NE(std::string::npos, text.find(piece)) << piece << "\n" << text;
@@ -326,21 +363,21 @@ TEST(PlanPathTest, ShowsWhatTheRunLeavesAloneAndWhy) {
                          "[CreateDir]\r\nItem1=cache\r\n[ShellObj]\r\nItem1=Shortcut,Menu.lnk\r\n"
                          "[Comm]\r\nAppName=Paths\r\nDescPath=" + drive + "\r\n");
   Plan plan;
-  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
-  EXPECT_TRUE(plan.files.empty());
-  ASSERT_EQ(2u, plan.filesKept.size());
-  for (const FileKept& kept : plan.filesKept) {
-    EXPECT_EQ(RemovalReason::PathRefused, kept.decision.reason);
-    EXPECT_EQ(PathVerdict::NotAbsolute, kept.decision.pathVerdict);
+  ASSERT_TRUE(BuildPlan(record.c_str(), TestSystemFolders(), plan));
+  EXPECT_TRUE(Acted(plan, RunPhase::Files).empty());
+  ASSERT_EQ(2u, Left(plan, RunPhase::Files).size());
+  for (const CReportLine* kept : Left(plan, RunPhase::Files)) {
+    EXPECT_EQ(RemovalReason::PathRefused, kept->decision->reason);
+    EXPECT_EQ(PathVerdict::NotAbsolute, kept->decision->pathVerdict);
   }
-  ASSERT_EQ(1u, plan.componentsSkipped.size());
-  EXPECT_EQ(PathVerdict::NotAbsolute, plan.componentsSkipped[0].why);
-  ASSERT_EQ(1u, plan.dirsSkipped.size());
-  EXPECT_EQ(PathVerdict::NotAbsolute, plan.dirsSkipped[0].why);
-  ASSERT_EQ(1u, plan.shellObjectsSkipped.size());
-  EXPECT_EQ("Menu.lnk", S(plan.shellObjectsSkipped[0].path));
-  EXPECT_EQ(PathVerdict::VolumeRoot, plan.descFolder.verdict);
-  EXPECT_TRUE(plan.descFolder.removed.empty());
+  ASSERT_EQ(1u, Left(plan, RunPhase::Components).size());
+  EXPECT_EQ(PathVerdict::NotAbsolute, Left(plan, RunPhase::Components)[0]->registrationVerdict);
+  ASSERT_EQ(1u, Left(plan, RunPhase::Dirs).size());
+  EXPECT_EQ(PathVerdict::NotAbsolute, Left(plan, RunPhase::Dirs)[0]->verdict);
+  ASSERT_EQ(1u, Left(plan, RunPhase::ShellObjs).size());
+  EXPECT_EQ("Menu.lnk", Recorded(*Left(plan, RunPhase::ShellObjs)[0], "Path"));
+  EXPECT_EQ(PathVerdict::VolumeRoot, Desc(plan).verdict);
+  EXPECT_TRUE(plan.descSweep.removed.empty());
 
   ToolRun run = RunTool({"plan", record});
   ASSERT_EQ(0, run.exitCode) << run.err;
@@ -418,14 +455,15 @@ TEST(PlanPathTest, ShowsRefusedSpellingsWithTheirReasons) {
                              "\r\n[CreateDir]\r\nItem1=\\\\?\\" + programFiles + "\r\n[Comm]\r\nAppName=Refused\r\n"
                              "UnInstallFolder=" + dir.Path() + "\r\nDescPath=" + windows + " \\\r\n");
   Plan plan;
-  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
-  ASSERT_EQ(2u, plan.filesKept.size());
-  EXPECT_EQ(PathVerdict::DeviceNamespace, plan.filesKept[0].decision.pathVerdict);
-  EXPECT_EQ(PathVerdict::UninstallerFile, plan.filesKept[1].decision.pathVerdict);
-  ASSERT_EQ(1u, plan.dirsSkipped.size());
-  EXPECT_EQ(PathVerdict::SystemFolder, plan.dirsSkipped[0].why);
-  EXPECT_EQ(PathVerdict::SystemFolder, plan.descFolder.verdict);
-  EXPECT_TRUE(plan.descFolder.removed.empty());
+  ASSERT_TRUE(BuildPlan(record.c_str(), TestSystemFolders(), plan));
+  const Lines filesKept = Left(plan, RunPhase::Files);
+  ASSERT_EQ(2u, filesKept.size());
+  EXPECT_EQ(PathVerdict::DeviceNamespace, filesKept[0]->decision->pathVerdict);
+  EXPECT_EQ(PathVerdict::UninstallerFile, filesKept[1]->decision->pathVerdict);
+  ASSERT_EQ(1u, Left(plan, RunPhase::Dirs).size());
+  EXPECT_EQ(PathVerdict::SystemFolder, Left(plan, RunPhase::Dirs)[0]->verdict);
+  EXPECT_EQ(PathVerdict::SystemFolder, Desc(plan).verdict);
+  EXPECT_TRUE(plan.descSweep.removed.empty());
   EXPECT_TRUE(plan.cleanup.runs);
 
   ToolRun run = RunTool({"plan", record});
@@ -449,9 +487,9 @@ TEST(PlanPathTest, ADescPathOnAnotherComputerIsNotSwept) {
   WriteFileBytes(record, "[Comm]\r\nAppName=Remote\r\nUnInstallFolder=" + dir.Path() +
                              "\r\nDescPath=\\\\otherpc\\C$\\Apps\\Remote\r\n");
   Plan plan;
-  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
-  EXPECT_EQ(PathVerdict::NotFixedDrive, plan.descFolder.verdict);
-  EXPECT_TRUE(plan.descFolder.removed.empty());
+  ASSERT_TRUE(BuildPlan(record.c_str(), TestSystemFolders(), plan));
+  EXPECT_EQ(PathVerdict::NotFixedDrive, Desc(plan).verdict);
+  EXPECT_TRUE(plan.descSweep.removed.empty());
   ToolRun run = RunTool({"plan", record});
   ASSERT_EQ(0, run.exitCode) << run.err;
   const std::string says = "7. Description folder \\\\otherpc\\C$\\Apps\\Remote: not on one of this computer's own "
@@ -475,14 +513,14 @@ TEST(PlanPathTest, NamesTheInstallationsRunningProgramsAndWhatGoesAtRestart) {
   WriteFileBytes(record, "[CopyFile]\r\nItem1=" + program + "\r\n[CreateDir]\r\nItem1=" + (dir / "App") +
                              "\r\n[Comm]\r\nAppName=Running\r\n");
   Plan plan;
-  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
+  ASSERT_TRUE(BuildPlan(record.c_str(), TestSystemFolders(), plan));
   ASSERT_EQ(1u, plan.running.size());
   EXPECT_EQ(running.Id(), plan.running[0].processId);
   EXPECT_EQ(0, plan.running[0].path.CompareNoCase(program.c_str()));
-  ASSERT_EQ(1u, plan.files.size());
-  EXPECT_EQ(Outcome::AtRestart, plan.files[0].result.outcome);
-  ASSERT_EQ(1u, plan.dirs.size());
-  EXPECT_EQ(Outcome::AtRestart, plan.dirs[0].result.outcome);
+  ASSERT_EQ(1u, Acted(plan, RunPhase::Files).size());
+  EXPECT_EQ(Outcome::AtRestart, Acted(plan, RunPhase::Files)[0]->result.outcome);
+  ASSERT_EQ(1u, Acted(plan, RunPhase::Dirs).size());
+  EXPECT_EQ(Outcome::AtRestart, Acted(plan, RunPhase::Dirs)[0]->result.outcome);
 
   ToolRun run = RunTool({"plan", record});
   for (const std::string& piece : std::vector<std::string>{
@@ -506,12 +544,12 @@ TEST(PlanPathTest, ASharedFileStaysWhileOthersUseIt) {
   std::string record = dir / "Setup.qxf";
   WriteFileBytes(record, "[CopyFile]\r\nItem1=" + file + "\r\nItem1_RegType=1\r\n[Comm]\r\nAppName=Shared\r\n");
   Plan plan;
-  ASSERT_TRUE(BuildPlan(record.c_str(), plan));
-  ASSERT_EQ(1u, plan.shared.size());
-  EXPECT_EQ(2u, plan.shared[0].shared.count);
-  EXPECT_TRUE(plan.components.empty());
-  ASSERT_EQ(1u, plan.filesKept.size());
-  EXPECT_EQ(RemovalReason::SharedFileKeeps, plan.filesKept[0].decision.reason);
+  ASSERT_TRUE(BuildPlan(record.c_str(), TestSystemFolders(), plan));
+  ASSERT_EQ(1u, SharedLines(plan).size());
+  EXPECT_EQ(2u, SharedLines(plan)[0]->shared.count);
+  EXPECT_TRUE(Acted(plan, RunPhase::Components).empty());
+  ASSERT_EQ(1u, Left(plan, RunPhase::Files).size());
+  EXPECT_EQ(RemovalReason::SharedFileKeeps, Left(plan, RunPhase::Files)[0]->decision->reason);
   ToolRun run = RunTool({"plan", record});
   for (const std::string& piece : std::vector<std::string>{
            "Shared files, counted in SharedDLLs: 1", file + "  [count 2 -> 1]",

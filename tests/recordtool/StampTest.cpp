@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RecordFileTesting.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "ToolTesting.h"
 #include "recordfile/SetupInfo.h"
@@ -176,16 +177,17 @@ TEST_F(StampTest, StampsWhatTheRulesCompareAndNamesWhatItCannot) {
   // The uninstaller's own decisions now find every stamped item unchanged,
   // and a number as the registry holds it.
   Plan plan;
-  ASSERT_TRUE(BuildPlan(stamped.c_str(), plan));
+  ASSERT_TRUE(BuildPlan(stamped.c_str(), TestSystemFolders(), plan));
   std::vector<int> unchangedFiles, unchangedValues;
-  for (const FileStep& file : plan.files) {
-    if (file.decision.reason == RemovalReason::FileUnchanged) unchangedFiles.push_back(file.item);
+  for (const CReportLine* file : PhaseLines(plan, RunPhase::Files, true)) {
+    if (file->decision->reason == RemovalReason::FileUnchanged) unchangedFiles.push_back(file->number);
   }
-  for (const RegStep& reg : plan.regItems) {
-    if (reg.decision.reason == RemovalReason::ValueUnchanged) unchangedValues.insert(unchangedValues.begin(), reg.item);
-    if (reg.item == 2) {
+  for (const CReportLine* reg : PhaseLines(plan, RunPhase::RegItems, true)) {
+    if (reg->decision->reason == RemovalReason::ValueUnchanged)
+      unchangedValues.insert(unchangedValues.begin(), reg->number);
+    if (reg->number == 2) {
       EXPECT_NE(std::string::npos,
-                DescribeDecision(reg.decision, false).find("still holds the installed number 4294967295"));
+                DescribeDecision(*reg->decision, false).find("still holds the installed number 4294967295"));
     }
   }
   EXPECT_EQ((std::vector<int>{1, 2, 3}), unchangedFiles);

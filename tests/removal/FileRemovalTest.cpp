@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "LongPathTesting.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "removal/ModifyTime.h"
 #include "removal/RunningImages.h"
@@ -30,7 +31,7 @@ TEST(DeleteDirTreeTest, DeletesReadOnlyHiddenAndSystemFiles) {
   SetFileAttributesA((root + "\\top.txt").c_str(), FILE_ATTRIBUTE_READONLY);
   SetFileAttributesA((root + "\\sub\\mid.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   SetFileAttributesA((root + "\\sub\\deeper\\low.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-  DeleteDirTree(root.c_str(), Win32RemovalSystem());
+  DeleteDirTree(root.c_str(), OwnMachine());
   EXPECT_FALSE(PathExists(root));
 }
 
@@ -38,14 +39,14 @@ TEST(DeleteDirTreeTest, TrailingBackslashes) {
   ScratchDir dir;
   std::string one = dir / "one";
   MakeTree(one);
-  DeleteDirTree((one + "\\").c_str(), Win32RemovalSystem());
+  DeleteDirTree((one + "\\").c_str(), OwnMachine());
   EXPECT_FALSE(PathExists(one));
 
   // Of two trailing backslashes only one is cut; the system reads the
   // doubled separator left in the listing pattern as one.
   std::string two = dir / "two";
   MakeTree(two);
-  DeleteDirTree((two + "\\\\").c_str(), Win32RemovalSystem());
+  DeleteDirTree((two + "\\\\").c_str(), OwnMachine());
   EXPECT_FALSE(PathExists(two));
 }
 
@@ -57,7 +58,7 @@ TEST(DeleteDirTreeTest, EmptyPathDoesNothing) {
   GetCurrentDirectoryA(MAX_PATH, saved);
   SetCurrentDirectoryA(cwd.c_str());
   WriteFileBytes(cwd + "\\keep.txt", "k");
-  DeleteDirTree("", Win32RemovalSystem());
+  DeleteDirTree("", OwnMachine());
   SetCurrentDirectoryA(saved);
   EXPECT_TRUE(PathExists(cwd + "\\keep.txt"));
 }
@@ -71,7 +72,7 @@ TEST(DeleteDirTreeTest, FileHeldOpenStaysWithTheFoldersAboveIt) {
   HeldFile held(root + "\\sub\\deeper\\low.txt");
   ASSERT_TRUE(held.Holding());
 
-  DeleteDirTree(root.c_str(), Win32RemovalSystem());
+  DeleteDirTree(root.c_str(), OwnMachine());
 
   EXPECT_TRUE(PathExists(root + "\\sub\\deeper\\low.txt"));
   EXPECT_FALSE(PathExists(root + "\\sub\\mid.txt"));
@@ -92,7 +93,7 @@ TEST(DeleteDirTreeTest, NeverFollowsALinkOutOfTheTree) {
   DWORD attributes = GetFileAttributesA((root + "\\link").c_str());
   ASSERT_TRUE(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 
-  DeleteDirTree(root.c_str(), Win32RemovalSystem());
+  DeleteDirTree(root.c_str(), OwnMachine());
 
   // Wine's RemoveDirectoryA on such a link would remove an empty target
   // rather than the link (Windows removes the link): so only the victim's
@@ -114,12 +115,12 @@ TEST(IsDirEmptyTest, Cases) {
   WriteFileBytes(hidden + "\\h.txt", "h");
   SetFileAttributesA((hidden + "\\h.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
 
-  EXPECT_TRUE(IsDirEmpty(empty.c_str(), Win32RemovalSystem()));
-  EXPECT_TRUE(IsDirEmpty((empty + "\\").c_str(), Win32RemovalSystem()));
-  EXPECT_TRUE(IsDirEmpty((dir / "missing").c_str(), Win32RemovalSystem()));
-  EXPECT_FALSE(IsDirEmpty("", Win32RemovalSystem()));
-  EXPECT_FALSE(IsDirEmpty(onlySubdir.c_str(), Win32RemovalSystem()));
-  EXPECT_FALSE(IsDirEmpty(hidden.c_str(), Win32RemovalSystem()));
+  EXPECT_TRUE(IsDirEmpty(empty.c_str(), OwnMachine()));
+  EXPECT_TRUE(IsDirEmpty((empty + "\\").c_str(), OwnMachine()));
+  EXPECT_TRUE(IsDirEmpty((dir / "missing").c_str(), OwnMachine()));
+  EXPECT_FALSE(IsDirEmpty("", OwnMachine()));
+  EXPECT_FALSE(IsDirEmpty(onlySubdir.c_str(), OwnMachine()));
+  EXPECT_FALSE(IsDirEmpty(hidden.c_str(), OwnMachine()));
 }
 
 TEST(FileExistsTest, Cases) {
@@ -148,7 +149,7 @@ TEST(RunningProgramTest, NamedByItsDescriptionOrItsFile) {
   ScratchDir dir;
   HeldFile held(dir / "held.txt");
   ASSERT_TRUE(held.Holding());
-  CWin32RemovalSystem system(InstallationView::Own);
+  CWin32RemovalSystem system(InstallationView::Own, TestSystemFolders());
   EXPECT_EQ("holdfile.exe", system.RunningProgramOf((BinDir() + "\\HOLDFILE.EXE").c_str()).Str());
   EXPECT_EQ("", system.RunningProgramOf((dir / "held.txt").c_str()).Str());
 }
@@ -167,7 +168,7 @@ TEST(LongPathTest, EveryOperationReachesPathsPastMaxPath) {
   ASSERT_TRUE(WriteFileW(folder + "\\empty\\deeper\\low.txt", "low"));
   ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(file.c_str()));
   ASSERT_EQ(static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE), GetLastError());
-  CWin32RemovalSystem system(InstallationView::Own);
+  CWin32RemovalSystem system(InstallationView::Own, TestSystemFolders());
 
   DWORD attributes = 0;
   EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), system.Attributes(file.c_str(), attributes));
@@ -228,7 +229,7 @@ TEST(LongPathTest, WhatTheSystemCannotReachStaysWithItsReason) {
       // Wine answers so for a Unix symbolic link that leads to itself.
       {loop + "\\x.txt", ERROR_CANT_RESOLVE_FILENAME},
   };
-  CWin32RemovalSystem system(InstallationView::Own);
+  CWin32RemovalSystem system(InstallationView::Own, TestSystemFolders());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     DWORD attributes = 0;
@@ -257,7 +258,7 @@ TEST(LongPathTest, ANameWithoutAnAnsiSpellingStays) {
   ASSERT_NE(INVALID_HANDLE_VALUE, handle);
   CloseHandle(handle);
 
-  CWin32RemovalSystem system(InstallationView::Own);
+  CWin32RemovalSystem system(InstallationView::Own, TestSystemFolders());
   std::vector<std::string> names;
   system.ListFolder(folder.c_str(), [&](const CString& name, DWORD) {
     names.push_back(name.Str());

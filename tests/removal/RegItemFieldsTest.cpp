@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "recordfile/RecordNames.h"
 
@@ -86,7 +87,7 @@ TEST(ReadRegItemFieldsTest, SettledOnlyWhereOneReadingNamesSomething) {
     }
     CSetupItem item;
     JoinedItem(item, c.type, "HKEY_CURRENT_USER", scratch.Path() + c.text);
-    CRegItemFields fields = ReadRegItemFields(&item, Win32RemovalSystem());
+    CRegItemFields fields = ReadRegItemFields(&item, OwnMachine());
     EXPECT_EQ(c.reading, fields.reading);
     std::vector<std::string> found;
     for (const RegReading& reading : fields.found)
@@ -110,14 +111,14 @@ TEST(ReadRegItemFieldsTest, SettledOnlyWhereOneReadingNamesSomething) {
 TEST(ReadRegItemFieldsTest, FieldsAsWrittenAndFieldsNotReadAtAll) {
   CSetupItem unknownRoot;
   JoinedItem(unknownRoot, "Value", "HKEY_USERS", "Software\\Acme, Inc.,Size");
-  EXPECT_EQ(RegFieldsReading::Unsettled, ReadRegItemFields(&unknownRoot, Win32RemovalSystem()).reading);
+  EXPECT_EQ(RegFieldsReading::Unsettled, ReadRegItemFields(&unknownRoot, OwnMachine()).reading);
 
   CSetupItem four;
   four.SetValue(item_key::kType, "Value");
   four.SetValue(item_key::kRoot, "HKEY_CURRENT_USER");
   four.SetValue(item_key::kPath, "Software\\Nowhere");
   four.SetValue(item_key::kName, "");
-  CRegItemFields fields = ReadRegItemFields(&four, Win32RemovalSystem());
+  CRegItemFields fields = ReadRegItemFields(&four, OwnMachine());
   EXPECT_EQ(RegFieldsReading::AsRecorded, fields.reading);
   EXPECT_STREQ("Software\\Nowhere", fields.path);
   EXPECT_TRUE(fields.IsDefaultValue());
@@ -132,7 +133,7 @@ TEST(ReadRegItemFieldsTest, FieldsAsWrittenAndFieldsNotReadAtAll) {
     CSetupItem item;
     for (const char* key : {item_key::kType, item_key::kRoot, item_key::kPath, item_key::kName})
       if (std::string(key) != c.drop) item.SetValue(key, "x");
-    CRegItemFields read = ReadRegItemFields(&item, Win32RemovalSystem());
+    CRegItemFields read = ReadRegItemFields(&item, OwnMachine());
     EXPECT_EQ(RegFieldsReading::Incomplete, read.reading);
     EXPECT_STREQ(c.missing, read.missing);
     EXPECT_FALSE(read.Settled());

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "removal/RegistryKey.h"
 #include "removal/RegistryRemoval.h"
@@ -23,7 +24,7 @@ struct Entry {
 
 // What the removal of an item reports, on the machine.
 Outcome Remove(const Entry& e) {
-  return RemoveRegEntry(e.type.c_str(), e.root.c_str(), e.path.c_str(), e.name.c_str(), Win32RemovalSystem()).outcome;
+  return RemoveRegEntry(e.type.c_str(), e.root.c_str(), e.path.c_str(), e.name.c_str(), OwnMachine()).outcome;
 }
 
 struct RootCase {
@@ -106,7 +107,7 @@ TEST(RemoveRegItemTest, KeyThatHoldsAnythingStays) {
     std::string key = scratch.Path() + "\\Name";
     RegCreateKeyPath(scratch.Root(), key);
     c.fill(scratch.Root(), key);
-    EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, key.c_str(), Win32RemovalSystem()));
+    EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, key.c_str(), OwnMachine()));
     EXPECT_EQ(Outcome::NotEmpty, Remove(Entry("Key", "HKEY_CURRENT_USER", scratch.Path(), "Name")));
     EXPECT_TRUE(RegKeyExists(scratch.Root(), key));
   }
@@ -127,7 +128,7 @@ TEST(IsRegKeyEmptyTest, SubkeyNameThatFillsTheNameBuffer) {
   char name[255];
   EXPECT_EQ(ERROR_MORE_DATA, RegEnumKeyA(parent, 0, name, sizeof name));
 
-  EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, path.c_str(), Win32RemovalSystem()));
+  EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, path.c_str(), OwnMachine()));
   EXPECT_EQ(Outcome::NotEmpty, Remove(Entry("Key", "HKEY_CURRENT_USER", scratch.Path(), "Name")));
   EXPECT_TRUE(RegKeyExists(scratch.Root(), path));
 
@@ -137,9 +138,9 @@ TEST(IsRegKeyEmptyTest, SubkeyNameThatFillsTheNameBuffer) {
 
 TEST(IsRegKeyEmptyTest, EmptyMissingAndUnknownRoot) {
   ScratchRegKey scratch(HKEY_CURRENT_USER);
-  EXPECT_TRUE(IsRegKeyEmpty(HKEY_CURRENT_USER, scratch.Path().c_str(), Win32RemovalSystem()));
-  EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, (scratch.Path() + "\\missing").c_str(), Win32RemovalSystem()));
-  EXPECT_FALSE(IsRegKeyEmpty(nullptr, scratch.Path().c_str(), Win32RemovalSystem()));
+  EXPECT_TRUE(IsRegKeyEmpty(HKEY_CURRENT_USER, scratch.Path().c_str(), OwnMachine()));
+  EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, (scratch.Path() + "\\missing").c_str(), OwnMachine()));
+  EXPECT_FALSE(IsRegKeyEmpty(nullptr, scratch.Path().c_str(), OwnMachine()));
 }
 
 TEST(RootKeyFromNameTest, ExactNamesOnly) {
@@ -180,7 +181,7 @@ TEST(RemoveRegItemTest, KeyWithoutANameRemovesNothing) {
   for (const char* type : {"Key", "key"}) {
     SCOPED_TRACE(type);
     EXPECT_EQ(RemovalResult::Of(Outcome::PassedOver, ERROR_INVALID_DATA),
-              RemoveRegEntry(type, "HKEY_CURRENT_USER", path.c_str(), "", Win32RemovalSystem()));
+              RemoveRegEntry(type, "HKEY_CURRENT_USER", path.c_str(), "", OwnMachine()));
   }
   EXPECT_TRUE(RegKeyExists(scratch.Root(), path));
 }
@@ -259,10 +260,11 @@ TEST(CRegistryKeyTest, OpenAndClose) {
   CRegistryKey key;
   EXPECT_EQ(nullptr, key.Handle());
   key.Close();
-  EXPECT_FALSE(key.Open(HKEY_CURRENT_USER, (scratch.Path() + "\\missing").c_str(), InstallationView::Own));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+            key.Open(HKEY_CURRENT_USER, (scratch.Path() + "\\missing").c_str(), InstallationView::Own));
   EXPECT_EQ(nullptr, key.Handle());
-  EXPECT_FALSE(key.Open(nullptr, scratch.Path().c_str(), InstallationView::Own));
-  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
+  EXPECT_EQ(ERROR_INVALID_HANDLE, key.Open(nullptr, scratch.Path().c_str(), InstallationView::Own));
+  ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
   EXPECT_NE(nullptr, key.Handle());
   key.Close();
   EXPECT_EQ(nullptr, key.Handle());
@@ -277,13 +279,13 @@ TEST(CRegistryKeyTest, CloseAndDestructionCloseTheHandle) {
   HKEY handle = nullptr;
   {
     CRegistryKey key;
-    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
+    ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
     handle = key.Handle();
   }
   EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(handle));
 
   CRegistryKey key;
-  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
+  ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
   handle = key.Handle();
   key.Close();
   EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(handle));
@@ -306,7 +308,7 @@ TEST(CRegistryKeyTest, KeyWithoutWriteAccessDoesNotOpen) {
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &readOnly));
   RegCloseKey(readOnly);
   CRegistryKey registryKey;
-  EXPECT_FALSE(registryKey.Open(HKEY_CURRENT_USER, path.c_str(), InstallationView::Own));
+  EXPECT_NE(ERROR_SUCCESS, registryKey.Open(HKEY_CURRENT_USER, path.c_str(), InstallationView::Own));
   // The scratch key's clean-up cannot open this key for writing; deleting it
   // needs no access to the key itself.
   EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str()));
@@ -319,6 +321,23 @@ struct StringCase {
   BOOL result;
   const char* text;
 };
+
+// A value read as the rules read a text (ValueText): a missing value is no
+// text, like a value of another type.
+BOOL ReadText(const CRegistryKey& key, LPCSTR name, CString& value) {
+  DWORD type = REG_NONE;
+  std::string bytes;
+  const LONG read = key.QueryValue(name, type, bytes);
+  const BOOL text = ValueText(type, bytes, value);
+  return read == ERROR_SUCCESS && text;
+}
+
+// A value read as the rules read a number (ValueNumber).
+BOOL ReadNumber(const CRegistryKey& key, LPCSTR name, DWORD& value) {
+  DWORD type = REG_NONE;
+  std::string bytes;
+  return key.QueryValue(name, type, bytes) == ERROR_SUCCESS && ValueNumber(bytes, value);
+}
 
 TEST(CRegistryKeyTest, QueryString) {
   const StringCase cases[] = {
@@ -336,18 +355,24 @@ TEST(CRegistryKeyTest, QueryString) {
     ScratchRegKey scratch(HKEY_CURRENT_USER);
     RegSetRaw(scratch.Root(), scratch.Path(), "v", c.type, c.bytes);
     CRegistryKey key;
-    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
+    ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
     CString value = "previous";
-    EXPECT_EQ(c.result, key.QueryString("v", value));
+    EXPECT_EQ(c.result, ReadText(key, "v", value));
     EXPECT_STREQ(c.text, value);
   }
 
   ScratchRegKey scratch(HKEY_CURRENT_USER);
   CRegistryKey key;
-  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
+  ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
   CString value = "previous";
-  EXPECT_FALSE(key.QueryString("missing", value));
+  EXPECT_FALSE(ReadText(key, "missing", value));
   EXPECT_STREQ("", value);
+  // The key's own reading leaves what it was given as it was.
+  DWORD type = 77;
+  std::string bytes = "untouched";
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, key.QueryValue("missing", type, bytes));
+  EXPECT_EQ(77u, type);
+  EXPECT_EQ("untouched", bytes);
 }
 
 struct DwordCase {
@@ -375,9 +400,9 @@ TEST(CRegistryKeyTest, QueryDword) {
     ScratchRegKey scratch(HKEY_CURRENT_USER);
     RegSetRaw(scratch.Root(), scratch.Path(), "v", c.type, c.bytes);
     CRegistryKey key;
-    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
+    ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
     DWORD value = 7;
-    EXPECT_EQ(c.result, key.QueryDword("v", &value));
+    EXPECT_EQ(c.result, ReadNumber(key, "v", value));
     EXPECT_EQ(c.number, value);
   }
 }
@@ -389,13 +414,13 @@ TEST(CRegistryKeyTest, DeleteSubKeyAndValue) {
   RegSetString(scratch.Root(), scratch.Path(), "", "default");
   RegSetString(scratch.Root(), scratch.Path(), "v", "x");
   CRegistryKey key;
-  ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
-  EXPECT_FALSE(key.DeleteSubKey("full"));
-  EXPECT_TRUE(key.DeleteSubKey("empty"));
-  EXPECT_FALSE(key.DeleteSubKey("empty"));
-  EXPECT_TRUE(key.DeleteValue("v"));
-  EXPECT_FALSE(key.DeleteValue("v"));
-  EXPECT_TRUE(key.DeleteValue(""));
+  ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, scratch.Path().c_str(), InstallationView::Own));
+  EXPECT_NE(ERROR_SUCCESS, key.DeleteSubKey("full"));
+  EXPECT_EQ(ERROR_SUCCESS, key.DeleteSubKey("empty"));
+  EXPECT_NE(ERROR_SUCCESS, key.DeleteSubKey("empty"));
+  EXPECT_EQ(ERROR_SUCCESS, key.DeleteValue("v"));
+  EXPECT_NE(ERROR_SUCCESS, key.DeleteValue("v"));
+  EXPECT_EQ(ERROR_SUCCESS, key.DeleteValue(""));
   EXPECT_TRUE(RegKeyExists(scratch.Root(), scratch.Path() + "\\full\\inner"));
   EXPECT_FALSE(RegKeyExists(scratch.Root(), scratch.Path() + "\\empty"));
   EXPECT_FALSE(RegValueExists(scratch.Root(), scratch.Path(), ""));

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "recordfile/SetupInfo.h"
 #include "removal/ModifyTime.h"
+#include "removal/RemovalLists.h"
 
 namespace {
 
@@ -61,11 +63,22 @@ struct ContentTest {
   RemovalReason passReason;
   RemovalReason failReason;
   RemovalDecision (*decide)(const CSetupItem* item);
-  BOOL (CSetupInfo::*isRemovable)(const CSetupItem* item) const;
+  // A [CopyFile] item, or a [RegItem] one.
+  bool file;
 };
 
+// Whether the lists the run builds take the item, alone in its record's
+// section.
+bool Listed(const CSetupItem& item, bool file) {
+  CSetupInfo record;
+  CSetupItem* copy = record.GetItem(file ? record.m_lstCopyFile : record.m_lstRegItem, 1, TRUE);
+  copy->m_mapValues = item.m_mapValues;
+  CRemovalLists lists;
+  BuildRemovalLists(record, CString(), OwnMachine(), nullptr, lists);
+  return !(file ? lists.files : lists.regItems).empty();
+}
+
 void CheckFlagTable(const ContentTest& content, const std::string& regPath) {
-  CSetupInfo info;
   for (const auto& row : kFlagTable) {
     for (size_t column = 0; column < 5; ++column) {
       const char* updateType = kUpdateTypes[column];
@@ -87,7 +100,7 @@ void CheckFlagTable(const ContentTest& content, const std::string& regPath) {
           EXPECT_EQ(FlagReason(outcome), decision.reason);
           EXPECT_EQ(outcome == 'N' || outcome == 'R' ? TRUE : FALSE, decision.remove);
         }
-        EXPECT_EQ(decision.remove, (info.*content.isRemovable)(&item));
+        EXPECT_EQ(decision.remove != FALSE, Listed(item, content.file));
 
         EXPECT_EQ(row.uninstall != nullptr, decision.hasUninstall != FALSE);
         if (row.uninstall) {
@@ -109,8 +122,9 @@ TEST(FlagRuleTest, Files) {
       [](CSetupItem& item, bool pass, const std::string&) {
         if (pass) item.SetValue("FileName", "C:\\no\\such\\file.txt");
       },
-      RemovalReason::NoModifyDate, RemovalReason::NoFileName, DecideFileRemoval,
-      &CSetupInfo::IsFileRemovable};
+      RemovalReason::NoModifyDate, RemovalReason::NoFileName,
+      [](const CSetupItem* item) { return DecideFileRemoval(item, OwnMachine()); },
+      true};
   CheckFlagTable(content, "");
 }
 
@@ -119,14 +133,16 @@ TEST(FlagRuleTest, RegistryItems) {
   RegSetString(scratch.Root(), scratch.Path(), "Version", "1.0");
   ContentTest content{
       [](CSetupItem& item, bool pass, const std::string& path) {
+        item.SetValue("Type", "Value");
         item.SetValue("Root", "HKEY_CURRENT_USER");
         item.SetValue("Path", path.c_str());
         item.SetValue("Name", "Version");
         item.SetValue("DataType", "0");
         item.SetValue("Data", pass ? "1.0" : "2.0");
       },
-      RemovalReason::ValueUnchanged, RemovalReason::ValueChanged, DecideRegItemRemoval,
-      &CSetupInfo::IsRegItemRemovable};
+      RemovalReason::ValueUnchanged, RemovalReason::ValueChanged,
+      [](const CSetupItem* item) { return DecideRegItemRemoval(item, OwnMachine()); },
+      false};
   CheckFlagTable(content, scratch.Path());
 }
 
@@ -173,7 +189,6 @@ const DateCase kDateCases[] = {
 };
 
 TEST(FileDateTest, Cases) {
-  CSetupInfo info;
   for (const auto& c : kDateCases) {
     SCOPED_TRACE(c.label);
     ScratchDir dir;
@@ -188,10 +203,10 @@ TEST(FileDateTest, Cases) {
       item.SetValue("Uninstall", flag);
       item.SetValue("FileName", file.c_str());
       if (c.modifyDate) item.SetValue("ModifyDate", c.modifyDate);
-      RemovalDecision decision = DecideFileRemoval(&item);
+      RemovalDecision decision = DecideFileRemoval(&item, OwnMachine());
       EXPECT_EQ(c.remove, decision.remove);
       EXPECT_EQ(c.reason, decision.reason);
-      EXPECT_EQ(c.remove, info.IsFileRemovable(&item));
+      EXPECT_EQ(c.remove != FALSE, Listed(item, true));
       if (c.reason == RemovalReason::FileUnchanged || c.reason == RemovalReason::FileChanged) {
         EXPECT_EQ(kInstalled.GetTime(), decision.recordedTime.GetTime());
         // Whole seconds: the parts of a second are dropped.
@@ -214,11 +229,11 @@ TEST(FileDateTest, FileHeldOpenForWritingStays) {
   item.SetValue("Uninstall", "3");
   item.SetValue("FileName", file.c_str());
   item.SetValue("ModifyDate", "2020-6-15 10:20:30");
-  ASSERT_TRUE(DecideFileRemoval(&item).remove);
+  ASSERT_TRUE(DecideFileRemoval(&item, OwnMachine()).remove);
 
   HeldFile held(file);
   ASSERT_TRUE(held.Holding());
-  RemovalDecision decision = DecideFileRemoval(&item);
+  RemovalDecision decision = DecideFileRemoval(&item, OwnMachine());
   EXPECT_FALSE(decision.remove);
   EXPECT_EQ(RemovalReason::FileTimeUnavailable, decision.reason);
   EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), decision.error);
@@ -395,10 +410,10 @@ TEST(LiveValueTest, Cases) {
       if (c.liveType != REG_NONE) RegSetRaw(root, scratch.Path(), "v", c.liveType, c.liveBytes);
       CSetupItem item;
       RemovalDecision decision =
-          DecideRegItemRemoval(MakeRegItem(item, rootName, scratch.Path(), "v", c.dataType, c.data));
+          DecideRegItemRemoval(MakeRegItem(item, rootName, scratch.Path(), "v", c.dataType, c.data), OwnMachine());
       EXPECT_EQ(c.remove, decision.remove);
       EXPECT_EQ(c.reason, decision.reason);
-      EXPECT_EQ(c.remove, CSetupInfo().IsRegItemRemovable(&item));
+      EXPECT_EQ(c.remove != FALSE, Listed(item, false));
       EXPECT_STREQ(c.data, decision.recordedText);
     }
   }
@@ -411,21 +426,21 @@ TEST(LiveValueTest, ReportsBothValues) {
 
   CSetupItem text;
   RemovalDecision decision =
-      DecideRegItemRemoval(MakeRegItem(text, "HKEY_CURRENT_USER", scratch.Path(), "s", "0", "abc"));
+      DecideRegItemRemoval(MakeRegItem(text, "HKEY_CURRENT_USER", scratch.Path(), "s", "0", "abc"), OwnMachine());
   EXPECT_EQ(0, decision.dataType);
   EXPECT_TRUE(decision.liveValueRead);
   EXPECT_STREQ("abc", decision.recordedText);
   EXPECT_STREQ("ABC", decision.liveText);
 
   CSetupItem number;
-  decision = DecideRegItemRemoval(MakeRegItem(number, "HKEY_CURRENT_USER", scratch.Path(), "n", "1", "42"));
+  decision = DecideRegItemRemoval(MakeRegItem(number, "HKEY_CURRENT_USER", scratch.Path(), "n", "1", "42"), OwnMachine());
   EXPECT_EQ(1, decision.dataType);
   EXPECT_TRUE(decision.liveValueRead);
   EXPECT_EQ(42u, decision.recordedNumber);
   EXPECT_EQ(43u, decision.liveNumber);
 
   CSetupItem missing;
-  decision = DecideRegItemRemoval(MakeRegItem(missing, "HKEY_CURRENT_USER", scratch.Path(), "x", "0", ""));
+  decision = DecideRegItemRemoval(MakeRegItem(missing, "HKEY_CURRENT_USER", scratch.Path(), "x", "0", ""), OwnMachine());
   EXPECT_TRUE(decision.remove);
   EXPECT_FALSE(decision.liveValueRead);
 }
@@ -435,7 +450,7 @@ TEST(LiveValueTest, DefaultValueByEmptyName) {
   RegSetString(scratch.Root(), scratch.Path(), "", "default");
   CSetupItem item;
   EXPECT_TRUE(
-      DecideRegItemRemoval(MakeRegItem(item, "HKEY_CURRENT_USER", scratch.Path(), "", "0", "default")).remove);
+      DecideRegItemRemoval(MakeRegItem(item, "HKEY_CURRENT_USER", scratch.Path(), "", "0", "default"), OwnMachine()).remove);
 }
 
 // A key's default value goes only while it still holds what the
@@ -490,7 +505,7 @@ TEST(DefaultValueTest, GoesOnlyWhileItHoldsTheRecordedData) {
     if (c.updateType) item.SetValue("UpdateType", c.updateType);
     if (c.dataType) item.SetValue("DataType", c.dataType);
     if (c.data) item.SetValue("Data", c.data);
-    RemovalDecision decision = DecideRegItemRemoval(&item);
+    RemovalDecision decision = DecideRegItemRemoval(&item, OwnMachine());
     EXPECT_EQ(c.remove, decision.remove);
     EXPECT_EQ(c.reason, decision.reason);
     EXPECT_TRUE(decision.defaultValue);
@@ -534,7 +549,7 @@ TEST(DefaultValueTest, PathAndNameAreDecidedOnTheirReading) {
     item.SetValue("DataType", "0");
     item.SetValue("Data", c.data);
     if (c.uninstall) item.SetValue("Uninstall", c.uninstall);
-    RemovalDecision decision = DecideRegItemRemoval(&item);
+    RemovalDecision decision = DecideRegItemRemoval(&item, OwnMachine());
     EXPECT_EQ(c.remove, decision.remove);
     EXPECT_EQ(c.reason, decision.reason);
     EXPECT_EQ(c.readings, decision.readings);
@@ -557,7 +572,7 @@ TEST(LiveValueTest, KeyThatDoesNotOpen) {
     SCOPED_TRACE(std::string(c.root) + "\\" + c.path);
     for (const char* dataType : {"0", "1", "2"}) {
       CSetupItem item;
-      RemovalDecision decision = DecideRegItemRemoval(MakeRegItem(item, c.root, c.path, "v", dataType, ""));
+      RemovalDecision decision = DecideRegItemRemoval(MakeRegItem(item, c.root, c.path, "v", dataType, ""), OwnMachine());
       EXPECT_FALSE(decision.remove);
       EXPECT_EQ(c.reason, decision.reason);
     }
@@ -580,7 +595,7 @@ TEST(LiveValueTest, MissingFieldLeavesTheItem) {
     for (const auto& entry : full.m_mapValues.Entries()) {
       if (entry.first != c.key) item.SetValue(entry.first, entry.second);
     }
-    RemovalDecision decision = DecideRegItemRemoval(&item);
+    RemovalDecision decision = DecideRegItemRemoval(&item, OwnMachine());
     EXPECT_EQ(c.remove, decision.remove);
     if (!c.remove) {
       EXPECT_EQ(RemovalReason::MissingValueField, decision.reason);

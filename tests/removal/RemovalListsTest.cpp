@@ -1,3 +1,5 @@
+// The removal lists as the run builds them, on the machine: which items of
+// a record each list takes, named by their entries' texts.
 #include "removal/RemovalLists.h"
 
 #include <gtest/gtest.h>
@@ -5,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "recordfile/SetupInfo.h"
+#include "removal/ItemPaths.h"
 
 namespace {
 
@@ -23,6 +27,8 @@ class RecordFile {
   }
   bool Loaded() const { return m_loaded; }
   const CSetupInfo& Info() const { return m_info; }
+  // The folder the record lies in, which its uninstaller runs from.
+  CString Folder() const { return m_dir.Path().c_str(); }
 
  private:
   ScratchDir m_dir;
@@ -30,19 +36,53 @@ class RecordFile {
   bool m_loaded = false;
 };
 
-std::vector<std::string> Strings(const CStringArray& array) {
-  std::vector<std::string> out;
-  for (INT_PTR i = 0; i < array.GetSize(); ++i) out.push_back(array[i].Str());
-  return out;
-}
-
-std::vector<UINT> Numbers(const CUIntArray& array) {
-  std::vector<UINT> out;
-  for (INT_PTR i = 0; i < array.GetSize(); ++i) out.push_back(array[i]);
-  return out;
-}
-
 using Texts = std::vector<std::string>;
+
+// The lists by their entries' texts: a component's and a file's
+// "FileName" (empty where it has none), a folder's "DirName",
+// "Type,Root,Path,Name" of a registry item as it is removed, "Type,Path" of
+// a shell object the run acts on.
+struct ListTexts {
+  Texts components;
+  std::vector<UINT> kinds;
+  Texts files;
+  Texts dirs;
+  Texts regItems;
+  Texts shellObjs;
+
+  // Appends the lists the run builds of info, whose uninstaller runs from
+  // ownFolder.
+  void Build(const CSetupInfo& info, const CString& ownFolder = CString()) {
+    CRemovalLists lists;
+    BuildRemovalLists(info, ownFolder, OwnMachine(), nullptr, lists);
+    for (const CListedComponent& component : lists.components) {
+      if (!component.unregister) continue;
+      components.push_back(Recorded(component.entry, "FileName"));
+      kinds.push_back(component.kind);
+    }
+    for (const CListItem& file : lists.files) files.push_back(Recorded(file, "FileName"));
+    for (const CListItem& dir : lists.dirs) dirs.push_back(Recorded(dir, "DirName"));
+    for (const CListItem& reg : lists.regItems) {
+      CString entry;
+      if (MakeRegItemEntry(lists.FieldsOf(reg), entry)) regItems.push_back(entry.Str());
+    }
+    for (const CListItem& shell : lists.shellObjs) {
+      CString entry;
+      if (CRemovalLists::ActsOn(shell) && MakeShellObjEntry(shell.item, entry)) shellObjs.push_back(entry.Str());
+    }
+  }
+
+  static std::string Recorded(const CListItem& entry, const char* key) {
+    const CString* value = entry.item->FindValue(key);
+    return value ? value->Str() : std::string();
+  }
+};
+
+ListTexts Lists(const RecordFile& record) {
+  ListTexts lists;
+  lists.Build(record.Info(), record.Folder());
+  return lists;
+}
 
 TEST(RemovalListsTest, CanonicalExample) {
   RecordFile record({
@@ -77,21 +117,13 @@ TEST(RemovalListsTest, CanonicalExample) {
       "SetupType=0",
   });
   ASSERT_TRUE(record.Loaded());
-  const CSetupInfo& info = record.Info();
-
-  CStringArray components, files, dirs, regItems, shellObjs;
-  CUIntArray kinds;
-  info.GetComponentList(components, kinds);
-  info.GetFileList(files);
-  info.GetDirList(dirs);
-  info.GetRegItemList(regItems);
-  info.GetShellObjList(shellObjs);
-  EXPECT_EQ(Texts{"C:\\Apps\\Demo\\demo.dll"}, Strings(components));
-  EXPECT_EQ(std::vector<UINT>{1}, Numbers(kinds));
-  EXPECT_EQ((Texts{"C:\\Apps\\Demo\\demo.exe", "C:\\Apps\\Demo\\demo.dll"}), Strings(files));
-  EXPECT_EQ(Texts{"C:\\Apps\\Demo"}, Strings(dirs));
-  EXPECT_EQ(Texts{"Value,HKEY_LOCAL_MACHINE,Software\\Demo,Version"}, Strings(regItems));
-  EXPECT_EQ(Texts{"Shortcut,C:\\Menu\\Demo\\Demo.lnk"}, Strings(shellObjs));
+  const ListTexts lists = Lists(record);
+  EXPECT_EQ(Texts{"C:\\Apps\\Demo\\demo.dll"}, lists.components);
+  EXPECT_EQ(std::vector<UINT>{1}, lists.kinds);
+  EXPECT_EQ((Texts{"C:\\Apps\\Demo\\demo.exe", "C:\\Apps\\Demo\\demo.dll"}), lists.files);
+  EXPECT_EQ(Texts{"C:\\Apps\\Demo"}, lists.dirs);
+  EXPECT_EQ(Texts{"Value,HKEY_LOCAL_MACHINE,Software\\Demo,Version"}, lists.regItems);
+  EXPECT_EQ(Texts{"Shortcut,C:\\Menu\\Demo\\Demo.lnk"}, lists.shellObjs);
 }
 
 TEST(RemovalListsTest, ComponentsAndFiles) {
@@ -119,20 +151,14 @@ TEST(RemovalListsTest, ComponentsAndFiles) {
   });
   ASSERT_TRUE(record.Loaded());
 
-  CStringArray components;
-  CUIntArray kinds;
-  record.Info().GetComponentList(components, kinds);
+  const ListTexts lists = Lists(record);
   // A component without a path is not unregistered: nothing is loaded or
   // started from a path that is not absolute.
-  EXPECT_EQ((Texts{"C:\\App\\server.dll", "C:\\App\\service.exe", "C:\\App\\trailing.dll"}),
-            Strings(components));
-  EXPECT_EQ((std::vector<UINT>{1, 3, 4}), Numbers(kinds));
-
-  CStringArray files;
-  record.Info().GetFileList(files);
+  EXPECT_EQ((Texts{"C:\\App\\server.dll", "C:\\App\\service.exe", "C:\\App\\trailing.dll"}), lists.components);
+  EXPECT_EQ((std::vector<UINT>{1, 3, 4}), lists.kinds);
   EXPECT_EQ((Texts{"C:\\App\\plain.txt", "C:\\App\\service.exe", "", "C:\\App\\plain.txt",
                    "C:\\App\\odd.dll", "C:\\App\\neg.dll", "C:\\App\\trailing.dll"}),
-            Strings(files));
+            lists.files);
 }
 
 TEST(RemovalListsTest, Directories) {
@@ -145,9 +171,7 @@ TEST(RemovalListsTest, Directories) {
       "Item5=C:\\App",
   });
   ASSERT_TRUE(record.Loaded());
-  CStringArray dirs;
-  record.Info().GetDirList(dirs);
-  EXPECT_EQ((Texts{"C:\\App", "C:\\App\\Data", "C:\\App"}), Strings(dirs));
+  EXPECT_EQ((Texts{"C:\\App", "C:\\App\\Data", "C:\\App"}), Lists(record).dirs);
 }
 
 TEST(RemovalListsTest, RegistryItems) {
@@ -162,11 +186,9 @@ TEST(RemovalListsTest, RegistryItems) {
       "Item6=Other,hklm,Software\\Demo,x",  // the list does not judge the fields
   });
   ASSERT_TRUE(record.Loaded());
-  CStringArray items;
-  record.Info().GetRegItemList(items);
   EXPECT_EQ((Texts{"Key,HKEY_LOCAL_MACHINE,Software,Demo", "Value,HKEY_CURRENT_USER,,Name",
                    "Other,hklm,Software\\Demo,x"}),
-            Strings(items));
+            Lists(record).regItems);
 }
 
 TEST(RemovalListsTest, RegistryItemsWithLiveValues) {
@@ -194,10 +216,8 @@ TEST(RemovalListsTest, RegistryItemsWithLiveValues) {
       "Item4_Uninstall=5",
   });
   ASSERT_TRUE(record.Loaded());
-  CStringArray items;
-  record.Info().GetRegItemList(items);
   EXPECT_EQ((Texts{"Value,HKEY_CURRENT_USER," + path + ",Same", "Value,HKEY_CURRENT_USER," + path + ",Missing"}),
-            Strings(items));
+            Lists(record).regItems);
 }
 
 TEST(RemovalListsTest, FilesWithDates) {
@@ -232,9 +252,7 @@ TEST(RemovalListsTest, FilesWithDates) {
       "Item6_UpdateType=2",
   });
   ASSERT_TRUE(record.Loaded());
-  CStringArray files;
-  record.Info().GetFileList(files);
-  EXPECT_EQ((Texts{same, dir / "undated.exe"}), Strings(files));
+  EXPECT_EQ((Texts{same, dir / "undated.exe"}), Lists(record).files);
 }
 
 TEST(RemovalListsTest, ShellObjects) {
@@ -247,10 +265,8 @@ TEST(RemovalListsTest, ShellObjects) {
       "Item5=Shortcut,C:\\Menu\\a.lnk,extra",      // the Path is all after the first comma
   });
   ASSERT_TRUE(record.Loaded());
-  CStringArray items;
-  record.Info().GetShellObjList(items);
   EXPECT_EQ((Texts{"Group,C:\\Menu\\Demo", "Folder,C:\\Menu\\Other", "Shortcut,C:\\Menu\\a.lnk,extra"}),
-            Strings(items));
+            Lists(record).shellObjs);
 }
 
 TEST(RemovalListsTest, QueriesAppendAndLeaveTheDocumentAlone) {
@@ -265,22 +281,16 @@ TEST(RemovalListsTest, QueriesAppendAndLeaveTheDocumentAlone) {
   });
   ASSERT_TRUE(record.Loaded());
   const CSetupInfo& info = record.Info();
-  CStringArray components, files, dirs, shellObjs;
-  CUIntArray kinds;
-  components.Add("before");
-  kinds.Add(9);
-  files.Add("before");
-  for (int pass = 0; pass < 2; ++pass) {
-    info.GetComponentList(components, kinds);
-    info.GetFileList(files);
-    info.GetDirList(dirs);
-    info.GetShellObjList(shellObjs);
-  }
-  EXPECT_EQ((Texts{"before", "C:\\App\\a.dll", "C:\\App\\a.dll"}), Strings(components));
-  EXPECT_EQ((std::vector<UINT>{9, 1, 1}), Numbers(kinds));
-  EXPECT_EQ((Texts{"before", "C:\\App\\a.dll", "C:\\App\\a.dll"}), Strings(files));
-  EXPECT_EQ((Texts{"C:\\App", "C:\\App"}), Strings(dirs));
-  EXPECT_EQ((Texts{"Group,C:\\Menu", "Group,C:\\Menu"}), Strings(shellObjs));
+  ListTexts lists;
+  lists.components.push_back("before");
+  lists.kinds.push_back(9);
+  lists.files.push_back("before");
+  for (int pass = 0; pass < 2; ++pass) lists.Build(info, record.Folder());
+  EXPECT_EQ((Texts{"before", "C:\\App\\a.dll", "C:\\App\\a.dll"}), lists.components);
+  EXPECT_EQ((std::vector<UINT>{9, 1, 1}), lists.kinds);
+  EXPECT_EQ((Texts{"before", "C:\\App\\a.dll", "C:\\App\\a.dll"}), lists.files);
+  EXPECT_EQ((Texts{"C:\\App", "C:\\App"}), lists.dirs);
+  EXPECT_EQ((Texts{"Group,C:\\Menu", "Group,C:\\Menu"}), lists.shellObjs);
   EXPECT_EQ(1, info.m_lstCopyFile.GetCount());
   EXPECT_EQ(2, info.m_lstCopyFile.GetAt(0)->m_mapValues.GetCount());
 }
@@ -306,11 +316,10 @@ TEST(RemovalListsTest, EntriesJoinFieldsAsTheyStand) {
   CSetupItem* noType = info.GetItem(info.m_lstShellObj, 2, TRUE);
   noType->SetValue("Path", "C:\\x.lnk");
 
-  CStringArray regItems, shellObjs;
-  info.GetRegItemList(regItems);
-  info.GetShellObjList(shellObjs);
-  EXPECT_EQ(Texts{"Key,HKEY_CURRENT_USER,Software\\a,b,"}, Strings(regItems));
-  EXPECT_EQ(Texts{",C:\\a,b.lnk"}, Strings(shellObjs));
+  ListTexts lists;
+  lists.Build(info);
+  EXPECT_EQ(Texts{"Key,HKEY_CURRENT_USER,Software\\a,b,"}, lists.regItems);
+  EXPECT_EQ(Texts{",C:\\a,b.lnk"}, lists.shellObjs);
 
   CString entry = "untouched";
   EXPECT_FALSE(MakeRegItemEntry(partial, entry));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestMachine.h"
 #include "TestSupport.h"
 
 namespace {
@@ -41,7 +42,7 @@ const UINT kFlags = 0x1001;
 // What the removal of an object of a type at a path reports, on the
 // machine; the path as the record spells it is the path itself.
 Outcome Remove(const std::string& type, const std::string& path, BOOL notify = TRUE) {
-  return RemoveShellObjectOfType(type.c_str(), path.c_str(), path.c_str(), notify, Win32RemovalSystem()).outcome;
+  return RemoveShellObjectOfType(type.c_str(), path.c_str(), path.c_str(), notify, OwnMachine()).outcome;
 }
 
 class ShellObjectTest : public ::testing::Test {
@@ -144,7 +145,7 @@ TEST_F(ShellObjectTest, GroupThatIsALinkStaysWithWhatItLeadsTo) {
   const std::string group = m_dir / "Demo";
   MakeDirs(target);
   ASSERT_TRUE(MakeUnixLink(target, group));
-  EXPECT_EQ(Outcome::IsLink, RemoveShellObjectOfType("Group", group.c_str(), group.c_str(), TRUE, Win32RemovalSystem()).outcome);
+  EXPECT_EQ(Outcome::IsLink, RemoveShellObjectOfType("Group", group.c_str(), group.c_str(), TRUE, OwnMachine()).outcome);
   EXPECT_TRUE(IsDirectory(target));
   EXPECT_TRUE(PathExists(group));
 }
@@ -170,10 +171,10 @@ TEST_F(ShellObjectTest, RemoveGroupFolderDirectly) {
   MakeDirs(empty);
   MakeDirs(full);
   WriteFileBytes(full + "\\keep.lnk", "k");
-  EXPECT_EQ(Outcome::Removed, RemoveGroupFolder(empty.c_str(), Win32RemovalSystem()).outcome);
-  EXPECT_EQ(Outcome::NotEmpty, RemoveGroupFolder(full.c_str(), Win32RemovalSystem()).outcome);
-  EXPECT_EQ(Outcome::NotThere, RemoveGroupFolder((m_dir / "Missing").c_str(), Win32RemovalSystem()).outcome);
-  EXPECT_EQ(Outcome::NotThere, RemoveGroupFolder("", Win32RemovalSystem()).outcome);
+  EXPECT_EQ(Outcome::Removed, RemoveGroupFolder(empty.c_str(), OwnMachine()).outcome);
+  EXPECT_EQ(Outcome::NotEmpty, RemoveGroupFolder(full.c_str(), OwnMachine()).outcome);
+  EXPECT_EQ(Outcome::NotThere, RemoveGroupFolder((m_dir / "Missing").c_str(), OwnMachine()).outcome);
+  EXPECT_EQ(Outcome::NotThere, RemoveGroupFolder("", OwnMachine()).outcome);
   EXPECT_FALSE(PathExists(empty));
   EXPECT_TRUE(PathExists(full + "\\keep.lnk"));
   EXPECT_TRUE(g_notifications.empty());
@@ -182,12 +183,12 @@ TEST_F(ShellObjectTest, RemoveGroupFolderDirectly) {
 TEST_F(ShellObjectTest, DeleteShortcutDirectly) {
   const std::string link = m_dir / "a.lnk";
   WriteFileBytes(link, "x");
-  EXPECT_EQ(RemovalResult::Of(Outcome::Removed), DeleteShortcut(link.c_str(), Win32RemovalSystem()));
-  EXPECT_EQ(RemovalResult::Of(Outcome::NotThere), DeleteShortcut(link.c_str(), Win32RemovalSystem()));
+  EXPECT_EQ(RemovalResult::Of(Outcome::Removed), DeleteShortcut(link.c_str(), OwnMachine()));
+  EXPECT_EQ(RemovalResult::Of(Outcome::NotThere), DeleteShortcut(link.c_str(), OwnMachine()));
   const std::string readOnly = m_dir / "r.lnk";
   WriteFileBytes(readOnly, "x");
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(RemovalResult::Of(Outcome::Failed, ERROR_ACCESS_DENIED), DeleteShortcut(readOnly.c_str(), Win32RemovalSystem()));
+  EXPECT_EQ(RemovalResult::Of(Outcome::Failed, ERROR_ACCESS_DENIED), DeleteShortcut(readOnly.c_str(), OwnMachine()));
   EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_READONLY),
             GetFileAttributesA(readOnly.c_str()) & FILE_ATTRIBUTE_READONLY);
   EXPECT_TRUE(g_notifications.empty());
@@ -202,7 +203,7 @@ TEST_F(ShellObjectTest, UnknownTypeRemovesNothingAndSendsNothing) {
     SCOPED_TRACE(type);
     EXPECT_EQ(Outcome::PassedOver, Remove(type, link));
     EXPECT_EQ(Outcome::PassedOver, Remove(type, folder));
-    EXPECT_EQ(Outcome::PassedOver, RemoveShellObjectOfType(type, link.c_str(), link.c_str(), TRUE, Win32RemovalSystem()).outcome);
+    EXPECT_EQ(Outcome::PassedOver, RemoveShellObjectOfType(type, link.c_str(), link.c_str(), TRUE, OwnMachine()).outcome);
   }
   EXPECT_TRUE(PathExists(link));
   EXPECT_TRUE(PathExists(folder));
@@ -238,7 +239,7 @@ TEST_F(ShellObjectTest, TheShellHearsThePathAsRecorded) {
   MakeDirs(group);
   const std::string recorded = m_dir.Path() + "\\.\\Demo\\";
   EXPECT_EQ(Outcome::Removed,
-            RemoveShellObjectOfType("Group", group.c_str(), recorded.c_str(), TRUE, Win32RemovalSystem()).outcome);
+            RemoveShellObjectOfType("Group", group.c_str(), recorded.c_str(), TRUE, OwnMachine()).outcome);
   EXPECT_FALSE(PathExists(group));
   ExpectNotified(recorded, m_dir.Path() + "\\.\\Demo");
 }
@@ -295,7 +296,7 @@ TEST_F(ShellObjectTest, NotifyCutsThePathInPlace) {
     SCOPED_TRACE(c.path);
     g_notifications.clear();
     std::vector<char> buffer(c.path, c.path + strlen(c.path) + 1);
-    NotifyShellRemoved(SHCNE_DELETE, buffer.data(), Win32RemovalSystem());
+    NotifyShellRemoved(SHCNE_DELETE, buffer.data(), OwnMachine());
     ASSERT_EQ(c.parent ? 2u : 1u, g_notifications.size());
     EXPECT_EQ(SHCNE_DELETE, g_notifications[0].events);
     EXPECT_EQ(kFlags, g_notifications[0].flags);

@@ -33,13 +33,15 @@ class CAnsweringSystem : public CRemovalSystem {
   std::deque<DWORD> removals{ERROR_FILE_NOT_FOUND};
   bool listable = false;
 
-  void UseView(InstallationView) override {}
   InstallationView View() const override { return InstallationView::Own; }
+  // A machine of no folders of its own: the guards pass every folder.
+  const CSystemFolders& SystemFolders() const override { return m_systemFolders; }
   DWORD Attributes(const CString&, DWORD& attributes) override {
     Look look = Next(looks);
     if (look.error == ERROR_SUCCESS) attributes = look.attributes;
     return look.error;
   }
+  DWORD LastWriteTime(const CString&, CTime&) override { return ERROR_FILE_NOT_FOUND; }
   DWORD ResetAttributes(const CString&) override {
     ++resets;
     return ERROR_SUCCESS;
@@ -67,6 +69,7 @@ class CAnsweringSystem : public CRemovalSystem {
   int resets = 0;
 
  private:
+  const CSystemFolders m_systemFolders{std::vector<CString>()};
   template <typename T>
   static T Next(std::deque<T>& answers) {
     T answer = answers.front();
@@ -176,7 +179,9 @@ TEST(SystemAnswerTest, FoldersShortcutsAndGroupsAreNotThereOnlyOnTheSystemsWord)
 TEST(SystemAnswerTest, ASweptFolderOutOfReachStays) {
   struct Kept : CFolderSweepListener {
     void OnFolderRemoved(const CString& folder) override { removed.push_back(folder.Str()); }
-    void OnEntryKept(const CString& path, DWORD) override { kept.push_back(path.Str()); }
+    void OnEntryKept(const CString& path) override { kept.push_back(path.Str()); }
+    // The answering system schedules nothing.
+    void OnFolderScheduled(const CString&) override {}
     std::vector<std::string> removed, kept;
   };
   for (DWORD error : kOutOfReach) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "run/UninstallInfo.h"
 
@@ -15,16 +16,16 @@ using namespace testing_support;
 TEST(IsUninstallFolderTest, RootsAreNeverUninstallFolders) {
   for (const char* root : {"C:", "C:\\", "c:\\\\", "\\\\server\\share", "\\\\server\\share\\",
                            "\\\\server", "\\\\?\\C:\\", "\\\\?\\UNC\\server\\share", ""}) {
-    EXPECT_FALSE(IsUninstallFolder(root, Win32RemovalSystem())) << root;
+    EXPECT_FALSE(IsUninstallFolder(root, OwnMachine())) << root;
   }
 }
 
 TEST(IsUninstallFolderTest, NeedsTheRecordFileInAnyCase) {
   ScratchDir dir;
-  EXPECT_FALSE(IsUninstallFolder(dir.Path().c_str(), Win32RemovalSystem()));
+  EXPECT_FALSE(IsUninstallFolder(dir.Path().c_str(), OwnMachine()));
   WriteFileBytes(dir / "SETUP.QXF", "[Comm]\r\n");
-  EXPECT_TRUE(IsUninstallFolder(dir.Path().c_str(), Win32RemovalSystem()));
-  EXPECT_TRUE(IsUninstallFolder((dir.Path() + "\\").c_str(), Win32RemovalSystem()));
+  EXPECT_TRUE(IsUninstallFolder(dir.Path().c_str(), OwnMachine()));
+  EXPECT_TRUE(IsUninstallFolder((dir.Path() + "\\").c_str(), OwnMachine()));
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ TEST(FoldersTheRunMayRemoveTest, NamesTheFoldersTheGuardsLetTheRunRemove) {
   info.LoadSetupInfo();
   ASSERT_TRUE(info.m_bReadWhole);
   std::vector<std::string> folders;
-  for (const CString& folder : FoldersTheRunMayRemove(info, uninst.c_str())) folders.push_back(folder.Str());
+  for (const CString& folder : FoldersTheRunMayRemove(info, uninst.c_str(), TestSystemFolders())) folders.push_back(folder.Str());
   EXPECT_EQ((std::vector<std::string>{uninst, app, group, desc}), folders);
 }
 

@@ -4,10 +4,12 @@
 // backslash test and cut must look at characters, not bytes.
 #include <gtest/gtest.h>
 
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "platform/PathParts.h"
 #include "removal/CheckedPath.h"
 #include "removal/FileRemoval.h"
+#include "removal/ItemPaths.h"
 #include "run/CleanupStage.h"
 
 namespace {
@@ -65,13 +67,13 @@ TEST_F(DbcsPathTest, FolderOperations) {
       std::string folder = m_dir / (std::string("tree") + last);
       MakeDirs(folder + "\\sub");
       WriteFileBytes(folder + "\\sub\\file.txt", "f");
-      EXPECT_FALSE(IsDirEmpty((folder + slash).c_str(), Win32RemovalSystem()));
-      DeleteDirTree((folder + slash).c_str(), Win32RemovalSystem());
+      EXPECT_FALSE(IsDirEmpty((folder + slash).c_str(), OwnMachine()));
+      DeleteDirTree((folder + slash).c_str(), OwnMachine());
       EXPECT_FALSE(PathExists(folder));
 
       MakeDirs(folder + "\\empty\\deeper");
-      EXPECT_FALSE(IsDirEmpty((folder + slash).c_str(), Win32RemovalSystem()));
-      EXPECT_TRUE(RemoveEmptyFolders((folder + slash).c_str(), Win32RemovalSystem()));
+      EXPECT_FALSE(IsDirEmpty((folder + slash).c_str(), OwnMachine()));
+      EXPECT_TRUE(RemoveEmptyFolders((folder + slash).c_str(), OwnMachine()));
       EXPECT_FALSE(PathExists(folder));
     }
   }
@@ -119,8 +121,8 @@ TEST_F(DbcsPathTest, TheCleanUpStageRemovesSuchAnUninstallFolder) {
   MakeDirs(folder);
   WriteFileBytes(folder + "\\UnInstall.exe", "program");
   WriteFileBytes(folder + "\\Setup.qxf", "[CreateDir]\r\nItem1=" + app + "\r\n[Comm]\r\nUnInstallFolder=" + folder + "\r\n");
-  EXPECT_TRUE(IsUninstallFolder((folder + "\\").c_str(), Win32RemovalSystem()));
-  RemoveUninstallFolder((folder + "\\").c_str(), Win32RemovalSystem(), nullptr);
+  EXPECT_TRUE(IsUninstallFolder((folder + "\\").c_str(), OwnMachine()));
+  RemoveUninstallFolder((folder + "\\").c_str(), OwnMachine(), nullptr);
   EXPECT_FALSE(PathExists(folder));
   // The application's folder, empty once the uninstall folder is gone.
   EXPECT_FALSE(PathExists(app));

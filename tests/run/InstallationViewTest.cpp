@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "run/RunReport.h"
+#include "QuietObserver.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "removal/InstallationView.h"
 #include "recordfile/RecordNames.h"
@@ -34,11 +36,12 @@ class InstallationViewTest : public ::testing::Test {
     WriteFileBytes(record, sections + "[Comm]\r\nAppName=View\r\n" + m_comm);
     CUninstallInfo info;
     info.m_strPath = record.c_str();
-    // A machine object of the run's own: the view the record asks for is
-    // its, not the process's.
-    CWin32RemovalSystem machine(InstallationView::Own);
+    // A machine object of the run's own, made in the view the record asks
+    // for, as the program makes it: the view is its, not the process's.
+    info.LoadSetupInfo();
+    CWin32RemovalSystem machine(info.View(), TestSystemFolders());
     CRunReport report;
-    report.Begin(info, machine);
+    report.Begin(info);
     CUninstallRun run(info, machine, report);
     run.Run();
     m_view = machine.View();
@@ -132,8 +135,8 @@ TEST_F(InstallationViewTest, ARerunAfterAnInterruptionLowersNoCountTwice) {
       WriteFileBytes(m_dir / "Setup.qxf", record + "[Comm]\r\nAppName=View\r\n" + m_comm);
       CUninstallInfo info;
       info.m_strPath = (m_dir / "Setup.qxf").c_str();
-      CRunObserver observer;
-      CUninstallRun first(info, Win32RemovalSystem(), observer);
+      CQuietObserver observer;
+      CUninstallRun first(info, OwnMachine(), observer);
       first.BuildLists();
       first.ReleaseSharedFiles();
       EXPECT_EQ(c.count > 1 ? static_cast<long>(c.count - 1) : -1, Count(file));
@@ -167,7 +170,7 @@ TEST_F(InstallationViewTest, TheViewBelongsToTheMachineObjectOfTheRun) {
     m_comm = c.platform;
     Run("");
     EXPECT_EQ(c.view, m_view);
-    EXPECT_EQ(InstallationView::Own, Win32RemovalSystem().View());
+    EXPECT_EQ(InstallationView::Own, OwnMachine().View());
   }
 }
 

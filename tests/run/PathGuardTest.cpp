@@ -8,6 +8,7 @@
 
 #include "run/RunReport.h"
 #include "LongPathTesting.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "removal/CheckedPath.h"
 #include "removal/FolderGuards.h"
@@ -73,7 +74,7 @@ TEST(CheckedPathTest, EverySpellingOfAFolderIsThatFolder) {
       EXPECT_TRUE(checked.IsUsable()) << spelling;
       EXPECT_EQ(0, checked.Path().CompareNoCase(plain.Path())) << spelling << " gave " << checked.Path().Str();
       CString which;
-      EXPECT_EQ(PathVerdict::SystemFolder, CheckFolder(checked, &which)) << spelling;
+      EXPECT_EQ(PathVerdict::SystemFolder, CheckFolder(checked, TestSystemFolders(), &which)) << spelling;
       EXPECT_TRUE(IsSamePath(checked, plain)) << spelling;
     }
   }
@@ -92,7 +93,7 @@ TEST(CheckedPathTest, EverySpellingOfAFolderPastMaxPathIsThatFolder) {
   CCheckedPath plain(folder.c_str());
   ASSERT_TRUE(plain.IsUsable());
   EXPECT_EQ(folder, plain.Path().Str());
-  EXPECT_EQ(PathVerdict::Usable, CheckSweptFolder(plain));
+  EXPECT_EQ(PathVerdict::Usable, CheckSweptFolder(plain, TestSystemFolders()));
   EXPECT_FALSE(IsVolumeRoot(plain.Path()));
 
   std::vector<std::string> spellings = Spellings(folder);
@@ -108,7 +109,7 @@ TEST(CheckedPathTest, EverySpellingOfAFolderPastMaxPathIsThatFolder) {
     CCheckedPath checked(spelling.c_str());
     EXPECT_TRUE(checked.IsUsable()) << spelling;
     EXPECT_EQ(0, checked.Path().CompareNoCase(plain.Path())) << spelling << " gave " << checked.Path().Str();
-    EXPECT_EQ(PathVerdict::Usable, CheckFolder(checked)) << spelling;
+    EXPECT_EQ(PathVerdict::Usable, CheckFolder(checked, TestSystemFolders())) << spelling;
     EXPECT_TRUE(IsSamePath(checked, plain)) << spelling;
   }
 
@@ -116,7 +117,7 @@ TEST(CheckedPathTest, EverySpellingOfAFolderPastMaxPathIsThatFolder) {
   const std::string link = folder + "\\windows";
   ASSERT_TRUE(MakeUnixLinkW(ShellFolder(CSIDL_WINDOWS), link)) << "needs Wine";
   CString which;
-  EXPECT_EQ(PathVerdict::SystemFolder, CheckFolder(CCheckedPath(link.c_str()), &which));
+  EXPECT_EQ(PathVerdict::SystemFolder, CheckFolder(CCheckedPath(link.c_str()), TestSystemFolders(), &which));
   EXPECT_EQ(0, which.CompareNoCase(CCheckedPath(ShellFolder(CSIDL_WINDOWS).c_str()).Path())) << which.Str();
   EXPECT_TRUE(RemoveUnixLink(link));
 }
@@ -173,7 +174,7 @@ TEST(CheckedPathTest, PathsThatNameNoFileOrFolderOfADrive) {
 TEST(CheckedPathTest, RootsAreRefusedAsFoldersInEverySpelling) {
   for (const char* root : {"C:\\", "C:/", "\\\\?\\C:\\", "\\\\.\\C:\\", "\\\\localhost\\C$", "\\\\localhost\\c$\\",
                            "C:\\Windows\\..", "\\\\server\\share", "\\\\server\\share\\..\\"}) {
-    EXPECT_EQ(VerdictName(PathVerdict::VolumeRoot), std::string(VerdictName(CheckFolder(CCheckedPath(root)))))
+    EXPECT_EQ(VerdictName(PathVerdict::VolumeRoot), std::string(VerdictName(CheckFolder(CCheckedPath(root), TestSystemFolders()))))
         << root;
   }
 }
@@ -184,7 +185,7 @@ TEST(CheckedPathTest, ALinkIsJudgedByWhereItLeads) {
   std::string programFiles = ShellFolder(CSIDL_PROGRAM_FILES);
   ASSERT_TRUE(MakeUnixLink(programFiles, dir / "pf"));
   CString which;
-  EXPECT_EQ(PathVerdict::SystemFolder, CheckFolder(CCheckedPath((dir / "pf").c_str()), &which));
+  EXPECT_EQ(PathVerdict::SystemFolder, CheckFolder(CCheckedPath((dir / "pf").c_str()), TestSystemFolders(), &which));
   EXPECT_EQ(0, which.CompareNoCase(programFiles.c_str())) << which.Str();
   EXPECT_TRUE(IsSamePath(CCheckedPath((dir / "pf").c_str()), CCheckedPath(programFiles.c_str())));
 }
@@ -224,24 +225,26 @@ TEST_F(PathGuardTest, EveryGuardKeepsASystemFolderInEverySpelling) {
   for (const std::string& spelling : spellings) {
     SCOPED_TRACE(spelling);
     // The sweep.
-    EXPECT_FALSE(SweepEmptyFolders(CCheckedPath(spelling.c_str()), Win32RemovalSystem()));
+    EXPECT_FALSE(SweepEmptyFolders(CCheckedPath(spelling.c_str()), OwnMachine()));
     EXPECT_TRUE(IsDirectory(m_startup));
 
     // The run's folder phase, its program groups and its final sweep.
     std::string uninst = WriteRecord(spelling);
     struct Skips : CRunObserver {
-      void OnSkipped(RunPhase phase, const CRunItem&, PathVerdict why) override {
-        if (phase == RunPhase::Dirs || phase == RunPhase::ShellObjs) verdicts.push_back(why);
+      void OnItemDone(const CItemOutcome& outcome) override {
+        const bool skipped = outcome.verdict != PathVerdict::Usable;
+        if ((outcome.section == ItemSection::CreateDir || outcome.section == ItemSection::ShellObj) && skipped)
+          verdicts.push_back(outcome.verdict);
+        if (outcome.kind == ItemKind::DescFolder) verdicts.push_back(outcome.verdict);
       }
-      void OnDescFolder(const CString&, PathVerdict why, const CString&) override { verdicts.push_back(why); }
       std::vector<PathVerdict> verdicts;
     } skips;
     CUninstallInfo info;
     info.m_strPath = (uninst + "\\Setup.qxf").c_str();
     CRunReport report;
-    report.Begin(info, Win32RemovalSystem());
+    report.Begin(info);
     CRunObserverPair both(skips, report);
-    CUninstallRun run(info, Win32RemovalSystem(), both);
+    CUninstallRun run(info, OwnMachine(), both);
     run.Run();
     EXPECT_EQ(0, report.Summary().failed);
     ASSERT_EQ(3u, skips.verdicts.size());
@@ -249,7 +252,7 @@ TEST_F(PathGuardTest, EveryGuardKeepsASystemFolderInEverySpelling) {
     EXPECT_TRUE(IsDirectory(m_startup));
 
     // The clean-up stage's passes over the created folders and DescPath.
-    RemoveUninstallFolder(uninst.c_str(), Win32RemovalSystem(), nullptr, CleanupRetry{1, 0});
+    RemoveUninstallFolder(uninst.c_str(), OwnMachine(), nullptr, CleanupRetry{1, 0});
     EXPECT_FALSE(PathExists(uninst));
     EXPECT_TRUE(IsDirectory(m_startup));
   }

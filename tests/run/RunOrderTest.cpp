@@ -2,12 +2,15 @@
 // what is shown for each item, the steps, the phases, and what became of
 // each item.
 #include "run/RunReport.h"
+#include "removal/FileRemoval.h"
 #include "run/UninstallRun.h"
 
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
 
+#include "QuietObserver.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 
 
@@ -22,16 +25,22 @@ class CRecorder : public CRunObserver {
   void OnListsReady(int total) override { events.push_back("total " + std::to_string(total)); }
   void OnPhaseBegin(RunPhase phase) override { events.push_back("begin " + Name(phase)); }
   void OnPhaseEnd(RunPhase phase) override { events.push_back("end " + Name(phase)); }
-  void OnItem(RunPhase phase, const CString& path) override {
+  void OnItem(ItemKind kind, const CString& path) override {
+    RunPhase phase = RunPhase::Files;
+    EXPECT_TRUE(PhaseOf(kind, phase));
     events.push_back("item " + Name(phase) + (path.IsEmpty() ? "" : " " + path.Str()));
   }
   void OnBlockingStep() override { events.push_back("blocking"); }
   void OnStep() override { events.push_back("step"); }
-  void OnFileDone(const CRunItem& item, const RemovalResult& result) override { files.push_back({item.number, result}); }
-  void OnRegItemDone(const CRunItem& item, const CRegItemFields&, const RemovalResult& result) override {
-    regItems.push_back({item.number, result});
+  // What became of each listed file and registry item at its turn, and of
+  // the Uninstall entry.
+  void OnItemDone(const CItemOutcome& outcome) override {
+    if (outcome.decision) return;
+    if (outcome.kind == ItemKind::File) files.push_back({outcome.number, outcome.result});
+    if (outcome.kind == ItemKind::Key || outcome.kind == ItemKind::Value)
+      regItems.push_back({outcome.number, outcome.result});
+    if (outcome.kind == ItemKind::UninstallEntry) uninstallKey = outcome.result;
   }
-  void OnUninstallKeyDone(const CString&, const RemovalResult& result) override { uninstallKey = result; }
 
   static std::string Name(RunPhase phase) {
     const char* names[] = {"components", "files", "dirs", "registry", "shell"};
@@ -50,9 +59,9 @@ class RunOrderTest : public ::testing::Test {
     WriteFileBytes(m_dir / "Setup.qxf", record);
     m_info.m_strPath = (m_dir / "Setup.qxf").c_str();
     CRunReport report;
-    report.Begin(m_info, Win32RemovalSystem());
+    report.Begin(m_info);
     CRunObserverPair both(m_recorder, report);
-    CUninstallRun run(m_info, Win32RemovalSystem(), both);
+    CUninstallRun run(m_info, OwnMachine(), both);
     run.Run();
     m_failed = report.Summary().failed;
     m_atRestart = report.Summary().atRestart;
@@ -175,9 +184,9 @@ TEST(RunStepsTest, PassedOverComponentsAndShellObjectsTakeTheirStep) {
     CRecorder recorder;
     CRunReport report;
     report.KeepEveryLine(true);
-    report.Begin(info, Win32RemovalSystem());
+    report.Begin(info);
     CRunObserverPair both(recorder, report);
-    CUninstallRun run(info, Win32RemovalSystem(), both);
+    CUninstallRun run(info, OwnMachine(), both);
     run.Run();
     ASSERT_LE(2u, recorder.events.size());
     EXPECT_EQ("total " + std::to_string(c.steps + 2), recorder.events[1]);
@@ -255,8 +264,8 @@ TEST(RunNotificationTest, TheShellHearsEachObjectAsRecorded) {
                    "[ShellObj]\r\nItem1=" + std::string(c.group ? "Group," : "Shortcut,") + c.recorded + "\r\n");
     CUninstallInfo info;
     info.m_strPath = (dir / "Setup.qxf").c_str();
-    CRunObserver quiet;
-    CUninstallRun run(info, Win32RemovalSystem(), quiet);
+    CQuietObserver quiet;
+    CUninstallRun run(info, OwnMachine(), quiet);
     g_notified.clear();
     run.Run();
     std::vector<std::pair<LONG, std::string>> expected;

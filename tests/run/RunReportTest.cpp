@@ -5,7 +5,10 @@
 
 #include <memory>
 
+#include "TestMachine.h"
 #include "TestSupport.h"
+#include "run/LineText.h"
+#include "run/OutcomeText.h"
 #include "run/RunReport.h"
 #include "run/UninstallRun.h"
 
@@ -22,11 +25,11 @@ class RunReportTest : public ::testing::Test {
     // A record is loaded once per installation object: a new one for each.
     m_pInfo.reset(new CUninstallInfo);
     m_pInfo->m_strPath = (m_dir / "Setup.qxf").c_str();
-    m_report.Begin(*m_pInfo, Win32RemovalSystem());
-    CUninstallRun run(*m_pInfo, Win32RemovalSystem(), m_report);
+    m_report.Begin(*m_pInfo);
+    CUninstallRun run(*m_pInfo, OwnMachine(), m_report);
     run.Run();
   }
-  const CReportLine* Find(ReportSection section, int number) const {
+  const CReportLine* Find(ItemSection section, int number) const {
     for (const CReportLine& line : m_report.Lines())
       if (line.section == section && line.number == number) return &line;
     return nullptr;
@@ -40,32 +43,32 @@ class RunReportTest : public ::testing::Test {
 // Each of these stays, by rule, with its reason: none is "gone".
 TEST_F(RunReportTest, WhatTheRulesPassOverIsKeptWithItsReason) {
   const struct {
-    ReportSection section;
+    ItemSection section;
     const char* item;
     const char* reason;
     const char* plain;
   } cases[] = {
-      {ReportSection::RegItem, "Item1=Value,HKEY_USERS,.DEFAULT\\Software\\Report,Setting",
+      {ItemSection::RegItem, "Item1=Value,HKEY_USERS,.DEFAULT\\Software\\Report,Setting",
        "its Root names none of the keys the uninstaller knows", "The uninstall information about this is incomplete"},
-      {ReportSection::RegItem, "Item1=Value,HKEY_CURRENT_USER,Software\\Report", "its entry lacks a field",
+      {ItemSection::RegItem, "Item1=Value,HKEY_CURRENT_USER,Software\\Report", "its entry lacks a field",
        "The uninstall information about this is incomplete"},
-      {ReportSection::ShellObj, "Item1=Folder,C:\\Report\\x.lnk", "is neither Group nor Shortcut",
+      {ItemSection::ShellObj, "Item1=Folder,C:\\Report\\x.lnk", "is neither Group nor Shortcut",
        "The uninstall information about this is incomplete"},
-      {ReportSection::ShellObj, "Item1_Uninstall=1", "it has no Type", "The uninstall information about this is incomplete"},
-      {ReportSection::RegItem, "Item1=Key,HKEY_CURRENT_USER,Software\\Report,,",
+      {ItemSection::ShellObj, "Item1_Uninstall=1", "it has no Type", "The uninstall information about this is incomplete"},
+      {ItemSection::RegItem, "Item1=Key,HKEY_CURRENT_USER,Software\\Report,,",
        "its Name is empty, so it names no key of its own", "The uninstall information about this is incomplete"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
-    const char* header = c.section == ReportSection::RegItem ? "[RegItem]\r\n" : "[ShellObj]\r\n";
+    const char* header = c.section == ItemSection::RegItem ? "[RegItem]\r\n" : "[ShellObj]\r\n";
     Run(std::string(header) + c.item + "\r\nCount=1\r\n");
     const CReportLine* line = Find(c.section, 1);
     std::string lines;
-    for (const CReportLine& each : m_report.Lines()) lines += each.item.Str() + ": " + each.what.Str() + "\n";
+    for (const CReportLine& each : m_report.Lines()) lines += LineItemName(each).Str() + ": " + DescribeLine(each).Str() + "\n";
     ASSERT_NE(nullptr, line) << lines;
-    EXPECT_STREQ("kept", line->Status());
-    EXPECT_NE(std::string::npos, line->what.Str().find(c.reason)) << line->what.Str();
-    EXPECT_EQ(c.plain, line->plain.Str());
+    EXPECT_STREQ("kept", StatusWord(line->End()));
+    EXPECT_NE(std::string::npos, DescribeLine(*line).Str().find(c.reason)) << DescribeLine(*line).Str();
+    EXPECT_EQ(c.plain, DescribeLinePlainly(*line).Str());
     CRunSummary summary = m_report.Summary();
     EXPECT_EQ(1, summary.recordedItems);
     EXPECT_EQ(1, summary.kept);
@@ -82,19 +85,19 @@ TEST_F(RunReportTest, AFailedUnregistrationFailsItsItem) {
   WriteFileBytes(m_dir / "hresult.txt", "E_FAIL");
   Run("[CopyFile]\r\nItem1=" + library + "\r\nItem1_RegType=1\r\nCount=1\r\n");
   EXPECT_FALSE(PathExists(library));
-  const CReportLine* line = Find(ReportSection::CopyFile, 1);
+  const CReportLine* line = Find(ItemSection::CopyFile, 1);
   ASSERT_NE(nullptr, line);
   EXPECT_EQ(Outcome::Removed, line->result.outcome);
   EXPECT_EQ(Outcome::Failed, line->registration.outcome);
   EXPECT_EQ(static_cast<DWORD>(E_FAIL), line->registration.error);
-  EXPECT_STREQ("not removed", line->Status());
-  EXPECT_NE(std::string::npos, line->what.Str().find("0x80004005")) << line->what.Str();
+  EXPECT_STREQ("not removed", StatusWord(line->End()));
+  EXPECT_NE(std::string::npos, DescribeLine(*line).Str().find("0x80004005")) << DescribeLine(*line).Str();
   EXPECT_EQ(1, m_report.Summary().failed);
   EXPECT_EQ(1, m_report.Summary().ExitCode());
-  ASSERT_EQ(1u, m_report.Stayed().size());
-  EXPECT_EQ(StayKind::Failed, m_report.Stayed()[0].m_kind);
-  EXPECT_EQ("Windows could not unregister this file (error 0x80004005)", m_report.Stayed()[0].m_strPlainReason.Str());
-  EXPECT_EQ(line->what, m_report.Stayed()[0].m_strReason);
+  ASSERT_EQ(1u, StayedItems(m_report.Lines()).size());
+  EXPECT_EQ(StayKind::Failed, StayedItems(m_report.Lines())[0].m_kind);
+  EXPECT_EQ("Windows could not unregister this file (error 0x80004005)", StayedItems(m_report.Lines())[0].m_strPlainReason.Str());
+  EXPECT_EQ(DescribeLine(*line), StayedItems(m_report.Lines())[0].m_strReason);
 }
 
 // Each item that stays gets one reason in everyday words beside the rules'
@@ -107,20 +110,20 @@ TEST_F(RunReportTest, WhatStayedSaysWhyInEverydayWords) {
   Run("[CopyFile]\r\nItem1=" + (m_dir / "app\\kept.ini") + "\r\nItem1_Uninstall=1\r\nCount=1\r\n" +
       "[CreateDir]\r\nItem1=" + (m_dir / "app\\docs") + "\r\nCount=1\r\n");
   const struct {
-    ReportSection section;
+    ItemSection section;
     const char* plain;
     const char* rules;
   } cases[] = {
-      {ReportSection::CopyFile, "The installation asked to keep this", "Uninstall 1"},
-      {ReportSection::CreateDir, "This folder still holds files that are not part of the installation", "not empty"},
+      {ItemSection::CopyFile, "The installation asked to keep this", "Uninstall 1"},
+      {ItemSection::CreateDir, "This folder still holds files that are not part of the installation", "not empty"},
   };
   for (const auto& c : cases) {
     const CReportLine* line = Find(c.section, 1);
     ASSERT_NE(nullptr, line) << c.plain;
-    EXPECT_EQ(c.plain, line->plain.Str());
-    EXPECT_NE(std::string::npos, line->what.Str().find(c.rules)) << line->what.Str();
+    EXPECT_EQ(c.plain, DescribeLinePlainly(*line).Str());
+    EXPECT_NE(std::string::npos, DescribeLine(*line).Str().find(c.rules)) << DescribeLine(*line).Str();
   }
-  CStayedList stayed = m_report.Stayed();
+  CStayedList stayed = StayedItems(m_report.Lines());
   ASSERT_EQ(2u, stayed.size());
   for (const CStayedItem& item : stayed) {
     EXPECT_FALSE(item.m_strPlainReason.IsEmpty()) << item.m_strItem.Str();
@@ -190,8 +193,8 @@ TEST_F(RunReportTest, ARecordOfLineFeedsAloneIsUnreadable) {
   WriteFileBytes(m_dir / "Setup.qxf", record);
   CUninstallInfo info;
   info.m_strPath = (m_dir / "Setup.qxf").c_str();
-  m_report.Begin(info, Win32RemovalSystem());
-  CUninstallRun run(info, Win32RemovalSystem(), m_report);
+  m_report.Begin(info);
+  CUninstallRun run(info, OwnMachine(), m_report);
   run.Run();
   EXPECT_FALSE(info.m_bReadWhole);
   EXPECT_TRUE(PathExists(m_dir / "keep.txt"));

@@ -5,6 +5,7 @@
 // 32-bit program reaches as Sysnative.
 #include <gtest/gtest.h>
 
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "removal/CheckedPath.h"
 #include "removal/FolderGuards.h"
@@ -19,15 +20,16 @@ using namespace testing_support;
 
 // The verdicts of the items the run leaves out, by section, and of DescPath.
 struct Skips : CRunObserver {
-  void OnSkipped(RunPhase phase, const CRunItem& entry, PathVerdict why) override {
-    if (phase == RunPhase::Dirs) dirs.push_back({entry.number, why});
-    if (phase == RunPhase::ShellObjs) shell.push_back({entry.number, why});
+  void OnItemDone(const CItemOutcome& outcome) override {
+    const bool skipped = outcome.verdict != PathVerdict::Usable;
+    if (outcome.section == ItemSection::CreateDir && skipped) dirs.push_back({outcome.number, outcome.verdict});
+    if (outcome.section == ItemSection::ShellObj && skipped) shell.push_back({outcome.number, outcome.verdict});
+    if (outcome.kind == ItemKind::DescFolder) {
+      desc = outcome.verdict;
+      descFolder = outcome.systemFolder ? *outcome.systemFolder : CString();
+    }
+    if (outcome.kind == ItemKind::File && !outcome.decision) files.push_back(outcome.result);
   }
-  void OnDescFolder(const CString&, PathVerdict why, const CString& which) override {
-    desc = why;
-    descFolder = which;
-  }
-  void OnFileDone(const CRunItem&, const RemovalResult& result) override { files.push_back(result); }
   std::vector<std::pair<int, PathVerdict>> dirs;
   std::vector<std::pair<int, PathVerdict>> shell;
   std::vector<RemovalResult> files;
@@ -40,9 +42,9 @@ int RunRecord(const std::string& record, const std::string& text, Skips& skips) 
   CUninstallInfo info;
   info.m_strPath = record.c_str();
   CRunReport report;
-  report.Begin(info, Win32RemovalSystem());
+  report.Begin(info);
   CRunObserverPair both(skips, report);
-  CUninstallRun run(info, Win32RemovalSystem(), both);
+  CUninstallRun run(info, OwnMachine(), both);
   run.Run();
   return report.Summary().failed;
 }
@@ -69,7 +71,7 @@ TEST(UninstallerFilesTest, LeftToTheCleanUpWhateverSectionNamesThem) {
   for (const auto& skipped : skips.shell) EXPECT_EQ(PathVerdict::UninstallerFile, skipped.second);
 
   // The clean-up still has its record, and removes the folder.
-  RemoveUninstallFolder(uninst.c_str(), Win32RemovalSystem(), nullptr, CleanupRetry{1, 0});
+  RemoveUninstallFolder(uninst.c_str(), OwnMachine(), nullptr, CleanupRetry{1, 0});
   EXPECT_FALSE(PathExists(uninst));
 }
 
@@ -98,14 +100,14 @@ TEST(FixedDriveTest, SweepsAndTheCleanUpStayOnThisComputersOwnFixedDrives) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     CCheckedPath folder(c.path.c_str());
-    EXPECT_EQ(std::string(VerdictName(c.verdict)), VerdictName(CheckSweptFolder(folder)));
+    EXPECT_EQ(std::string(VerdictName(c.verdict)), VerdictName(CheckSweptFolder(folder, TestSystemFolders())));
     // Folders the record names as a whole elsewhere still follow their rules.
-    EXPECT_EQ(PathVerdict::Usable, CheckFolder(folder));
+    EXPECT_EQ(PathVerdict::Usable, CheckFolder(folder, TestSystemFolders()));
   }
   // The clean-up takes no folder of another computer for an uninstall
   // folder, and the run does not sweep one.
-  EXPECT_FALSE(IsUninstallFolder("\\\\otherpc\\C$\\App\\Uninst", Win32RemovalSystem()));
-  EXPECT_FALSE(SweepEmptyFolders(CCheckedPath("\\\\otherpc\\C$\\App"), Win32RemovalSystem()));
+  EXPECT_FALSE(IsUninstallFolder("\\\\otherpc\\C$\\App\\Uninst", OwnMachine()));
+  EXPECT_FALSE(SweepEmptyFolders(CCheckedPath("\\\\otherpc\\C$\\App"), OwnMachine()));
   Skips skips;
   RunRecord(dir / "Setup.qxf", "[Comm]\r\nAppName=Far\r\nDescPath=\\\\otherpc\\C$\\App\r\n", skips);
   EXPECT_EQ(PathVerdict::NotFixedDrive, skips.desc);
@@ -165,7 +167,7 @@ TEST(NativeSystemFolderTest, SysnativeIsGuardedUnderWow64) {
     SCOPED_TRACE(spelling);
     CString which;
     EXPECT_EQ(std::string(VerdictName(PathVerdict::SystemFolder)),
-              VerdictName(CheckFolder(CCheckedPath(spelling.c_str()), &which)));
+              VerdictName(CheckFolder(CCheckedPath(spelling.c_str()), TestSystemFolders(), &which)));
     EXPECT_EQ(0, which.CompareNoCase(sysnative.c_str())) << which.Str();
     Skips skips;
     RunRecord(dir / "Setup.qxf",
@@ -180,7 +182,7 @@ TEST(NativeSystemFolderTest, SysnativeIsGuardedUnderWow64) {
     EXPECT_TRUE(IsDirectory(victim));
   }
   // A folder below it is the installation's as any other.
-  EXPECT_EQ(PathVerdict::Usable, CheckFolder(CCheckedPath(victim.c_str())));
+  EXPECT_EQ(PathVerdict::Usable, CheckFolder(CCheckedPath(victim.c_str()), TestSystemFolders()));
   RemoveDirectoryA(victim.c_str());
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LongPathTesting.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 #include "removal/FileRemoval.h"
 
@@ -36,7 +37,7 @@ TEST(SystemModelTest, ReachesPathsPastMaxPathAndChangesNothing) {
   ASSERT_TRUE(WriteFileW(file, "x"));
   SetFileAttributesW(LongForm(file).c_str(), FILE_ATTRIBUTE_READONLY);
 
-  CSystemModel model(InstallationView::Own);
+  CSystemModel model(InstallationView::Own, TestSystemFolders());
   DWORD attributes = 0;
   EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), model.Attributes(file.c_str(), attributes));
   EXPECT_TRUE(attributes & FILE_ATTRIBUTE_READONLY);
@@ -69,8 +70,8 @@ TEST(SystemModelTest, AnswersWhatTheMachineCannotReachWithItsReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    CSystemModel model(InstallationView::Own);
-    CWin32RemovalSystem machine(InstallationView::Own);
+    CSystemModel model(InstallationView::Own, TestSystemFolders());
+    CWin32RemovalSystem machine(InstallationView::Own, TestSystemFolders());
     const CString path = c.path.c_str();
     DWORD attributes = 0;
     EXPECT_EQ(c.error, machine.Attributes(path, attributes));

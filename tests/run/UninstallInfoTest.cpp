@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "TestMachine.h"
 #include "TestSupport.h"
 
 namespace {
@@ -31,11 +32,11 @@ TEST_F(UninstallInfoTest, DeletesOnlyTheApplicationsUninstallKey) {
   RegSetString(HKEY_LOCAL_MACHINE, base + "\\" + other, "DisplayName", "Other");
   Record("[Comm]\r\nGUID=" + mine + "\r\n");
 
-  EXPECT_EQ(RemovalResult::Of(Outcome::Removed), m_info.DeleteUninstallKey(Win32RemovalSystem()));
+  EXPECT_EQ(RemovalResult::Of(Outcome::Removed), m_info.DeleteUninstallKey(OwnMachine()));
   EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, base + "\\" + mine));
   EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, base + "\\" + other));
   // Gone already: nothing else happens.
-  EXPECT_EQ(RemovalResult::Of(Outcome::NotThere), m_info.DeleteUninstallKey(Win32RemovalSystem()));
+  EXPECT_EQ(RemovalResult::Of(Outcome::NotThere), m_info.DeleteUninstallKey(OwnMachine()));
   RegDeleteTree(HKEY_LOCAL_MACHINE, base + "\\" + other);
 }
 
@@ -45,7 +46,7 @@ TEST_F(UninstallInfoTest, AnUninstallEntryWithSubkeysStaysAsAFailure) {
   std::string mine = std::string(kUninstallKey) + "\\UninstallTest-Sub-" + std::to_string(GetCurrentProcessId());
   RegSetString(HKEY_LOCAL_MACHINE, mine + "\\Child", "v", "1");
   Record("[Comm]\r\nGUID=" + mine.substr(strlen(kUninstallKey) + 1) + "\r\n");
-  RemovalResult result = m_info.DeleteUninstallKey(Win32RemovalSystem());
+  RemovalResult result = m_info.DeleteUninstallKey(OwnMachine());
   EXPECT_EQ(Outcome::Failed, result.outcome);
   EXPECT_EQ(static_cast<DWORD>(ERROR_DIR_NOT_EMPTY), result.error);
   EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, mine + "\\Child"));
@@ -56,7 +57,7 @@ TEST_F(UninstallInfoTest, WithoutAGuidTheUninstallKeyIsLeftAlone) {
   std::string probe = std::string(kUninstallKey) + "\\UninstallTest-Probe";
   RegSetString(HKEY_LOCAL_MACHINE, probe, "DisplayName", "Probe");
   Record("[Comm]\r\nAppName=No Guid\r\n");
-  EXPECT_EQ(RemovalResult::Of(Outcome::PassedOver), m_info.DeleteUninstallKey(Win32RemovalSystem()));
+  EXPECT_EQ(RemovalResult::Of(Outcome::PassedOver), m_info.DeleteUninstallKey(OwnMachine()));
   EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, probe));
   EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   RegDeleteTree(HKEY_LOCAL_MACHINE, probe);
@@ -87,7 +88,7 @@ TEST_F(UninstallInfoTest, RemoveEmptyFolderTree) {
   WriteFileBytes(data + "\\b\\keep.txt", "k");
   MakeDirs(data + "\\c\\d");
   // a and c go, b and Data stay.
-  EXPECT_FALSE(m_info.RemoveEmptyFolderTree((data + "\\").c_str(), Win32RemovalSystem()));
+  EXPECT_FALSE(m_info.RemoveEmptyFolderTree((data + "\\").c_str(), OwnMachine()));
   EXPECT_FALSE(PathExists(data + "\\a"));
   EXPECT_FALSE(PathExists(data + "\\c"));
   EXPECT_TRUE(PathExists(data + "\\b\\keep.txt"));
@@ -95,11 +96,11 @@ TEST_F(UninstallInfoTest, RemoveEmptyFolderTree) {
   std::string empty = m_dir / "Empty";
   MakeDirs(empty + "\\x\\y\\z");
   MakeDirs(empty + "\\w");
-  EXPECT_TRUE(m_info.RemoveEmptyFolderTree(empty.c_str(), Win32RemovalSystem()));
+  EXPECT_TRUE(m_info.RemoveEmptyFolderTree(empty.c_str(), OwnMachine()));
   EXPECT_FALSE(PathExists(empty));
 
-  EXPECT_FALSE(m_info.RemoveEmptyFolderTree((m_dir / "Missing").c_str(), Win32RemovalSystem()));
-  EXPECT_TRUE(m_info.RemoveEmptyFolderTree("", Win32RemovalSystem()));
+  EXPECT_FALSE(m_info.RemoveEmptyFolderTree((m_dir / "Missing").c_str(), OwnMachine()));
+  EXPECT_TRUE(m_info.RemoveEmptyFolderTree("", OwnMachine()));
 }
 
 TEST_F(UninstallInfoTest, RemoveEmptyFolderTreeNeverEntersALink) {
@@ -108,7 +109,7 @@ TEST_F(UninstallInfoTest, RemoveEmptyFolderTreeNeverEntersALink) {
   std::string tree = m_dir / "Tree";
   MakeDirs(tree + "\\gone");
   ASSERT_TRUE(MakeUnixLink(victim, tree + "\\link"));
-  EXPECT_FALSE(m_info.RemoveEmptyFolderTree(tree.c_str(), Win32RemovalSystem()));
+  EXPECT_FALSE(m_info.RemoveEmptyFolderTree(tree.c_str(), OwnMachine()));
   EXPECT_TRUE(PathExists(victim + "\\empty-inside"));
   EXPECT_TRUE(PathExists(tree + "\\link"));
   EXPECT_FALSE(PathExists(tree + "\\gone"));
@@ -120,7 +121,7 @@ TEST_F(UninstallInfoTest, RemoveDescFolder) {
   MakeDirs(desc + "\\kept");
   WriteFileBytes(desc + "\\kept\\user.txt", "u");
   Record("[Comm]\r\nDescPath=" + desc + "\\\r\n");
-  m_info.RemoveDescFolder(Win32RemovalSystem(), nullptr);
+  m_info.RemoveDescFolder(OwnMachine(), nullptr);
   EXPECT_FALSE(PathExists(desc + "\\empty"));
   EXPECT_TRUE(PathExists(desc + "\\kept\\user.txt"));
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "res/resource.h"
+#include "TestMachine.h"
 #include "TestSupport.h"
 
 namespace {
@@ -81,9 +82,9 @@ class ProgressDlgTest : public ::testing::Test {
   }
   // The run of m_info under the dialog, reported as the program reports it.
   INT_PTR Start(ProbedProgressDlg& dialog) {
-    m_report.Begin(m_info, Win32RemovalSystem());
+    m_report.Begin(m_info);
     CRunObserverPair both(m_report, dialog);
-    CUninstallRun run(m_info, Win32RemovalSystem(), both);
+    CUninstallRun run(m_info, OwnMachine(), both);
     dialog.m_pRun = &run;
     return dialog.DoModal();
   }
@@ -183,9 +184,9 @@ INT_PTR RunRecordOnce(ProbedProgressDlg& dialog, const std::string& folder, cons
   CUninstallInfo info;
   info.m_strPath = (folder + "\\Setup.qxf").c_str();
   CRunReport report;
-  report.Begin(info, Win32RemovalSystem());
+  report.Begin(info);
   CRunObserverPair both(report, dialog);
-  CUninstallRun run(info, Win32RemovalSystem(), both);
+  CUninstallRun run(info, OwnMachine(), both);
   dialog.m_pRun = &run;
   INT_PTR result = dialog.DoModal();
   if (failed) *failed = report.Summary().failed;
