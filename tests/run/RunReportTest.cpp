@@ -203,4 +203,27 @@ TEST_F(RunReportTest, ARecordOfLineFeedsAloneIsUnreadable) {
   EXPECT_EQ(1603, m_report.Summary().ExitCode());
 }
 
+// The DescPath folder that stays (here it holds the uninstaller, and the
+// clean-up that would remove it has not run) is listed by its path, as the
+// user knows it; the log keeps the record's name for it.
+TEST(StayedListTest, TheDescPathFolderIsShownByItsPath) {
+  CUninstallInfo info;
+  CRunReport report;
+  report.Begin(info);
+  const CString recorded("C:\\Acme\\Docs\\");
+  const CString folder("C:\\Acme\\Docs");
+  CItemOutcome outcome = CItemOutcome::Of(ItemSection::Comm, 0, ItemKind::DescFolder);
+  outcome.recorded = &recorded;
+  outcome.path = &folder;
+  outcome.handedOver = true;
+  outcome.result = RemovalResult::Of(Outcome::Kept);
+  report.OnItemDone(outcome);
+
+  const CStayedList stayed = StayedItems(report.Lines());
+  ASSERT_EQ(1u, stayed.size());
+  EXPECT_EQ("C:\\Acme\\Docs", stayed[0].m_strItem.Str());
+  for (const CReportLine& line : report.Lines())
+    if (line.kind == ItemKind::DescFolder) EXPECT_EQ("DescPath C:\\Acme\\Docs", LineItemName(line).Str());
+}
+
 }  // namespace
