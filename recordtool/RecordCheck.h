@@ -62,9 +62,9 @@ struct Finding {
 // Name of a kind, as in the enumeration ("LineFeedOnly"), for tools.
 const char* FindingKindName(FindingKind kind);
 
-// Checks the record file at path. FALSE when it cannot be read; findings
-// otherwise, ordered by line. A text with a byte order mark is checked as
-// the uninstaller reads it, converted to the ANSI code page, with the same
-// line numbers.
-// systemFolders: the inventory the run's guards would keep paths from.
+// Checks the record file at path against systemFolders, the inventory the
+// run's guards would keep paths from. FALSE when it cannot be read;
+// findings otherwise, ordered by line. A text with a byte order mark is
+// checked as the uninstaller reads it, converted to the ANSI code page,
+// with the same line numbers.
 BOOL CheckRecordFile(const CString& path, const CSystemFolders& systemFolders, std::vector<Finding>& findings);

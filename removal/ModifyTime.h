@@ -8,10 +8,10 @@
 #include "removal/InstallationView.h"
 
 // The last-write time of a file opened for reading with read sharing, the
-// file reached in view, whatever its path's length. FALSE (time untouched, GetLastError() telling why)
-// when the file cannot be opened, for instance because it is missing or
-// another process holds it open for writing, or when its time cannot be
-// read.
+// file reached in view, whatever its path's length. FALSE (time untouched,
+// GetLastError() telling why) when the file cannot be opened, for instance
+// because it is missing or another process holds it open for writing, or
+// when its time cannot be read.
 BOOL GetFileModifyTime(CString path, CTime& time, InstallationView view);
 
 // The six numbers of a "ModifyDate" text as "%d-%d-%d %d:%d:%d" scans

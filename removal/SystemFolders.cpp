@@ -221,8 +221,8 @@ namespace {
 // system folder's among them where the system itself is asked.
 void TakeIdentities(std::vector<CString>& folders, std::vector<std::pair<FileId, size_t>>& ids, bool native) {
   // The folders share most of their parents; each is opened once, and a
-  // walk ends at a folder an earlier one has reached.
-  // A server may hold hundreds of profiles, each with its standard folders.
+  // walk ends at a folder an earlier one has reached. A server may hold
+  // hundreds of profiles, each with its standard folders.
   std::set<CString> seen;
   auto firstVisit = [&seen](const CString& folder) {
     CString key = folder;

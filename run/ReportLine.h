@@ -82,7 +82,7 @@ struct CRunSummary {
   // How the clean-up at the end went; none where it was not told.
   std::optional<CCleanupEnd> cleanup;
 
-  // The exit code of a run that got as far as its record
-  // (UninstallResult.h has them all).
+  // The exit code of a run that got as far as its record (UninstallResult.h
+  // has them all).
   int ExitCode() const;
 };

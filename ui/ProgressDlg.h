@@ -1,9 +1,10 @@
 // The progress dialog, in which the uninstall happens: once it is up it
 // posts itself WM_START_UNINSTALL, whose handler runs the uninstall it was
-// given and watches it (the run tells the dialog as its observer). The dialog shows what a person can see, not more:
-// the current item and the bar's position go to the screen about 25 times
-// a second, and pending messages are let through as often, so that
-// the window stays responsive while the removal itself runs at full speed.
+// given and watches it (the run tells the dialog as its observer). The
+// dialog shows what a person can see, not more: the current item and the
+// bar's position go to the screen about 25 times a second, and pending
+// messages are let through as often, so that the window stays responsive
+// while the removal itself runs at full speed.
 #pragma once
 
 #include "platform/CDialog.h"
