@@ -222,8 +222,11 @@ TEST(StayedListTest, TheDescPathFolderIsShownByItsPath) {
   const CStayedList stayed = StayedItems(report.Lines());
   ASSERT_EQ(1u, stayed.size());
   EXPECT_EQ("C:\\Acme\\Docs", stayed[0].m_strItem.Str());
-  for (const CReportLine& line : report.Lines())
-    if (line.kind == ItemKind::DescFolder) EXPECT_EQ("DescPath C:\\Acme\\Docs", LineItemName(line).Str());
+  for (const CReportLine& line : report.Lines()) {
+    if (line.kind == ItemKind::DescFolder) {
+      EXPECT_EQ("DescPath C:\\Acme\\Docs", LineItemName(line).Str());
+    }
+  }
 }
 
 }  // namespace
