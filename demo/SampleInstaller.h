@@ -8,7 +8,8 @@
 // group and each shortcut into [ShellObj]. What already existed (Program
 // Files, Software) is not recorded, so it is never a candidate for removal.
 // The uninstall folder and its files are not recorded either: the uninstaller
-// runs from there, and its temporary copy deletes that folder whole.
+// runs from there, and deletes that folder whole once it has moved its own
+// file out of it.
 #pragma once
 
 #include <windows.h>

@@ -1,8 +1,9 @@
 // Whole uninstalls: the real UnInstall.exe, copied with a record file into
 // the uninstall folder of a prepared installation, driven through its
 // question, progress dialog and finish dialog like a user would; then the
-// installation is checked item by item, and the uninstall folder must have
-// been deleted by the program's temporary copy.
+// installation is checked item by item, and the uninstall folder must be
+// gone: the program moves its own file out of it and deletes it before it
+// ends.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -132,9 +133,9 @@ TEST(UninstallRunTest, RemovesWhatTheRecordAllowsAndNothingElse) {
   // The description folder: the empty branch goes, the one with a file stays.
   EXPECT_FALSE(PathExists(inst.desc + "\\empty"));
   EXPECT_TRUE(PathExists(inst.desc + "\\kept\\user.txt"));
-  // The temporary copy deletes the uninstall folder. It ran from a new
-  // folder of its own in the temporary folder, never from a fixed name
-  // there, and it and its folder go at the next restart.
+  // The uninstall folder is gone. The program moved its own file into a new
+  // folder of its own in the temporary folder, as strQXTemp.exe, never to a
+  // fixed name there, and the file and its folder go at the next restart.
   EXPECT_TRUE(WaitUntil([&] { return !PathExists(inst.uninst); }, 30000));
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
@@ -252,9 +253,9 @@ TEST(UninstallRunTest, TheCleanUpKeepsWhatTheRulesKeptInTheUninstallFolder) {
   EXPECT_TRUE(PathExists(inst.app + "\\My letter.doc"));
 }
 
-// A user who changed nothing: once the temporary copy has removed the
-// uninstall folder, the application's folder that held it goes too, and
-// with it the description folder's tree.
+// A user who changed nothing: once the uninstall folder is removed, the
+// application's folder that held it goes too, and with it the description
+// folder's tree.
 TEST(UninstallRunTest, NothingOfAnUntouchedInstallationRemains) {
   Installation inst;
   inst.File("readme.txt");
