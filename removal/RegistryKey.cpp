@@ -30,13 +30,13 @@ LONG CRegistryKey::Open(HKEY parent, LPCSTR subKey, InstallationView view) {
   return ERROR_SUCCESS;
 }
 
-LONG CRegistryKey::QueryValue(LPCSTR name, DWORD& type, std::string& data) const {
+LONG QueryValueBytes(HKEY key, LPCSTR name, DWORD& type, std::string& data) {
   std::string bytes;
   DWORD valueType = REG_NONE;
   // The value may grow between the two calls: read until it fits.
   for (;;) {
     DWORD size = static_cast<DWORD>(bytes.size());
-    LONG result = ::RegQueryValueExA(m_hKey.Get(), name, nullptr, &valueType,
+    LONG result = ::RegQueryValueExA(key, name, nullptr, &valueType,
                                      bytes.empty() ? nullptr : reinterpret_cast<BYTE*>(&bytes[0]), &size);
     if (result == ERROR_SUCCESS && (!bytes.empty() || size == 0)) {
       bytes.resize(size);
@@ -48,6 +48,10 @@ LONG CRegistryKey::QueryValue(LPCSTR name, DWORD& type, std::string& data) const
   type = valueType;
   data.swap(bytes);
   return ERROR_SUCCESS;
+}
+
+LONG CRegistryKey::QueryValue(LPCSTR name, DWORD& type, std::string& data) const {
+  return QueryValueBytes(m_hKey.Get(), name, type, data);
 }
 
 LONG CRegistryKey::DeleteSubKey(LPCSTR name) const {

@@ -19,6 +19,11 @@ BOOL ValueText(DWORD type, const std::string& data, CString& text);
 // zero-extended; FALSE (number untouched) for a longer one.
 BOOL ValueNumber(const std::string& data, DWORD& number);
 
+// Reads the value name of an open key: its type and bytes, however long it
+// has grown meanwhile. The system's code; type and data untouched on
+// failure.
+[[nodiscard]] LONG QueryValueBytes(HKEY key, LPCSTR name, DWORD& type, std::string& data);
+
 class CRegistryKey {
  public:
   CRegistryKey() = default;

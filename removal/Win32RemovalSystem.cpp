@@ -217,23 +217,7 @@ LONG CWin32RemovalSystem::QueryValue(HKEY root, const CString& path, const CStri
   UniqueRegKey key;
   LONG result = ERROR_SUCCESS;
   if (!Open(root, path, KEY_QUERY_VALUE, key, &result)) return result;
-  std::string bytes;
-  DWORD valueType = REG_NONE;
-  // The value may grow between the two calls: read until it fits.
-  for (;;) {
-    DWORD size = static_cast<DWORD>(bytes.size());
-    result = ::RegQueryValueExA(key.Get(), name, nullptr, &valueType,
-                                bytes.empty() ? nullptr : reinterpret_cast<BYTE*>(&bytes[0]), &size);
-    if (result == ERROR_SUCCESS && (!bytes.empty() || size == 0)) {
-      bytes.resize(size);
-      break;
-    }
-    if (result != ERROR_SUCCESS && result != ERROR_MORE_DATA) return result;
-    bytes.assign(size, '\0');
-  }
-  type = valueType;
-  data.swap(bytes);
-  return ERROR_SUCCESS;
+  return QueryValueBytes(key.Get(), name, type, data);
 }
 
 LONG CWin32RemovalSystem::SetNumber(HKEY root, const CString& path, const CString& name, DWORD value) {

@@ -24,30 +24,6 @@ using namespace testing_support;
 using namespace whole_run;
 using namespace long_paths;
 
-// A silent run of the installation's uninstaller with a log: its exit code
-// (-1 when it did not end) and the log.
-struct Logged {
-  long exitCode = -1;
-  std::string log;
-};
-
-Logged RunSilentlyWithLog(const Installation& inst) {
-  Logged run;
-  std::string log = inst.root / "uninstall.log";
-  run.exitCode = RunAndWait(Quoted(inst.uninst + "\\UnInstall.exe") + " /S " + Quoted("/LOG=" + log), 180000,
-                            inst.uninst);
-  run.log = ReadFileBytes(log);
-  return run;
-}
-
-// The log's line for an item: "[CopyFile 2] C:\...: gone: deleted".
-std::string LogLine(const std::string& log, const std::string& start) {
-  size_t at = log.find(start);
-  if (at == std::string::npos) return std::string();
-  size_t end = log.find_first_of("\r\n", at);
-  return log.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
-
 // The "ModifyDate" the installer records for a file it has just written.
 std::string ModifyDateOf(const std::string& path) {
   CTime written;

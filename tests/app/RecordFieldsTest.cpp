@@ -21,30 +21,6 @@ namespace {
 using namespace testing_support;
 using namespace whole_run;
 
-// A silent run with a log: its exit code (-1 when it did not end) and the
-// log.
-struct Logged {
-  long exitCode = -1;
-  std::string log;
-};
-
-Logged RunSilentlyWithLog(const Installation& inst) {
-  Logged run;
-  const std::string log = inst.root / "uninstall.log";
-  run.exitCode = RunAndWait(Quoted(inst.uninst + "\\UnInstall.exe") + " /S " + Quoted("/LOG=" + log), 180000,
-                            inst.uninst);
-  run.log = ReadFileBytes(log);
-  return run;
-}
-
-// The log's line that starts with start, without its line end.
-std::string LogLine(const std::string& log, const std::string& start) {
-  size_t at = log.find(start);
-  if (at == std::string::npos) return std::string();
-  size_t end = log.find_first_of("\r\n", at);
-  return log.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
-
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   size_t at = text.find(from);
   if (at != std::string::npos) text.replace(at, from.size(), to);

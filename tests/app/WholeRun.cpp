@@ -107,4 +107,20 @@ UserSaw DriveUninstall(const std::string& program, const std::string& appName, c
   return run;
 }
 
+Logged RunSilentlyWithLog(const Installation& inst) {
+  Logged run;
+  const std::string log = inst.root / "uninstall.log";
+  run.exitCode = RunAndWait(Quoted(inst.uninst + "\\UnInstall.exe") + " /S " + Quoted("/LOG=" + log), 180000,
+                            inst.uninst);
+  run.log = ReadFileBytes(log);
+  return run;
+}
+
+std::string LogLine(const std::string& log, const std::string& start) {
+  size_t at = log.find(start);
+  if (at == std::string::npos) return std::string();
+  size_t end = log.find_first_of("\r\n", at);
+  return log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
 }  // namespace whole_run

@@ -218,6 +218,17 @@ class Installation {
   int m_files = 0, m_dirCount = 0, m_regs = 0, m_shells = 0;
 };
 
+// A silent run of the installation's uninstaller with a log: its exit code
+// (-1 when it did not end) and the log.
+struct Logged {
+  long exitCode = -1;
+  std::string log;
+};
+Logged RunSilentlyWithLog(const Installation& inst);
+// The log's line that starts with start (an item's: "[CopyFile 2]
+// C:\\...: gone: deleted"), without its line end; empty when there is none.
+std::string LogLine(const std::string& log, const std::string& start);
+
 // An installation whose uninstall folder lies on a volume reached through a
 // folder of the application itself, as a volume mounted in a folder (here a
 // Unix link app\mounted to the mount point /dev/shm): there is no place on

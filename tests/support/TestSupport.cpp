@@ -51,7 +51,10 @@ void RemoveTree(const std::string& path) {
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveDirectoryA(path.c_str());
   } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    RemoveDirectoryA(path.c_str());
+    // A link to a folder (Wine shows a Unix link so): RemoveDirectoryA
+    // would remove its target where that is empty, such as a system folder
+    // a test links to. The link alone goes.
+    RemoveUnixLink(path);
   } else {
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(path.c_str());
