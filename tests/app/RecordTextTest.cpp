@@ -31,14 +31,7 @@ std::string Encoded(const std::string& ansi, Form form) {
                                                         &utf8[0], static_cast<int>(utf8.size()), nullptr, nullptr)));
     return "\xEF\xBB\xBF" + utf8;
   }
-  const bool big = form == Form::Utf16BE;
-  std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
-  for (wchar_t ch : wide) {
-    const char high = static_cast<char>(ch >> 8), low = static_cast<char>(ch & 0xFF);
-    bytes += big ? high : low;
-    bytes += big ? low : high;
-  }
-  return bytes;
+  return Utf16WithMark(wide, form == Form::Utf16BE);
 }
 
 std::string Replaced(std::string text, const std::string& what, const std::string& with) {

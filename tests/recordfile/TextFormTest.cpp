@@ -25,14 +25,7 @@ std::string Encoded(const std::string& utf8, RecordTextForm form) {
   int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0],
                                    static_cast<int>(wide.size()));
   wide.resize(static_cast<size_t>(length));
-  const bool big = form == RecordTextForm::Utf16BE;
-  std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
-  for (wchar_t ch : wide) {
-    const char high = static_cast<char>(ch >> 8), low = static_cast<char>(ch & 0xFF);
-    bytes += big ? high : low;
-    bytes += big ? low : high;
-  }
-  return bytes;
+  return Utf16WithMark(wide, form == RecordTextForm::Utf16BE);
 }
 
 TEST(TextFormTest, MarkedTextsAreReadConvertedOrNotAtAll) {

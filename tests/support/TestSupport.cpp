@@ -473,6 +473,16 @@ bool RemoveUnixLink(const std::string& link) {
       10000);
 }
 
+std::string Utf16WithMark(const std::wstring& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (wchar_t ch : text) {
+    const char high = static_cast<char>(ch >> 8), low = static_cast<char>(ch & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
 namespace {
 
 DWORD g_bytesBeforeFailure = 0;

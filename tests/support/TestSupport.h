@@ -180,6 +180,10 @@ bool MakeUnixLink(const std::string& target, const std::string& link);
 // target instead).
 bool RemoveUnixLink(const std::string& link);
 
+// text as an editor saves it in "Unicode": UTF-16, little-endian or
+// big-endian, after its byte order mark.
+std::string Utf16WithMark(const std::wstring& text, bool bigEndian);
+
 // Waits until condition() is true, polling, up to timeoutMs.
 template <typename Condition>
 bool WaitUntil(Condition condition, DWORD timeoutMs) {
