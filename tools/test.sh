@@ -55,23 +55,51 @@ echo "test: the program is $uninstall_root/build/i686/bin/UnInstall.exe"
 
 build=$uninstall_root/build/$arch
 rm -rf "$build"/wineprefix*
-stop() {
+
+# Tests that share nothing run side by side, one lane per job: each lane
+# has a Wine prefix and an X server of its own (tools/wine-exec.sh.in), and
+# CTest hands every test one lane for as long as it runs.
+lanes=${UNINSTALL_TEST_JOBS:-$(nproc)}
+[ "$lanes" -ge 1 ] 2>/dev/null || lanes=1
+lane_spec=$build/test-lanes.json
+{
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"lanes": ['
+  for ((lane = 1; lane <= lanes; lane++)); do
+    printf '%s{"id": "%d", "slots": 1}' "$([ $lane -gt 1 ] && echo ', ')" "$lane"
+  done
+  printf ']}]}\n'
+} >"$lane_spec"
+
+in_runner() {
   if [ "$runner" = emulated ]; then
-    uninstall_in_emulation "$build/wine-exec.sh" --stop >/dev/null 2>&1 || true
+    uninstall_in_emulation "$@"
   else
-    "$build/wine-exec.sh" --stop >/dev/null 2>&1 || true
+    "$@"
   fi
-  uninstall_stop_display
+}
+stop() {
+  for ((lane = 1; lane <= lanes; lane++)); do
+    CTEST_RESOURCE_GROUP_0_LANES="id:$lane,slots:1" in_runner "$build/wine-exec.sh" --stop >/dev/null 2>&1 || true
+  done
+  in_runner "$build/wine-exec.sh" --stop >/dev/null 2>&1 || true
+  for pid in ${lane_xvfb_pids:-}; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
 }
 trap stop EXIT
-uninstall_start_display
-uninstall_say "running the tests under Wine"
+displays=()
+lane_xvfb_pids=''
+for ((lane = 1; lane <= lanes; lane++)); do
+  uninstall_start_display
+  displays+=("$DISPLAY")
+  lane_xvfb_pids="$lane_xvfb_pids $uninstall_xvfb_pid"
+done
+export UNINSTALL_LANE_DISPLAYS="${displays[*]}"
+uninstall_say "running the tests under Wine, $lanes side by side"
 status=0
-if [ "$runner" = emulated ]; then
-  uninstall_in_emulation ctest --test-dir "$build" --output-on-failure "$@" || status=$?
-else
-  ctest --test-dir "$build" --output-on-failure "$@" || status=$?
-fi
+in_runner ctest --test-dir "$build" --output-on-failure -j "$lanes" --resource-spec-file "$lane_spec" "$@" ||
+  status=$?
 
 # What the run could not see here, by name.
 if [ "$runner" = none ] && [ -f "$build/Testing/Temporary/LastTest.log" ]; then
