@@ -281,6 +281,7 @@ const char* ReasonCode(RemovalReason reason) {
     case RemovalReason::DefaultValueChanged: return "DefaultValueChanged";
     case RemovalReason::NoReadingThere: return "NoReadingThere";
     case RemovalReason::ReadingsAmbiguous: return "ReadingsAmbiguous";
+    case RemovalReason::UserNotSignedIn: return "UserNotSignedIn";
   }
   return "?";
 }

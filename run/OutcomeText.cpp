@@ -177,6 +177,8 @@ std::string DescribeOutcome(ItemKind itemKind, const RemovalResult& result) {
     case Outcome::Ambiguous:
       return "its Path and Name hold commas and more than one reading names something on this machine: nothing is "
              "touched";
+    case Outcome::NotSignedIn:
+      return "it belongs to a user who is not signed in: nothing is touched";
     case Outcome::AtRestart:
       if (IsFolderKind(kind)) return "it holds only what goes at the next restart: it is removed after that";
       return "in use now: it is deleted when Windows next starts";
@@ -221,6 +223,8 @@ std::string DescribePlainly(ItemKind itemKind, const RemovalResult& result, cons
       return "Windows could not remove this" + error;
     case Outcome::Ambiguous:
       return "The uninstall information does not say which setting this is";
+    case Outcome::NotSignedIn:
+      return "This setting belongs to a user who is not signed in";
     case Outcome::AtRestart:
       if (IsFolderKind(kind)) return "Removed when Windows restarts, with what it holds";
       if (!heldBy.IsEmpty()) return "In use by " + std::string(static_cast<LPCSTR>(heldBy)) + ": removed when Windows restarts";
@@ -264,6 +268,8 @@ std::string DescribeDecisionPlainly(const RemovalDecision& d) {
       return "Another program may have taken this setting over";
     case RemovalReason::ReadingsAmbiguous:
       return "The uninstall information does not say which setting this is";
+    case RemovalReason::UserNotSignedIn:
+      return "This setting belongs to a user who is not signed in";
     case RemovalReason::NoReadingThere:
     case RemovalReason::NoUninstallFlag:
     case RemovalReason::FlagRemoves:
@@ -399,6 +405,9 @@ std::string DescribeDecision(const RemovalDecision& d, bool file) {
     case RemovalReason::ReadingsAmbiguous:
       return "its Path and Name hold commas and " + std::to_string(d.readings) + " readings name " + item +
              " on this machine: nothing is touched";
+    case RemovalReason::UserNotSignedIn:
+      return "it belongs to a user who is not signed in: no registry of that user is reached, so nothing is "
+             "touched";
   }
   return "?";
 }
