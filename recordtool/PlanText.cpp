@@ -93,6 +93,7 @@ std::string PlanText(const Plan& plan) {
   line("Uninstall plan for " + Str(plan.record) + " (" + Quoted(plan.appName) + ")");
   line("What an uninstall would do now, in its order, each folder and key as it would find it at its");
   line("turn. Nothing has been changed.");
+  line(DescribeRegistryUser(plan.registryUser) + ".");
 
   if (!plan.running.empty()) {
     line("");

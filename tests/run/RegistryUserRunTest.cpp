@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "removal/RegistryUserFacts.h"
 #include "removal/Win32RemovalSystem.h"
+#include "run/OutcomeText.h"
 #include "run/RunReport.h"
 #include "run/SystemModel.h"
 #include "run/UninstallRun.h"
@@ -201,6 +202,47 @@ TEST_F(RegistryUserRunTest, TakesClassesFromThePersonsClassesOverTheMachines) {
     EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, m_machineClasses[1], "Owner"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, m_machineClasses[2]));
     RegDeleteTree(HKEY_USERS, kPerson);
+  }
+}
+
+// The log and the plan say in one line whose registry the items are taken
+// from and how that user was found, or why they stay.
+TEST(RegistryUserWordsTest, SayWhoseRegistryInOneLine) {
+  const struct {
+    const char* name;
+    const char* shell;
+    const char* starter;
+    std::vector<CString> profiles;
+    std::vector<CString> loaded;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"the own account in the session", "S-1-5-21-7-7-7-500", "", {}, {"S-1-5-21-7-7-7-500"},
+       {"HKEY_CURRENT_USER items are taken from HKEY_USERS\\S-1-5-21-7-7-7-500, ", "(the user of its shell)",
+        "who is the account the uninstaller runs as"}},
+      {"another person", "", kPerson, {}, {kPerson},
+       {"taken from HKEY_USERS\\S-1-5-21-7-7-7-1001, ", "the program that started the uninstaller",
+        "the uninstaller runs as another account", "that user's classes"}},
+      {"the record's one profile", "", "", {kPersonProfile}, {kPerson},
+       {"taken from HKEY_USERS\\S-1-5-21-7-7-7-1001, ", "whose profile folder C:\\users\\anna"}},
+      {"two profiles", "", "", {kPersonProfile, "C:\\users\\ben"}, {kPerson},
+       {"stay: they belong to a user who is not signed in (",
+        "2 users' profile folders: C:\\users\\anna, C:\\users\\ben", "the machine's classes alone"}},
+      {"not loaded", "", "", {kPersonProfile}, {},
+       {"stay: they belong to a user who is not signed in (S-1-5-21-7-7-7-1001, ",
+        "has no registry loaded under HKEY_USERS"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRegistryUserFacts facts;
+    facts.ownSid = "S-1-5-21-7-7-7-500";
+    facts.shellSid = c.shell;
+    facts.starterSid = c.starter;
+    facts.recordProfiles = c.profiles;
+    facts.profileList = {{kPerson, kPersonProfile}};
+    facts.loaded = c.loaded;
+    const std::string says = DescribeRegistryUser(DecideRegistryUser(facts));
+    EXPECT_EQ(std::string::npos, says.find_first_of("\r\n")) << says;
+    for (const std::string& piece : c.says) EXPECT_NE(std::string::npos, says.find(piece)) << piece << "\n" << says;
   }
 }
 
