@@ -33,8 +33,12 @@ class CRemovalSystem {
   // Whose registry the record's HKEY_CURRENT_USER is (RegistryUser.h),
   // fixed when the object is made beside the view: the keys of
   // HKEY_CURRENT_USER, and of the per-user half of HKEY_CLASSES_ROOT, are
-  // reached in that user's registry, and none where no user's is.
-  virtual const CRegistryUser& RegistryUser() const = 0;
+  // reached in that user's registry, and none where no user's is. A machine
+  // told of no user keeps the program's own HKEY_CURRENT_USER.
+  virtual const CRegistryUser& RegistryUser() const {
+    static const CRegistryUser own;
+    return own;
+  }
   // The inventory of the system's own folders, which the folder guards
   // (FolderGuards.h) keep every removal and sweep away from.
   virtual const CSystemFolders& SystemFolders() const = 0;

@@ -303,7 +303,6 @@ double BareLoop(const Installation& inst) {
 class CNullSystem : public CRemovalSystem {
  public:
   InstallationView View() const override { return InstallationView::Own; }
-  const CRegistryUser& RegistryUser() const override { return m_registryUser; }
   // The system's own folders, asked as the program asks them.
   const CSystemFolders& SystemFolders() const override { return m_systemFolders; }
   DWORD Attributes(const CString&, DWORD& attributes) override {
@@ -334,7 +333,6 @@ class CNullSystem : public CRemovalSystem {
 
  private:
   const CSystemFolders m_systemFolders;
-  const CRegistryUser m_registryUser;
 };
 
 // Bytes in use in all heaps of this process: the C run-time library's and

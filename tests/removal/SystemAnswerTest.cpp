@@ -34,7 +34,6 @@ class CAnsweringSystem : public CRemovalSystem {
   bool listable = false;
 
   InstallationView View() const override { return InstallationView::Own; }
-  const CRegistryUser& RegistryUser() const override { return m_registryUser; }
   // A machine of no folders of its own: the guards pass every folder.
   const CSystemFolders& SystemFolders() const override { return m_systemFolders; }
   DWORD Attributes(const CString&, DWORD& attributes) override {
@@ -71,7 +70,6 @@ class CAnsweringSystem : public CRemovalSystem {
 
  private:
   const CSystemFolders m_systemFolders{std::vector<CString>()};
-  const CRegistryUser m_registryUser;
   template <typename T>
   static T Next(std::deque<T>& answers) {
     T answer = answers.front();
