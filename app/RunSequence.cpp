@@ -7,10 +7,12 @@
 #include "app/UninstallResult.h"
 #include "recordfile/RecordNames.h"
 #include "removal/FileRemoval.h"
+#include "removal/RegistryUserFacts.h"
 #include "res/resource.h"
 #include "run/CleanupLines.h"
 #include "run/CleanupStage.h"
 #include "run/LineText.h"
+#include "run/OutcomeText.h"
 #include "run/RunningPrograms.h"
 #include "ui/FinishDlg.h"
 #include "ui/ProgressDlg.h"
@@ -115,8 +117,11 @@ BOOL CRunSequence::Run() {
   }
 
   // The machine, as the installation was written to it: its keys and
-  // system files where the record says.
-  CWin32RemovalSystem system(m_info.View(), m_systemFolders);
+  // system files where the record says, and HKEY_CURRENT_USER in the
+  // registry of the user the record means.
+  const CRegistryUser user = RegistryUserOf(m_session, m_info.m_setupInfo);
+  CWin32RemovalSystem system(m_info.View(), m_systemFolders, user);
+  m_end.SetRegistryUser(DescribeRegistryUser(user).c_str());
   // One run, one report, whichever way it is shown.
   CRunReport report;
   report.Begin(m_info);

@@ -9,6 +9,7 @@
 #include "app/StageEnd.h"
 #include "app/Switches.h"
 #include "platform/CString.h"
+#include "removal/RegistryUser.h"
 #include "removal/SystemFolders.h"
 #include "removal/Win32RemovalSystem.h"
 #include "run/RunReport.h"
@@ -21,9 +22,11 @@ class CRunSequence {
  public:
   // info: the installation, its [Comm] values read; moduleDir: the folder
   // the program runs from, which holds the record; end: where the stage
-  // ends.
-  CRunSequence(CUninstallInfo& info, const CUninstallSwitches& switches, const CString& moduleDir, CStageEnd& end)
-      : m_info(info), m_switches(switches), m_strModuleDir(moduleDir), m_end(end) {}
+  // ends; session: the facts of this session read before the question,
+  // which settle whose HKEY_CURRENT_USER the record means.
+  CRunSequence(CUninstallInfo& info, const CUninstallSwitches& switches, const CString& moduleDir, CStageEnd& end,
+               const CRegistryUserFacts& session)
+      : m_info(info), m_switches(switches), m_strModuleDir(moduleDir), m_end(end), m_session(session) {}
   CRunSequence(const CRunSequence&) = delete;
   CRunSequence& operator=(const CRunSequence&) = delete;
 
@@ -47,6 +50,7 @@ class CRunSequence {
   const CUninstallSwitches& m_switches;
   const CString& m_strModuleDir;
   CStageEnd& m_end;
+  const CRegistryUserFacts& m_session;
   // The inventory of the system's own folders, asked for once, when first
   // needed.
   CSystemFolders m_systemFolders;

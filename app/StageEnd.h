@@ -31,6 +31,10 @@ class CStageEnd {
   // success then says whether the log could be written.
   void AfterRun(int exitCode, const CRunReport& report, const CString& note);
 
+  // The log says in one line whose registry the record's HKEY_CURRENT_USER
+  // items are taken from.
+  void SetRegistryUser(const CString& words) { m_log.m_strRegistryUser = words; }
+
   BOOL IsLogOpen() const { return m_log.IsOpen(); }
   // The exit code a deployment tool reads (UninstallResult.h).
   int ExitCode() const { return m_nExitCode; }

@@ -13,6 +13,7 @@
 #include "removal/CheckedPath.h"
 #include "removal/FileRemoval.h"
 #include "removal/InstallationView.h"
+#include "removal/RegistryUserFacts.h"
 #include "removal/Win32RemovalSystem.h"
 #include "res/resource.h"
 #include "run/CleanupStage.h"
@@ -109,10 +110,14 @@ void CUninstallApp::UninstallStage(const CString& moduleDir) {
     text.Format(format, static_cast<LPCSTR>(appName));
     end.Tell(text, MB_OK | MB_ICONEXCLAMATION);
     end.WithNothingRemoved(kExitAnotherRunning, "another uninstall of this installation is running");
-  } else if (!m_switches.IsUnattended() && !Confirm()) {
-    end.WithNothingRemoved(kExitCancelled, "the user answered No");
   } else {
-    CRunSequence(m_info, m_switches, moduleDir, end).Run();
+    // Whose HKEY_CURRENT_USER the record means is the person's at the
+    // screen now, while the program that started this one still runs.
+    const CRegistryUserFacts session = ReadSessionFacts();
+    if (!m_switches.IsUnattended() && !Confirm())
+      end.WithNothingRemoved(kExitCancelled, "the user answered No");
+    else
+      CRunSequence(m_info, m_switches, moduleDir, end, session).Run();
   }
   m_nExitCode = end.ExitCode();
 }

@@ -18,6 +18,7 @@ CString CUninstallLog::Text(const CRunReport* report) const {
   if (const std::tm* local = std::localtime(&seconds)) std::strftime(now, sizeof now, "%Y-%m-%d %H:%M:%S", local);
   text.Format("Uninstall of \"%s\", record %s, %s\r\n", static_cast<LPCSTR>(m_strAppName),
               static_cast<LPCSTR>(m_strRecord), now);
+  if (!m_strRegistryUser.IsEmpty()) text += m_strRegistryUser + "\r\n";
 
   CRunSummary summary;
   if (report) {

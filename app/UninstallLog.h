@@ -25,6 +25,9 @@ class CUninstallLog {
   CString m_strAppName;
   CString m_strRecord;
   int m_nExitCode = 0;
+  // A line after the first, once the run's machine is made: whose registry
+  // the record's HKEY_CURRENT_USER items are taken from.
+  CString m_strRegistryUser;
   // A line after the items: why nothing was done.
   CString m_strNote;
 

@@ -7,6 +7,7 @@
 #include "recordtool/FullFilePath.h"
 #include "removal/FolderGuards.h"
 #include "removal/RegistryRemoval.h"
+#include "removal/RegistryUserFacts.h"
 #include "run/CleanupStage.h"
 #include "run/RunReport.h"
 #include "run/SystemModel.h"
@@ -192,7 +193,9 @@ BOOL BuildPlan(const CString& path, const CSystemFolders& systemFolders, Plan& p
   plan.installation = installation;
   // Keys and system files where the installation wrote them.
   plan.view = info.View();
-  CSystemModel model(plan.view, systemFolders);
+  // HKEY_CURRENT_USER as the uninstaller would take it, in this session.
+  plan.registryUser = RegistryUserOf(ReadSessionFacts(), info.m_setupInfo);
+  CSystemModel model(plan.view, systemFolders, plan.registryUser);
   CPlanObserver observer(plan, model);
   observer.Report().Begin(info);
   CUninstallRun run(info, model, observer);
@@ -281,6 +284,7 @@ const char* ReasonCode(RemovalReason reason) {
     case RemovalReason::DefaultValueChanged: return "DefaultValueChanged";
     case RemovalReason::NoReadingThere: return "NoReadingThere";
     case RemovalReason::ReadingsAmbiguous: return "ReadingsAmbiguous";
+    case RemovalReason::UserNotSignedIn: return "UserNotSignedIn";
   }
   return "?";
 }

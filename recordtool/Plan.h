@@ -17,6 +17,7 @@
 #include "platform/CString.h"
 #include "removal/CheckedPath.h"
 #include "removal/InstallationView.h"
+#include "removal/RegistryUser.h"
 #include "removal/SystemFolders.h"
 #include "run/ReportLine.h"
 #include "run/RunningPrograms.h"
@@ -61,6 +62,9 @@ struct Plan {
   CString appName;
   // Where the installation's keys and system files are, as the record says.
   InstallationView view = InstallationView::Own;
+  // Whose registry the record's HKEY_CURRENT_USER items are taken from, as
+  // the uninstaller would decide in this session.
+  CRegistryUser registryUser;
   // The installation's programs that are running now: the uninstaller asks
   // for them to be closed; what they still hold goes at the next restart.
   std::vector<CRunningImage> running;

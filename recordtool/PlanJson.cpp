@@ -81,6 +81,16 @@ void StringArrayJson(CJsonWriter& json, const char* name, const std::vector<CStr
   json.EndArray();
 }
 
+const char* PersonSourceName(PersonSource source) {
+  switch (source) {
+    case PersonSource::Own: return "own";
+    case PersonSource::SessionShell: return "sessionShell";
+    case PersonSource::StartingProcess: return "startingProcess";
+    case PersonSource::RecordProfile: return "recordProfile";
+  }
+  return "?";
+}
+
 const char* ReadingName(RegFieldsReading reading) {
   switch (reading) {
     case RegFieldsReading::AsRecorded: return "asRecorded";
@@ -123,6 +133,20 @@ std::string PlanJson(const Plan& plan) {
   json.BeginObject();
   json.String("record", plan.record);
   json.String("appName", plan.appName);
+  const CRegistryUser& user = plan.registryUser;
+  json.BeginObject("currentUser");
+  json.Bool("reached", user.reach != UserRegistryReach::None);
+  if (user.UserKeyName().IsEmpty())
+    json.Null("key");
+  else
+    json.String("key", user.UserKeyName());
+  json.String("sid", user.sid);
+  json.String("account", user.name);
+  json.String("foundBy", PersonSourceName(user.source));
+  json.Bool("ownAccount", user.ownAccount);
+  StringArrayJson(json, "profilesNamed", user.profiles);
+  json.String("says", DescribeRegistryUser(user).c_str());
+  json.EndObject();
   json.BeginArray("running");
   for (const CRunningImage& program : plan.running) {
     json.BeginObject();

@@ -59,7 +59,8 @@ std::string RegStepText(const CReportLine& r, const CPlanNote& note) {
 
 // Why a registry item the run does not remove stays, as the plan heads it.
 std::string RegKeptLabel(const RemovalDecision& d) {
-  if (d.reason == RemovalReason::ReadingsAmbiguous) return "not removed: ";
+  if (d.reason == RemovalReason::ReadingsAmbiguous || d.reason == RemovalReason::UserNotSignedIn)
+    return "not removed: ";
   if (d.reason == RemovalReason::NoReadingThere) return "not there: ";
   return "stays: ";
 }
@@ -92,6 +93,7 @@ std::string PlanText(const Plan& plan) {
   line("Uninstall plan for " + Str(plan.record) + " (" + Quoted(plan.appName) + ")");
   line("What an uninstall would do now, in its order, each folder and key as it would find it at its");
   line("turn. Nothing has been changed.");
+  line(DescribeRegistryUser(plan.registryUser) + ".");
 
   if (!plan.running.empty()) {
     line("");
@@ -176,7 +178,7 @@ std::string PlanText(const Plan& plan) {
       line("      stays: the rule would remove it (" + DescribeDecision(d, false) + "), but it has no " + Str(missing));
     else
       line("      " + RegKeptLabel(d) + DescribeDecision(d, false));
-    const std::string reading = DescribeReading(f);
+    const std::string reading = d.reason == RemovalReason::UserNotSignedIn ? std::string() : DescribeReading(f);
     if (!reading.empty()) line("      " + Str(reading.c_str()));
   }
 

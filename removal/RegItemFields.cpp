@@ -41,7 +41,8 @@ CRegItemFields ReadRegItemFields(const CSetupItem* item, CRemovalSystem& system)
   CRegItemFields fields = RecordedRegItemFields(item);
   if (fields.reading != RegFieldsReading::Unsettled) return fields;
   HKEY root = RootKeyFromName(fields.root);
-  if (!root) return fields;
+  // A registry the run does not reach tells no reading.
+  if (!root || !system.RegistryUser().Reaches(root)) return fields;
   const bool key = fields.IsKey();
   for (const RegReading& split : PathAndNameSplits(fields.pathAndName)) {
     const bool there = key ? !split.second.IsEmpty() && system.KeyExists(root, KeyItemPath(split.first, split.second))

@@ -20,6 +20,7 @@ RemovalResult RemoveRegEntry(CString type, CString root, CString path, CString n
   if (isKey && name.IsEmpty()) return RemovalResult::Of(Outcome::PassedOver, ERROR_INVALID_DATA);
   const CString subKey = isKey ? KeyItemPath(path, name) : CString();
   LONG opened = system.OpenKeyForWrite(rootKey, path);
+  if (opened == kErrorUserNotSignedIn) return RemovalResult::Of(Outcome::NotSignedIn);
   if (opened != ERROR_SUCCESS) {
     // Nothing can be deleted. That is a failure when the item is there and
     // the rules would have removed it: a value, or a key that holds nothing.

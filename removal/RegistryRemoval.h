@@ -26,7 +26,8 @@ CString KeyItemPath(const CString& path, const CString& name);
 // and went, NotEmpty when it still holds a value or subkey (it stays by
 // rule), NotThere, or Failed. PassedOver for a root that names no
 // predefined key, and (with ERROR_INVALID_DATA) for a "Key" whose Name is
-// empty, which would name its parent.
+// empty, which would name its parent. NotSignedIn for either where the
+// machine reaches no user's registry for its root (RegistryUser.h).
 RemovalResult RemoveRegEntry(CString type, CString root, CString path, CString name, CRemovalSystem& system);
 
 // True when path opens below root and has neither a subkey nor a value. An

@@ -200,6 +200,12 @@ RemovalDecision DecideRegItemRemoval(const CSetupItem* item, const CRegItemField
   const bool byFlags = DecideByFlags(item, decision);
   // A flag that keeps the item keeps it under any reading of its fields.
   if (byFlags && !decision.remove) return decision;
+  // Where no user's registry is reached, another account's is never looked
+  // at in its place.
+  if (!system.RegistryUser().Reaches(RootKeyFromName(fields.root))) {
+    Settle(decision, FALSE, RemovalReason::UserNotSignedIn);
+    return decision;
+  }
   if (fields.reading == RegFieldsReading::NoReading) {
     Settle(decision, FALSE, RemovalReason::NoReadingThere);
     return decision;

@@ -85,6 +85,11 @@ enum class RemovalReason {
   // keep the item.
   NoReadingThere,   // leave: no reading names anything on the machine: nothing of it is there
   ReadingsAmbiguous,  // leave: several do (readings); nothing is touched, and it counts as not removed
+
+  // Where the flags do not keep it: an item of HKEY_CURRENT_USER where no
+  // user's registry is reached (RegistryUser.h). Nothing is touched, and it
+  // counts as not removed.
+  UserNotSignedIn,  // leave: it belongs to a user who is not signed in
 };
 
 struct RemovalDecision {

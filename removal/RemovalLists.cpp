@@ -149,6 +149,8 @@ class CListBuilder {
     // Due to go by its flags, and which key or value it means is not known:
     // it stays, and not by any rule.
     if (decision.reason == RemovalReason::ReadingsAmbiguous) return RemovalResult::Of(Outcome::Ambiguous);
+    // Due to go by its flags, in a registry the run does not reach.
+    if (decision.reason == RemovalReason::UserNotSignedIn) return RemovalResult::Of(Outcome::NotSignedIn);
     // Due to go, and its fields name nothing to act on.
     if (decision.remove) return RemovalResult::Of(Outcome::PassedOver);
     return RemovalResult::Of(IsThere(fields) ? Outcome::Kept : Outcome::NotThere);

@@ -12,6 +12,7 @@ const char* OutcomeName(Outcome outcome) {
     case Outcome::IsLink: return "isLink";
     case Outcome::Failed: return "failed";
     case Outcome::Ambiguous: return "ambiguous";
+    case Outcome::NotSignedIn: return "notSignedIn";
     case Outcome::AtRestart: return "atRestart";
     case Outcome::Kept: return "kept";
     case Outcome::LeftToCleanup: return "leftToCleanup";
@@ -32,6 +33,7 @@ ItemEnd EndOf(Outcome outcome) {
       return ItemEnd::KeptByRule;
     case Outcome::Failed:
     case Outcome::Ambiguous:
+    case Outcome::NotSignedIn:
       return ItemEnd::Failed;
     case Outcome::AtRestart:
       return ItemEnd::AtRestart;

@@ -16,6 +16,8 @@ enum class Outcome {
   Failed,             // it was due to go and is still there; the error says why
   Ambiguous,          // a registry item whose Path and Name hold commas and have more than one reading on the
                       // machine: nothing is touched, and it counts as an item that could not be removed
+  NotSignedIn,        // an item of HKEY_CURRENT_USER where no user's registry is reached (RegistryUser.h):
+                      // nothing is touched, and it counts as an item that could not be removed
   AtRestart,          // held now: it is deleted when Windows next starts
   Kept,               // the record's rules keep it: nothing is touched
   LeftToCleanup,      // the clean-up at the end, once the uninstall folder is gone, removes it if it can

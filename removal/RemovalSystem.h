@@ -18,6 +18,7 @@
 #include "platform/CString.h"
 #include "platform/CTime.h"
 #include "removal/InstallationView.h"
+#include "removal/RegistryUser.h"
 #include "removal/RemovalOutcome.h"
 #include "removal/SystemFolders.h"
 
@@ -29,6 +30,15 @@ class CRemovalSystem {
   // the object is made: every key is opened in it, and files of the system
   // folder are reached where it puts them.
   virtual InstallationView View() const = 0;
+  // Whose registry the record's HKEY_CURRENT_USER is (RegistryUser.h),
+  // fixed when the object is made beside the view: the keys of
+  // HKEY_CURRENT_USER, and of the per-user half of HKEY_CLASSES_ROOT, are
+  // reached in that user's registry, and none where no user's is. A machine
+  // told of no user keeps the program's own HKEY_CURRENT_USER.
+  virtual const CRegistryUser& RegistryUser() const {
+    static const CRegistryUser own;
+    return own;
+  }
   // The inventory of the system's own folders, which the folder guards
   // (FolderGuards.h) keep every removal and sweep away from.
   virtual const CSystemFolders& SystemFolders() const = 0;
@@ -71,7 +81,9 @@ class CRemovalSystem {
   virtual BOOL ListFolder(const CString& folder, const FolderVisitor& visit) = 0;
 
   // Registry. The operations that change it return ERROR_SUCCESS or the
-  // system's error code (ERROR_FILE_NOT_FOUND: no such key or value).
+  // system's error code (ERROR_FILE_NOT_FOUND: no such key or value;
+  // kErrorUserNotSignedIn: a key of HKEY_CURRENT_USER where no user's
+  // registry is reached, which may be there all the same).
 
   // Opens the key with read and write access.
   virtual LONG OpenKeyForWrite(HKEY root, const CString& path) = 0;

@@ -6,6 +6,7 @@
 #include "removal/CheckedPath.h"
 #include "removal/InstallationView.h"
 #include "removal/ModifyTime.h"
+#include "removal/RegistryRemoval.h"
 #include "removal/RunningImages.h"
 #include "removal/WidePath.h"
 #include "unregister/ComponentRegistration.h"
@@ -63,15 +64,59 @@ std::set<CString> ReadPendingDeletions() {
 
 }  // namespace
 
-CWin32RemovalSystem::CWin32RemovalSystem(InstallationView view, const CSystemFolders& systemFolders)
-    : m_view(view), m_systemFolders(systemFolders) {}
+CWin32RemovalSystem::CWin32RemovalSystem(InstallationView view, const CSystemFolders& systemFolders,
+                                         const CRegistryUser& user)
+    : m_view(view), m_systemFolders(systemFolders), m_user(user) {}
 
 CWin32RemovalSystem::~CWin32RemovalSystem() = default;
 
-// Every key is opened in the installation's view.
+CString CWin32RemovalSystem::CKeyPlace::PathOf(const CString& path) const {
+  if (below.IsEmpty()) return path;
+  return path.IsEmpty() ? below : below + "\\" + path;
+}
+
+LONG CWin32RemovalSystem::PlaceOf(HKEY root, const CString& path, CKeyPlace& place) const {
+  CKeyPlace placed;
+  placed.root = root;
+  if (root == HKEY_CURRENT_USER) {
+    switch (m_user.reach) {
+      case UserRegistryReach::CurrentUser:
+        break;
+      case UserRegistryReach::UsersKey:
+        placed.root = HKEY_USERS;
+        placed.below = m_user.sid;
+        break;
+      case UserRegistryReach::None:
+        return kErrorUserNotSignedIn;
+    }
+  } else if (root == HKEY_CLASSES_ROOT && !m_user.ownAccount) {
+    // The system's own HKEY_CLASSES_ROOT holds the classes of the account
+    // the program runs as, which are not the user's. Windows' own rule, as
+    // the user would see it: the user's key where the user's classes hold
+    // it, the machine's otherwise.
+    placed.root = HKEY_LOCAL_MACHINE;
+    placed.below = "Software\\Classes";
+    if (m_user.reach == UserRegistryReach::UsersKey) {
+      CKeyPlace users;
+      users.root = HKEY_USERS;
+      users.below = m_user.sid + "\\Software\\Classes";
+      UniqueRegKey key;
+      if (::RegOpenKeyExA(users.root, users.PathOf(path), 0, KEY_READ | RegistryViewFlag(m_view), key.Put()) !=
+          ERROR_FILE_NOT_FOUND)
+        placed = users;
+    }
+  }
+  place = placed;
+  return ERROR_SUCCESS;
+}
+
+// Every key is opened in the installation's view, where the registry user
+// has it.
 bool CWin32RemovalSystem::Open(HKEY root, const CString& path, REGSAM access, UniqueRegKey& key, LONG* result) const {
-  LONG opened =
-      root ? ::RegOpenKeyExA(root, path, 0, access | RegistryViewFlag(m_view), key.Put()) : ERROR_INVALID_HANDLE;
+  CKeyPlace place;
+  LONG opened = root ? PlaceOf(root, path, place) : ERROR_INVALID_HANDLE;
+  if (opened == ERROR_SUCCESS)
+    opened = ::RegOpenKeyExA(place.root, place.PathOf(path), 0, access | RegistryViewFlag(m_view), key.Put());
   if (result) *result = opened;
   return opened == ERROR_SUCCESS;
 }
@@ -241,8 +286,11 @@ LONG CWin32RemovalSystem::RemoveValue(HKEY root, const CString& path, const CStr
 }
 
 LONG CWin32RemovalSystem::RemoveKey(HKEY root, const CString& path, const CString& name) {
-  LONG result = ERROR_SUCCESS;
-  if (!OpenForWrite(root, path, &result)) return result;
+  // The parent where the key itself is: the user's classes may hold the
+  // parent of a key that only the machine's hold.
+  CKeyPlace place;
+  LONG result = root ? PlaceOf(root, KeyItemPath(path, name), place) : ERROR_INVALID_HANDLE;
+  if (result != ERROR_SUCCESS || !OpenPlacedForWrite(place.root, place.PathOf(path), &result)) return result;
   result = m_open.DeleteSubKey(name);
   // The key kept open may be the one just deleted, or lie below it.
   if (result == ERROR_SUCCESS) m_open.Close();
@@ -287,6 +335,16 @@ std::set<CString>& CWin32RemovalSystem::Pending() {
 }
 
 HKEY CWin32RemovalSystem::OpenForWrite(HKEY root, const CString& path, LONG* result) {
+  CKeyPlace place;
+  LONG placed = root ? PlaceOf(root, path, place) : ERROR_SUCCESS;
+  if (placed != ERROR_SUCCESS) {
+    if (result) *result = placed;
+    return nullptr;
+  }
+  return OpenPlacedForWrite(place.root, place.PathOf(path), result);
+}
+
+HKEY CWin32RemovalSystem::OpenPlacedForWrite(HKEY root, const CString& path, LONG* result) {
   if (!m_open || root != m_openRoot || path.CompareNoCase(m_openPath) != 0) {
     m_openRoot = root;
     m_openPath = path;

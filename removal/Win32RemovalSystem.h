@@ -1,6 +1,7 @@
 // The real machine behind the removal interface, as an installation in a
 // view (InstallationView.h) sees it: its keys in that registry view, its
-// system files in that system folder.
+// system files in that system folder; and HKEY_CURRENT_USER as the user the
+// record means (RegistryUser.h).
 #pragma once
 
 #include <set>
@@ -12,13 +13,16 @@
 class CWin32RemovalSystem : public CRemovalSystem {
  public:
   // The machine as an installation in view sees it, with the inventory of
-  // its own folders, which outlives this object.
-  CWin32RemovalSystem(InstallationView view, const CSystemFolders& systemFolders);
+  // its own folders, which outlives this object; HKEY_CURRENT_USER is
+  // user's registry (by default the program's own HKEY_CURRENT_USER).
+  CWin32RemovalSystem(InstallationView view, const CSystemFolders& systemFolders,
+                      const CRegistryUser& user = CRegistryUser());
   ~CWin32RemovalSystem() override;
   CWin32RemovalSystem(const CWin32RemovalSystem&) = delete;
   CWin32RemovalSystem& operator=(const CWin32RemovalSystem&) = delete;
 
   InstallationView View() const override { return m_view; }
+  const CRegistryUser& RegistryUser() const override { return m_user; }
   const CSystemFolders& SystemFolders() const override { return m_systemFolders; }
 
   // Files and folders, of any length (WidePath.h). A file of the
@@ -53,6 +57,23 @@ class CWin32RemovalSystem : public CRemovalSystem {
   RemovalResult UnregisterComponent(const CString& path, UINT kind) override;
   void NotifyShell(LONG events, UINT flags, LPCSTR path) override;
 
+  // Where the key path of a root the record names is on this machine: a
+  // root the system names, and the key below it that the record's root
+  // stands for (empty: the root itself).
+  struct CKeyPlace {
+    HKEY root = nullptr;
+    CString below;
+    // The full path below root of the record's key path.
+    CString PathOf(const CString& path) const;
+  };
+  // HKEY_CURRENT_USER as the user's key under HKEY_USERS; HKEY_CLASSES_ROOT,
+  // for a user who is not the program's own account, as the user's classes
+  // where they hold the key and the machine's otherwise (the machine's
+  // alone where no user's registry is reached); any other root as it is.
+  // ERROR_SUCCESS, or kErrorUserNotSignedIn for HKEY_CURRENT_USER where no
+  // user's registry is reached (place untouched).
+  LONG PlaceOf(HKEY root, const CString& path, CKeyPlace& place) const;
+
  private:
   // Opens a key in the installation's view; result, when given, gets the
   // system's code.
@@ -65,6 +86,8 @@ class CWin32RemovalSystem : public CRemovalSystem {
   // installation come key by key, and opening a key costs as much as
   // deleting a value. Null when the key does not open.
   HKEY OpenForWrite(HKEY root, const CString& path, LONG* result = nullptr);
+  // The same for a key as the system names it (PlaceOf).
+  HKEY OpenPlacedForWrite(HKEY root, const CString& path, LONG* result);
 
   CRegistryKey m_open;
   HKEY m_openRoot = nullptr;
@@ -73,4 +96,5 @@ class CWin32RemovalSystem : public CRemovalSystem {
   bool m_pendingRead = false;
   const InstallationView m_view;
   const CSystemFolders& m_systemFolders;
+  const CRegistryUser m_user;
 };

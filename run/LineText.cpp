@@ -89,7 +89,8 @@ CString FileWhat(const CReportLine& line) {
 
 CString RegistryWhat(const CReportLine& line) {
   const CRegItemFields& fields = *line.fields;
-  const std::string reading = DescribeReading(fields);
+  // A registry the run does not reach was read for no reading.
+  const std::string reading = line.result.outcome == Outcome::NotSignedIn ? std::string() : DescribeReading(fields);
   if (line.decision && !line.listed) {
     const RemovalDecision& decision = *line.decision;
     const CString readingNote = reading.empty() ? CString() : Words(" (" + reading + ")");

@@ -92,6 +92,14 @@ std::string DefaultValueRule(const RemovalDecision& d) {
   return first + ", and a key's default value goes only while it still holds what the installation wrote: ";
 }
 
+std::string Text(const CString& text) { return std::string(static_cast<LPCSTR>(text)); }
+
+std::string FolderList(const std::vector<CString>& folders) {
+  std::string text;
+  for (const CString& folder : folders) text += (text.empty() ? "" : ", ") + Text(folder);
+  return text;
+}
+
 std::string Readings(const std::vector<RegReading>& readings) {
   std::string text;
   for (const RegReading& reading : readings)
@@ -177,6 +185,8 @@ std::string DescribeOutcome(ItemKind itemKind, const RemovalResult& result) {
     case Outcome::Ambiguous:
       return "its Path and Name hold commas and more than one reading names something on this machine: nothing is "
              "touched";
+    case Outcome::NotSignedIn:
+      return "it belongs to a user who is not signed in: nothing is touched";
     case Outcome::AtRestart:
       if (IsFolderKind(kind)) return "it holds only what goes at the next restart: it is removed after that";
       return "in use now: it is deleted when Windows next starts";
@@ -221,6 +231,8 @@ std::string DescribePlainly(ItemKind itemKind, const RemovalResult& result, cons
       return "Windows could not remove this" + error;
     case Outcome::Ambiguous:
       return "The uninstall information does not say which setting this is";
+    case Outcome::NotSignedIn:
+      return "This setting belongs to a user who is not signed in";
     case Outcome::AtRestart:
       if (IsFolderKind(kind)) return "Removed when Windows restarts, with what it holds";
       if (!heldBy.IsEmpty()) return "In use by " + std::string(static_cast<LPCSTR>(heldBy)) + ": removed when Windows restarts";
@@ -264,6 +276,8 @@ std::string DescribeDecisionPlainly(const RemovalDecision& d) {
       return "Another program may have taken this setting over";
     case RemovalReason::ReadingsAmbiguous:
       return "The uninstall information does not say which setting this is";
+    case RemovalReason::UserNotSignedIn:
+      return "This setting belongs to a user who is not signed in";
     case RemovalReason::NoReadingThere:
     case RemovalReason::NoUninstallFlag:
     case RemovalReason::FlagRemoves:
@@ -399,6 +413,60 @@ std::string DescribeDecision(const RemovalDecision& d, bool file) {
     case RemovalReason::ReadingsAmbiguous:
       return "its Path and Name hold commas and " + std::to_string(d.readings) + " readings name " + item +
              " on this machine: nothing is touched";
+    case RemovalReason::UserNotSignedIn:
+      return "it belongs to a user who is not signed in: no registry of that user is reached, so nothing is "
+             "touched";
   }
   return "?";
+}
+
+std::string DescribeRegistryUser(const CRegistryUser& u) {
+  // The account by its name where the system tells it; its key names its
+  // SID anyway.
+  const std::string who = u.name.IsEmpty() ? Text(u.sid) : Text(u.name);
+  std::string found;
+  switch (u.source) {
+    case PersonSource::Own:
+      return "HKEY_CURRENT_USER items are taken from the uninstaller's own HKEY_CURRENT_USER";
+    case PersonSource::SessionShell:
+      found = "the person signed in to this session (the user of its shell)";
+      break;
+    case PersonSource::StartingProcess:
+      found = "the person signed in to this session (the user of the program that started the uninstaller)";
+      break;
+    case PersonSource::RecordProfile:
+      found = "the user whose profile folder " + FolderList(u.profiles) +
+              " the record's paths name, as no person is signed in to this session";
+      break;
+  }
+  const std::string stay = "HKEY_CURRENT_USER items stay: they belong to a user who is not signed in (";
+  const std::string noPerson = "no person is signed in to this session, and the record's paths name ";
+  std::string text;
+  switch (u.why) {
+    case NotSignedInWhy::Reached:
+      if (u.reach == UserRegistryReach::CurrentUser)
+        return "HKEY_CURRENT_USER items are taken from the uninstaller's own HKEY_CURRENT_USER, the registry of " +
+               who + ", " + found + " (it is not loaded under HKEY_USERS)";
+      text = "HKEY_CURRENT_USER items are taken from " + Text(u.UserKeyName()) + ", the registry of " + who + ", " +
+             found;
+      if (u.ownAccount) return text + ", who is the account the uninstaller runs as";
+      return text + "; the uninstaller runs as another account, so HKEY_CLASSES_ROOT items are taken from that "
+                    "user's classes where they hold the key, else from the machine's";
+    case NotSignedInWhy::NoProfileNamed:
+      text = stay + noPerson + "no user's profile folder)";
+      break;
+    case NotSignedInWhy::SeveralProfiles:
+      text = stay + noPerson + std::to_string(u.profiles.size()) + " users' profile folders: " +
+             FolderList(u.profiles) + ")";
+      break;
+    case NotSignedInWhy::ProfileNotListed:
+      text = stay + noPerson + "the profile folder " + FolderList(u.profiles) +
+             ", which is no user's that ProfileList gives)";
+      break;
+    case NotSignedInWhy::NotLoaded:
+      text = stay + Text(u.sid) + (u.name.IsEmpty() ? "" : " (" + Text(u.name) + ")") + ", " + found +
+             ", has no registry loaded under HKEY_USERS)";
+      break;
+  }
+  return text + "; HKEY_CLASSES_ROOT items are taken from the machine's classes alone";
 }

@@ -13,6 +13,7 @@
 #include "removal/CheckedPath.h"
 #include "removal/ItemKind.h"
 #include "removal/RegItemFields.h"
+#include "removal/RegistryUser.h"
 #include "removal/RemovalDecision.h"
 #include "removal/RemovalOutcome.h"
 
@@ -35,6 +36,10 @@ std::string DescribePlainly(ItemKind kind, const RemovalResult& result, const CS
 // Why the rules keep an item, in everyday words; empty where the decision
 // removes it, or leaves the words to its outcome.
 std::string DescribeDecisionPlainly(const RemovalDecision& decision);
+
+// Whose registry the record's HKEY_CURRENT_USER items are taken from, and
+// how that user was found, or why they stay: one line.
+std::string DescribeRegistryUser(const CRegistryUser& user);
 
 // Why the run leaves an item's path alone: the field ("DirName"), the path
 // as recorded and, for a system folder, which one.

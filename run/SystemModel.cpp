@@ -154,13 +154,21 @@ CSystemModel::Key& CSystemModel::LoadKey(HKEY root, const CString& path) {
   if (found != m_keys.end()) return found->second;
   Key& key = m_keys[id];
   if (!root) return key;
+  // Where the machine has the key for the registry user.
+  CWin32RemovalSystem::CKeyPlace place;
+  key.unreached = m_machine.PlaceOf(root, path, place);
+  if (key.unreached != ERROR_SUCCESS) {
+    key.exists = true;
+    return key;
+  }
+  const CString placed = place.PathOf(path);
   UniqueRegKey handle;
-  LONG result = ::RegOpenKeyExA(root, path, 0, KEY_READ | RegistryViewFlag(View()), handle.Put());
+  LONG result = ::RegOpenKeyExA(place.root, placed, 0, KEY_READ | RegistryViewFlag(View()), handle.Put());
   key.exists = result != ERROR_FILE_NOT_FOUND;
   key.readable = result == ERROR_SUCCESS;
   UniqueRegKey writable;
-  key.writable =
-      ::RegOpenKeyExA(root, path, 0, KEY_READ | KEY_WRITE | RegistryViewFlag(View()), writable.Put()) == ERROR_SUCCESS;
+  key.writable = ::RegOpenKeyExA(place.root, placed, 0, KEY_READ | KEY_WRITE | RegistryViewFlag(View()),
+                                 writable.Put()) == ERROR_SUCCESS;
   if (!key.readable) return key;
   // Names of keys and values are at most 16,383 characters.
   char name[16384];
@@ -180,6 +188,7 @@ CSystemModel::Key& CSystemModel::LoadKey(HKEY root, const CString& path) {
 LONG CSystemModel::OpenKeyForWrite(HKEY root, const CString& path) {
   if (!root) return ERROR_INVALID_HANDLE;
   const Key& key = LoadKey(root, path);
+  if (key.unreached != ERROR_SUCCESS) return key.unreached;
   if (!key.exists) return ERROR_FILE_NOT_FOUND;
   return key.writable ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }

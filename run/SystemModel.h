@@ -23,10 +23,14 @@
 class CSystemModel : public CRemovalSystem {
  public:
   // A model of the machine as an installation in view sees it, with the
-  // inventory of the machine's own folders (which outlives the model).
-  CSystemModel(InstallationView view, const CSystemFolders& systemFolders) : m_machine(view, systemFolders) {}
+  // inventory of the machine's own folders (which outlives the model), and
+  // HKEY_CURRENT_USER as user's registry.
+  CSystemModel(InstallationView view, const CSystemFolders& systemFolders,
+               const CRegistryUser& user = CRegistryUser())
+      : m_machine(view, systemFolders, user) {}
 
   InstallationView View() const override { return m_machine.View(); }
+  const CRegistryUser& RegistryUser() const override { return m_machine.RegistryUser(); }
   const CSystemFolders& SystemFolders() const override { return m_machine.SystemFolders(); }
   DWORD Attributes(const CString& path, DWORD& attributes) override;
   // The machine's answer: the rules read a file's time before anything is
@@ -73,6 +77,9 @@ class CSystemModel : public CRemovalSystem {
     std::map<CString, std::pair<CString, DWORD>> entries;
   };
   struct Key {
+    // The machine's answer where the key cannot be reached for the registry
+    // user: it may be there.
+    LONG unreached = ERROR_SUCCESS;
     bool exists = false;
     bool readable = false;
     bool writable = false;

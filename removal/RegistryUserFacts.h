@@ -1,0 +1,17 @@
+// The facts that decide whose HKEY_CURRENT_USER the record means
+// (RegistryUser.h), read from this machine and this session. Reading only:
+// the decision is DecideRegistryUser's.
+#pragma once
+
+#include "recordfile/SetupInfo.h"
+#include "removal/RegistryUser.h"
+
+// This session's facts, read before the question: the account the program
+// runs as, the users of the session's shell and of the program that
+// started it, ProfileList, and the registries loaded under HKEY_USERS.
+CRegistryUserFacts ReadSessionFacts();
+
+// Whose HKEY_CURRENT_USER record means, in the session of facts, with the
+// account's name. The record's paths are looked at only where no person is
+// signed in to the session, for the profile folders they name.
+CRegistryUser RegistryUserOf(CRegistryUserFacts facts, const CSetupInfo& record);
