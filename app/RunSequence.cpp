@@ -5,6 +5,7 @@
 
 #include "app/ProgressEnd.h"
 #include "app/UninstallResult.h"
+#include "platform/ModulePath.h"
 #include "recordfile/RecordNames.h"
 #include "removal/FileRemoval.h"
 #include "res/resource.h"
@@ -115,8 +116,9 @@ BOOL CRunSequence::Run() {
   }
 
   // The machine, as the installation was written to it: its keys and
-  // system files where the record says.
-  CWin32RemovalSystem system(m_info.View(), m_systemFolders);
+  // system files where the record says. A library is unregistered in a
+  // process of its own: this program, started again as its host.
+  CWin32RemovalSystem system(m_info.View(), m_systemFolders, GetModulePath());
   // One run, one report, whichever way it is shown.
   CRunReport report;
   report.Begin(m_info);

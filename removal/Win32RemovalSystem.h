@@ -12,8 +12,11 @@
 class CWin32RemovalSystem : public CRemovalSystem {
  public:
   // The machine as an installation in view sees it, with the inventory of
-  // its own folders, which outlives this object.
-  CWin32RemovalSystem(InstallationView view, const CSystemFolders& systemFolders);
+  // its own folders, which outlives this object. registrationHost is the
+  // program that hosts a library's unregistration (RegistrationHost.h): the
+  // uninstaller's own file; without one, no library can be unregistered.
+  CWin32RemovalSystem(InstallationView view, const CSystemFolders& systemFolders,
+                      const CString& registrationHost = CString());
   ~CWin32RemovalSystem() override;
   CWin32RemovalSystem(const CWin32RemovalSystem&) = delete;
   CWin32RemovalSystem& operator=(const CWin32RemovalSystem&) = delete;
@@ -48,8 +51,8 @@ class CWin32RemovalSystem : public CRemovalSystem {
   LONG RemoveValue(HKEY root, const CString& path, const CString& name) override;
   LONG RemoveKey(HKEY root, const CString& path, const CString& name) override;
 
-  // Components and the shell. A 64-bit installation's library, which this
-  // program may not be able to load, goes through the system's regsvr32.
+  // Components and the shell: each component the way ChooseComponentWay
+  // gives (ComponentWay.h).
   RemovalResult UnregisterComponent(const CString& path, UINT kind) override;
   void NotifyShell(LONG events, UINT flags, LPCSTR path) override;
 
@@ -73,4 +76,5 @@ class CWin32RemovalSystem : public CRemovalSystem {
   bool m_pendingRead = false;
   const InstallationView m_view;
   const CSystemFolders& m_systemFolders;
+  const CString m_registrationHost;
 };

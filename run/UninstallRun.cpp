@@ -75,8 +75,8 @@ void CUninstallRun::UnregisterComponents() {
     if (component.unregister) {
       const CListItem& entry = component.entry;
       m_observer.OnItem(ItemKind::Component, RecordedPath(entry, item_key::kFileName));
-      // A component may hold the run for seconds (a server is waited for up
-      // to its time-out).
+      // A component may hold the run for seconds (its process is waited for
+      // up to its time-out): the dialog shows it whole first.
       m_observer.OnBlockingStep();
       CItemOutcome outcome = Done(ItemSection::CopyFile, entry, ItemKind::Component,
                                   m_system.UnregisterComponent(entry.path.Path(), component.kind));
