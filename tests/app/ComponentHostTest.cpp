@@ -87,6 +87,7 @@ TEST(ComponentHostTest, EachCallRunsInAProcessOfItsOwnAndTheRunGoesOn) {
 
     DWORD exitCode = STILL_ACTIVE;
     std::vector<std::vector<std::string>> rows;
+    std::string stayed;
     const ULONGLONG started = GetTickCount64();
     if (silent) {
       exitCode = static_cast<DWORD>(RunAndWait(Quoted(inst.uninst + "\\UnInstall.exe") + " /S " + Quoted("/LOG=" + log),
@@ -104,6 +105,7 @@ TEST(ComponentHostTest, EachCallRunsInAProcessOfItsOwnAndTheRunGoesOn) {
       ASSERT_TRUE(saw.ended);
       exitCode = saw.exitCode;
       rows = saw.stayedRows;
+      stayed = saw.stayedList;
       ASSERT_EQ(3u, saw.finishTexts.size());
       EXPECT_EQ("Not everything could be removed.", saw.finishTexts[1]);
     }
@@ -123,6 +125,7 @@ TEST(ComponentHostTest, EachCallRunsInAProcessOfItsOwnAndTheRunGoesOn) {
       const std::string line = LogLine(text, path + ":");
       if (!library.fails.empty()) {
         EXPECT_NE(std::string::npos, line.find("not removed: " + library.fails)) << line;
+        if (silent) std::printf("%s\n", line.c_str());
       } else {
         EXPECT_NE(std::string::npos, line.find(": gone")) << line;
         EXPECT_EQ(0u, ReadFileBytes(PathDirOf(path) + "\\calls.log").find(library.unregistered))
@@ -132,13 +135,18 @@ TEST(ComponentHostTest, EachCallRunsInAProcessOfItsOwnAndTheRunGoesOn) {
       // ended too: nothing holds them.
       EXPECT_FALSE(PathExists(path));
       if (silent) continue;
-      std::string shown;
-      for (const auto& row : rows)
-        if (row.size() == 2 && row[0] == path) shown = row[1];
-      if (library.failsPlainly.empty()) {
-        EXPECT_EQ("", shown);
+      // The list's rows may shorten a path in the middle; the copied list
+      // holds it whole, with the rules' words.
+      const size_t listed = stayed.find("    " + path + "\r\n");
+      if (library.fails.empty()) {
+        EXPECT_EQ(std::string::npos, listed) << stayed;
       } else {
-        EXPECT_EQ(0u, shown.find(library.failsPlainly)) << shown;
+        EXPECT_NE(std::string::npos, listed) << stayed;
+        EXPECT_NE(std::string::npos, stayed.find(library.fails, listed)) << stayed;
+        int shown = 0;
+        for (const auto& row : rows)
+          if (row.size() == 2 && row[1].find(library.failsPlainly) == 0) ++shown;
+        EXPECT_EQ(1, shown);
       }
     }
     EXPECT_NE(std::string::npos, text.find("exit code 1")) << text;
