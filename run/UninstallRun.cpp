@@ -94,8 +94,9 @@ void CUninstallRun::RemoveFiles() {
     RemovalResult result;
     if (entry.path.IsUsable()) {
       m_observer.OnItem(ItemKind::File, RecordedPath(entry, item_key::kFileName));
-      // A file in use goes when Windows next starts.
-      result = DeleteFileOrSchedule(entry.path.Path(), m_system);
+      // A file in use goes when Windows next starts, unless it is let go
+      // while the run's wait lasts.
+      result = DeleteFileOrSchedule(entry.path.Path(), m_system, &m_inUseWait);
     }
     CItemOutcome outcome = Done(ItemSection::CopyFile, entry, ItemKind::File, result);
     // A program the user left running holds its own file until it ends.
