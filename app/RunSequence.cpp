@@ -5,6 +5,7 @@
 
 #include "app/ProgressEnd.h"
 #include "app/UninstallResult.h"
+#include "platform/ModulePath.h"
 #include "recordfile/RecordNames.h"
 #include "removal/FileRemoval.h"
 #include "removal/RegistryUserFacts.h"
@@ -118,9 +119,10 @@ BOOL CRunSequence::Run() {
 
   // The machine, as the installation was written to it: its keys and
   // system files where the record says, and HKEY_CURRENT_USER in the
-  // registry of the user the record means.
+  // registry of the user the record means. A library is unregistered in a
+  // process of its own: this program, started again as its host.
   const CRegistryUser user = RegistryUserOf(m_session, m_info.m_setupInfo);
-  CWin32RemovalSystem system(m_info.View(), m_systemFolders, user);
+  CWin32RemovalSystem system(m_info.View(), m_systemFolders, user, GetModulePath());
   m_end.SetRegistryUser(DescribeRegistryUser(user).c_str());
   // One run, one report, whichever way it is shown.
   CRunReport report;

@@ -9,6 +9,7 @@
 #include "platform/CCommandLineInfo.h"
 #include "platform/ModulePath.h"
 #include "platform/PathParts.h"
+#include "platform/SystemLibrary.h"
 #include "recordfile/RecordNames.h"
 #include "removal/CheckedPath.h"
 #include "removal/FileRemoval.h"
@@ -17,6 +18,7 @@
 #include "removal/Win32RemovalSystem.h"
 #include "res/resource.h"
 #include "run/CleanupStage.h"
+#include "unregister/RegistrationHost.h"
 
 namespace {
 
@@ -71,6 +73,16 @@ class CRemovedPaths : public COutcomeListener {
 }  // namespace
 
 BOOL CUninstallApp::InitInstance() {
+  // A registration host, started by an uninstall of this program for one
+  // library's call, searches libraries as a plain LoadLibraryA does, so it
+  // is chosen before the search is restricted, and does nothing else.
+  if (IsRegistrationHostCommandLine(__argc, __argv)) {
+    m_nExitCode = RunRegistrationHost(__argc, __argv);
+    return FALSE;
+  }
+  // Every other stage never loads a library beside itself or from the
+  // current directory, from here to its end.
+  RestrictDllSearchToSystem();
   AfxEnableControlContainer();
   Enable3dControlsStatic();
 

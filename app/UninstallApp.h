@@ -5,7 +5,9 @@
 // uninstall folder. As strQXTemp.exe it is the copy that the uninstall
 // starts where it cannot leave the uninstall folder (Relocation.h): it
 // cleans up the folder named on its command line once the first process
-// has ended. All work happens in InitInstance, which always returns FALSE.
+// has ended. Started by an uninstall with a private switch, it is the host
+// of one library's registration call (unregister/RegistrationHost.h). All
+// work happens in InitInstance, which always returns FALSE.
 #pragma once
 
 #include "app/Switches.h"

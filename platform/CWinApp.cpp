@@ -5,7 +5,6 @@
 #include "platform/CCommandLineInfo.h"
 #include "platform/ModulePath.h"
 #include "platform/PathParts.h"
-#include "platform/SystemLibrary.h"
 
 namespace {
 
@@ -68,7 +67,6 @@ int AfxMessageBox(UINT textId, UINT type) {
 }
 
 int AfxWinMain() {
-  RestrictDllSearchToSystem();
   CWinApp* app = AfxGetApp();
   if (!app) return 1;
   app->InitInstance();

@@ -45,7 +45,9 @@ inline void AfxEnableControlContainer() {}
 int AfxMessageBox(LPCSTR text, UINT type = MB_OK);
 int AfxMessageBox(UINT textId, UINT type = MB_OK);
 
-// Runs the application object: restricts where DLLs are loaded from, calls
-// InitInstance and returns the process's exit code, ExitInstance's.
-// WinMain calls it.
+// Runs the application object: calls InitInstance and returns the
+// process's exit code, ExitInstance's. WinMain calls it. Where DLLs are
+// loaded from is the application's to choose first thing in InitInstance
+// (SystemLibrary.h): one process of the program, the registration host,
+// keeps the search a plain LoadLibraryA has.
 int AfxWinMain();

@@ -65,8 +65,9 @@ class CPlanObserver : public CRunObserver {
   void NoteComponent(const CItemOutcome& outcome) {
     CPlanNote& note = Note(outcome);
     const CString& path = *outcome.path;
+    note.way = ChooseComponentWay(path, outcome.regType, m_plan.view);
     note.route = ChooseRegistrationRoute(outcome.regType);
-    if (note.route == RegistrationRoute::ByFileType) note.fileKind = ChooseComponentFileKind(path);
+    if (note.route == RegistrationRoute::ByFileType) note.fileKind = ChooseComponentFileKind(NativePath(path, m_plan.view));
     note.present = MayBeThere(m_model, path);
   }
 

@@ -22,6 +22,7 @@
 #include "run/ReportLine.h"
 #include "run/RunningPrograms.h"
 #include "run/UninstallInfo.h"
+#include "removal/ComponentWay.h"
 #include "unregister/ComponentRegistration.h"
 
 // What only the model knows of an item at its turn.
@@ -30,8 +31,10 @@ struct CPlanNote {
   // (folders and subkeys end in "\\").
   std::vector<CString> holds;
   // A component: whether its file is there, and how it would be
-  // unregistered.
+  // unregistered: the way the run takes, and what its RegType and file
+  // name chose it by.
   bool present = true;
+  ComponentWay way = ComponentWay::NoWay;
   RegistrationRoute route = RegistrationRoute::None;
   ComponentFileKind fileKind = ComponentFileKind::None;  // for RegistrationRoute::ByFileType
 };

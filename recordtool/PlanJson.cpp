@@ -175,10 +175,11 @@ std::string PlanJson(const Plan& plan) {
     json.Number("item", c->number);
     json.String("path", c->path);
     json.Number("regType", c->regType);
+    json.String("way", ComponentWayName(note.way));
     json.String("route", RouteName(note.route));
     json.String("fileKind", FileKindName(note.fileKind));
     json.Bool("present", note.present);
-    json.String("operation", ComponentOperation(*c, note, plan.view).c_str());
+    json.String("operation", ComponentOperation(*c, note).c_str());
     json.EndObject();
   }
   json.EndArray();

@@ -124,7 +124,7 @@ std::string PlanText(const Plan& plan) {
   for (const CReportLine* c : components) {
     const CPlanNote& note = NoteOf(plan, *c);
     line(ItemHead(*c) + Str(c->path) + (note.present ? "" : "  [not there now]"));
-    line("      " + ComponentOperation(*c, note, plan.view));
+    line("      " + ComponentOperation(*c, note));
   }
   for (const CReportLine* c : PhaseLines(plan, RunPhase::Components, false))
     line(ItemHead(*c) + "not unregistered: " +

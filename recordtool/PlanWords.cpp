@@ -9,29 +9,28 @@ std::string Str(const CString& text) {
   return quoted.substr(1, quoted.size() - 2);
 }
 
-std::string ComponentOperation(const CReportLine& line, const CPlanNote& note, InstallationView view) {
+std::string ComponentOperation(const CReportLine& line, const CPlanNote& note) {
   const CString& path = line.path;
-  std::string kind = "RegType " + std::to_string(line.regType) + ": ";
-  switch (note.route) {
-    case RegistrationRoute::None:
+  const std::string kind = "RegType " + std::to_string(line.regType) + ": ";
+  const std::string waited = ", waited for up to ";
+  switch (note.way) {
+    case ComponentWay::NoWay:
       return kind + "nothing runs (neither bit 0 nor bit 1 is set)";
-    case RegistrationRoute::Service:
-      return kind + "a service executable: runs " + Str(ServiceCommandLine(path, false)) + ", waited for up to " +
+    case ComponentWay::Service:
+      return kind + "a service executable: runs " + Str(ServiceCommandLine(path, false)) + waited +
              std::to_string(kServiceTimeoutMs) + " ms";
-    case RegistrationRoute::ByFileType:
-      break;
-  }
-  switch (note.fileKind) {
-    case ComponentFileKind::Library:
-      if (view == InstallationView::Native && Is64BitImage(path, view))
-        return kind + "a 64-bit library of a 64-bit installation: the system's own regsvr32 runs " +
-               Str(NativeLibraryCommandLine(NativeSystemFolder(), path, false)) + ", waited for up to " +
-               std::to_string(kNativeLibraryTimeoutMs) + " ms";
-      return kind + "a library: its " + RegistrationEntryName(false) + " is called";
-    case ComponentFileKind::Server:
-      return kind + "a server: runs " + Str(ServerCommandLine(path, false)) + ", waited for up to " +
+    case ComponentWay::SystemRegsvr32:
+      return kind + "a 64-bit library of a 64-bit installation: the system's own regsvr32 runs " +
+             Str(NativeLibraryCommandLine(NativeSystemFolder(), path, false)) + waited +
+             std::to_string(kLibraryTimeoutMs) + " ms";
+    case ComponentWay::OwnProcess:
+      return kind + "a library: its " + RegistrationEntryName(false) +
+             " is called in a process of its own (the uninstaller started again as its host, in the library's "
+             "folder)" + waited + std::to_string(kLibraryTimeoutMs) + " ms";
+    case ComponentWay::Server:
+      return kind + "a server: runs " + Str(ServerCommandLine(path, false)) + waited +
              std::to_string(kServerTimeoutMs) + " ms";
-    case ComponentFileKind::None:
+    case ComponentWay::NotAComponent:
       break;
   }
   return kind +

@@ -11,9 +11,9 @@
 // a value holding a line break cannot pass for two lines.
 std::string Str(const CString& text);
 
-// What the run does to unregister a component, in an installation of view:
-// which code runs, and how long it is waited for.
-std::string ComponentOperation(const CReportLine& line, const CPlanNote& note, InstallationView view);
+// What the run does to unregister a component, the way the note says: which
+// code runs, in which process, and how long it is waited for.
+std::string ComponentOperation(const CReportLine& line, const CPlanNote& note);
 
 // The Uninstall entry's key below HKEY_LOCAL_MACHINE; empty where the
 // record names no GUID.

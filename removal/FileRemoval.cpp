@@ -1,9 +1,19 @@
 #include "removal/FileRemoval.h"
 
+#include <algorithm>
+
 #include "platform/CFileFind.h"
+#include "platform/MessagePump.h"
 #include "removal/FolderGuards.h"
 
 namespace {
+
+// The pauses between the tries of a file held open grow by this much: 100,
+// 200, 300, 400 ms fill the whole wait of a run in four tries.
+constexpr DWORD kFirstPauseMs = 100;
+
+// Another program has the file open without sharing it for deletion.
+bool IsHeldOpen(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
 CString ChildPath(const CString& dir, const CString& name) {
   CString path;
@@ -35,14 +45,25 @@ RemovalResult DeleteFileWithRetry(const CString& path, CRemovalSystem& system) {
 }
 
 bool IsInUse(DWORD error, const CString& path, CRemovalSystem& system) {
-  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
+  if (IsHeldOpen(error)) return true;
   // A running program's file refuses deletion with access denied, as a
   // file without rights does.
   return error == ERROR_ACCESS_DENIED && system.IsRunningImage(path);
 }
 
-RemovalResult DeleteFileOrSchedule(const CString& path, CRemovalSystem& system) {
+bool CInUseWait::WaitBeforeNextTry(int tries) {
+  if (m_leftMs == 0) return false;
+  const DWORD pause = std::min<DWORD>(m_leftMs, kFirstPauseMs * static_cast<DWORD>(tries));
+  WaitPumpingMessages(nullptr, pause);
+  m_leftMs -= pause;
+  return true;
+}
+
+RemovalResult DeleteFileOrSchedule(const CString& path, CRemovalSystem& system, CInUseWait* wait) {
   RemovalResult result = DeleteFileWithRetry(path, system);
+  for (int tries = 1; wait && result.IsFailure() && IsHeldOpen(result.error) && wait->WaitBeforeNextTry(tries);
+       ++tries)
+    result = DeleteFileWithRetry(path, system);
   if (!result.IsFailure() || !IsInUse(result.error, path, system)) return result;
   if (system.ScheduleRemoval(path) != ERROR_SUCCESS) return result;
   return RemovalResult::Of(Outcome::AtRestart, result.error);

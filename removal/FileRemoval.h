@@ -27,11 +27,35 @@
 // with ERROR_DIRECTORY_NOT_SUPPORTED.
 RemovalResult DeleteFileWithRetry(const CString& path, CRemovalSystem& system);
 
+// How long a run waits, all its files together, for a file that another
+// program holds open to be let go before it schedules the file for the next
+// restart. A virus scanner or a search indexer that has just seen a file
+// holds it for a fraction of a second; a program that keeps a file open
+// does not let go in that time, and a run with many such files is held no
+// longer than this in all.
+constexpr DWORD kInUseWaitMs = 1000;
+
+// The time left of a run's wait for files held open. One object per run.
+class CInUseWait {
+ public:
+  explicit CInUseWait(DWORD budgetMs = kInUseWaitMs) : m_leftMs(budgetMs) {}
+  // Waits before try number tries + 1 of a file, a little longer each time
+  // (a few tries fill the whole budget), handling the thread's messages
+  // meanwhile; false, without waiting, once the time is spent.
+  bool WaitBeforeNextTry(int tries);
+  DWORD LeftMs() const { return m_leftMs; }
+
+ private:
+  DWORD m_leftMs;
+};
+
 // DeleteFileWithRetry, and where the file stays because it is in use (held
 // open by another program, or the file of a program that is running), its
 // deletion at the next restart instead: AtRestart with the error that kept
-// it, or Failed when the system refuses to schedule it.
-RemovalResult DeleteFileOrSchedule(const CString& path, CRemovalSystem& system);
+// it, or Failed when the system refuses to schedule it. With wait, a file
+// held open (a sharing or lock violation) is tried again while the run's
+// wait lasts before it is scheduled; a running program's own file is not.
+RemovalResult DeleteFileOrSchedule(const CString& path, CRemovalSystem& system, CInUseWait* wait = nullptr);
 
 // The error of a deletion that failed because the file is in use now.
 bool IsInUse(DWORD error, const CString& path, CRemovalSystem& system);

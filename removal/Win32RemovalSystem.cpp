@@ -4,6 +4,7 @@
 
 #include "platform/UniqueHandle.h"
 #include "removal/CheckedPath.h"
+#include "removal/ComponentWay.h"
 #include "removal/InstallationView.h"
 #include "removal/ModifyTime.h"
 #include "removal/RegistryRemoval.h"
@@ -65,8 +66,8 @@ std::set<CString> ReadPendingDeletions() {
 }  // namespace
 
 CWin32RemovalSystem::CWin32RemovalSystem(InstallationView view, const CSystemFolders& systemFolders,
-                                         const CRegistryUser& user)
-    : m_view(view), m_systemFolders(systemFolders), m_user(user) {}
+                                         const CRegistryUser& user, const CString& registrationHost)
+    : m_view(view), m_systemFolders(systemFolders), m_user(user), m_registrationHost(registrationHost) {}
 
 CWin32RemovalSystem::~CWin32RemovalSystem() = default;
 
@@ -299,27 +300,24 @@ LONG CWin32RemovalSystem::RemoveKey(HKEY root, const CString& path, const CStrin
 
 RemovalResult CWin32RemovalSystem::UnregisterComponent(const CString& path, UINT kind) {
   BOOL done = FALSE;
-  switch (ChooseRegistrationRoute(kind)) {
-    case RegistrationRoute::ByFileType: {
-      ComponentFileKind file = ChooseComponentFileKind(NativePath(path, m_view));
-      if (file == ComponentFileKind::None) return RemovalResult::Of(Outcome::PassedOver, ERROR_BAD_FORMAT);
-      // A 64-bit installation's library may be one this process cannot
-      // load: the system's own regsvr32 runs it.
-      if (m_view == InstallationView::Native && file == ComponentFileKind::Library && Is64BitImage(path, m_view)) {
-        done = RegisterNativeLibrary(NativeSystemFolder(), path, false);
-      } else {
-        done = RegisterComponent(NativePath(path, m_view), false);
-      }
+  switch (ChooseComponentWay(path, kind, m_view)) {
+    case ComponentWay::OwnProcess:
+    case ComponentWay::Server:
+      done = RegisterComponent(m_registrationHost, NativePath(path, m_view), false);
       break;
-    }
-    case RegistrationRoute::Service:
+    case ComponentWay::SystemRegsvr32:
+      done = RegisterNativeLibrary(NativeSystemFolder(), path, false);
+      break;
+    case ComponentWay::Service:
       done = RegisterServiceComponent(NativePath(path, m_view), false);
       break;
-    case RegistrationRoute::None:
+    case ComponentWay::NoWay:
       return RemovalResult::Of(Outcome::PassedOver);
+    case ComponentWay::NotAComponent:
+      return RemovalResult::Of(Outcome::PassedOver, ERROR_BAD_FORMAT);
   }
   // The registration's code says why it failed (ComponentRegistration.h).
-  return done ? RemovalResult::Of(Outcome::Removed) : RemovalResult::Of(Outcome::Failed, ::GetLastError());
+  return done ? RemovalResult::Of(Outcome::Removed) : RemovalResult::Of(Outcome::Failed, Failure());
 }
 
 void CWin32RemovalSystem::NotifyShell(LONG events, UINT flags, LPCSTR path) {

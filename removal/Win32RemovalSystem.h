@@ -15,8 +15,11 @@ class CWin32RemovalSystem : public CRemovalSystem {
   // The machine as an installation in view sees it, with the inventory of
   // its own folders, which outlives this object; HKEY_CURRENT_USER is
   // user's registry (by default the program's own HKEY_CURRENT_USER).
+  // registrationHost is the program that hosts a library's unregistration
+  // (RegistrationHost.h): the uninstaller's own file; without one, no
+  // library can be unregistered.
   CWin32RemovalSystem(InstallationView view, const CSystemFolders& systemFolders,
-                      const CRegistryUser& user = CRegistryUser());
+                      const CRegistryUser& user = CRegistryUser(), const CString& registrationHost = CString());
   ~CWin32RemovalSystem() override;
   CWin32RemovalSystem(const CWin32RemovalSystem&) = delete;
   CWin32RemovalSystem& operator=(const CWin32RemovalSystem&) = delete;
@@ -52,8 +55,8 @@ class CWin32RemovalSystem : public CRemovalSystem {
   LONG RemoveValue(HKEY root, const CString& path, const CString& name) override;
   LONG RemoveKey(HKEY root, const CString& path, const CString& name) override;
 
-  // Components and the shell. A 64-bit installation's library, which this
-  // program may not be able to load, goes through the system's regsvr32.
+  // Components and the shell: each component the way ChooseComponentWay
+  // gives (ComponentWay.h).
   RemovalResult UnregisterComponent(const CString& path, UINT kind) override;
   void NotifyShell(LONG events, UINT flags, LPCSTR path) override;
 
@@ -97,4 +100,5 @@ class CWin32RemovalSystem : public CRemovalSystem {
   const InstallationView m_view;
   const CSystemFolders& m_systemFolders;
   const CRegistryUser m_user;
+  const CString m_registrationHost;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "removal/FileRemoval.h"
+#include "unregister/ComponentRegistration.h"
 
 namespace {
 
@@ -51,9 +52,25 @@ bool IsRegistryKind(ItemKind kind) {
   return kind == ItemKind::Value || kind == ItemKind::Key || kind == ItemKind::UninstallEntry;
 }
 
+// What became of a component's unregistration that another program's code
+// ended: a library's call ended at its time limit, or an exception in the
+// component's code. Empty for any other reason.
+std::string ComponentEnded(DWORD error) {
+  if (error == kEndedAtTimeLimit)
+    return "stopped responding and was ended after " + std::to_string(kLibraryTimeoutMs / 1000) + " seconds";
+  if (IsExceptionCode(error)) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(error));
+    return std::string("failed with an error in its own code (") + code + ")";
+  }
+  return std::string();
+}
+
 std::string DescribeFailure(ItemKind kind, DWORD error) {
   if (kind == ItemKind::Component) {
     if (error == ERROR_TIMEOUT) return "its unregistration did not end in time: its registration stays";
+    const std::string ended = ComponentEnded(error);
+    if (!ended.empty()) return "its unregistration " + ended + ": its registration stays";
     return "its unregistration failed (" + DescribeError(error) + "): its registration stays";
   }
   if (kind == ItemKind::SharedCount)
@@ -221,6 +238,8 @@ std::string DescribePlainly(ItemKind itemKind, const RemovalResult& result, cons
     case Outcome::Failed:
       if (kind == ItemKind::Component) {
         if (result.error == ERROR_TIMEOUT) return "Windows took too long to unregister this file";
+        const std::string ended = ComponentEnded(result.error);
+        if (!ended.empty()) return "Its unregistration " + ended;
         return "Windows could not unregister this file" + error;
       }
       if (kind == ItemKind::SharedCount) return "Windows' count of the programs that use this file could not be lowered" + error;

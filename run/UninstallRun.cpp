@@ -75,8 +75,8 @@ void CUninstallRun::UnregisterComponents() {
     if (component.unregister) {
       const CListItem& entry = component.entry;
       m_observer.OnItem(ItemKind::Component, RecordedPath(entry, item_key::kFileName));
-      // A component may hold the run for seconds (a server is waited for up
-      // to its time-out).
+      // A component may hold the run for seconds (its process is waited for
+      // up to its time-out): the dialog shows it whole first.
       m_observer.OnBlockingStep();
       CItemOutcome outcome = Done(ItemSection::CopyFile, entry, ItemKind::Component,
                                   m_system.UnregisterComponent(entry.path.Path(), component.kind));
@@ -94,8 +94,9 @@ void CUninstallRun::RemoveFiles() {
     RemovalResult result;
     if (entry.path.IsUsable()) {
       m_observer.OnItem(ItemKind::File, RecordedPath(entry, item_key::kFileName));
-      // A file in use goes when Windows next starts.
-      result = DeleteFileOrSchedule(entry.path.Path(), m_system);
+      // A file in use goes when Windows next starts, unless it is let go
+      // while the run's wait lasts.
+      result = DeleteFileOrSchedule(entry.path.Path(), m_system, &m_inUseWait);
     }
     CItemOutcome outcome = Done(ItemSection::CopyFile, entry, ItemKind::File, result);
     // A program the user left running holds its own file until it ends.

@@ -17,6 +17,7 @@
 // progress dialog, or a model of it, for the preview.
 #pragma once
 
+#include "removal/FileRemoval.h"
 #include "removal/RemovalLists.h"
 #include "removal/RemovalSystem.h"
 #include "run/RunObserver.h"
@@ -63,4 +64,6 @@ class CUninstallRun {
   // Items of the document, which outlives the run: the lists hold no copies
   // of the paths.
   CRemovalLists m_lists;
+  // The run's one wait for files that another program holds for a moment.
+  CInUseWait m_inUseWait;
 };

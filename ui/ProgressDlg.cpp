@@ -1,5 +1,6 @@
 #include "ui/ProgressDlg.h"
 
+#include "platform/MessagePump.h"
 #include "res/resource.h"
 
 namespace {
@@ -15,19 +16,7 @@ CString LoadText(UINT id) {
 // position) costs more than deleting a file.
 const DWORD kRefreshMs = 40;
 
-// A message that posts another (as a test's probe does) must not hold the
-// pump forever.
-const int kMessagesPerPump = 64;
-
 }  // namespace
-
-void PumpMessages() {
-  MSG msg;
-  for (int i = 0; i < kMessagesPerPump && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
 
 CProgressDlg::CProgressDlg(HWND parent) : CDialog(IDD, parent) {}
 

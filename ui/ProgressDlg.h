@@ -90,6 +90,3 @@ class CProgressDlg : public CDialog, public CRunObserver {
   CString m_strRemoveRegInfo;
   CString m_strRemoveShellObj;
 };
-
-// Handles the pending messages of the thread, without waiting.
-void PumpMessages();

@@ -55,8 +55,8 @@ DWORD VersionFileType(LPCSTR path) {
 
 }  // namespace
 
-BOOL RegisterComponent(LPCSTR path, bool bRegister) {
-  return RunInComponentFolder(path, [&] { return RegisterByFileType(path, bRegister); });
+BOOL RegisterComponent(LPCSTR hostProgram, LPCSTR path, bool bRegister) {
+  return RunInComponentFolder(path, [&] { return RegisterByFileType(hostProgram, path, bRegister); });
 }
 
 BOOL RegisterNativeLibrary(LPCSTR nativeSystem, LPCSTR path, bool bRegister) {
@@ -66,6 +66,12 @@ BOOL RegisterNativeLibrary(LPCSTR nativeSystem, LPCSTR path, bool bRegister) {
 BOOL RegisterServiceComponent(LPCSTR path, bool bRegister) {
   return RunInComponentFolder(
       path, [&] { return RunServiceRegistration(path, bRegister, kServiceTimeoutMs); });
+}
+
+bool IsExceptionCode(DWORD code) {
+  // Severity "error" with the customer bit either way (0xC..., 0xE...),
+  // and no mapped NTSTATUS (0xD..., 0xF... are HRESULTs).
+  return (code & 0xD0000000u) == 0xC0000000u;
 }
 
 RegistrationRoute ChooseRegistrationRoute(UINT kind) {
@@ -96,10 +102,10 @@ ComponentFileKind ChooseComponentFileKind(LPCSTR path) {
   }
 }
 
-BOOL RegisterByFileType(LPCSTR path, bool bRegister) {
+BOOL RegisterByFileType(LPCSTR hostProgram, LPCSTR path, bool bRegister) {
   switch (ChooseComponentFileKind(path)) {
     case ComponentFileKind::Library:
-      return CallDllRegistration(path, bRegister);
+      return CallDllRegistration(hostProgram, path, bRegister);
     case ComponentFileKind::Server:
       return RunServerRegistration(path, bRegister, kServerTimeoutMs);
     case ComponentFileKind::None:

@@ -4,22 +4,19 @@
 
 #include "platform/CString.h"
 #include "platform/UniqueHandle.h"
+#include "unregister/ProcessWait.h"
 
 namespace {
-
-// TerminateProcess only starts the end of a process. The wait for its real
-// end is bounded so that a process stuck in the kernel cannot hang the
-// uninstall.
-constexpr DWORD kTerminationWaitMs = 5000;
 
 CString CommandLineWithSwitch(LPCSTR path, LPCSTR switchText) {
   return CString("\"") + path + "\"" + switchText;
 }
 
 // Runs command and waits up to timeoutMs; succeeded tells from the exit
-// code whether the registration succeeded.
+// code whether the registration succeeded, and timedOut is the error of a
+// process that did not end in time.
 template <typename Succeeded>
-BOOL RunAndJudge(const CString& command, DWORD timeoutMs, Succeeded succeeded) {
+BOOL RunAndJudge(const CString& command, DWORD timeoutMs, DWORD timedOut, Succeeded succeeded) {
   std::string commandLine = command.Str();
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -35,14 +32,11 @@ BOOL RunAndJudge(const CString& command, DWORD timeoutMs, Succeeded succeeded) {
 
   BOOL result = FALSE;
   // Why it failed: the program's own exit code, or the time-out.
-  DWORD error = ERROR_TIMEOUT;
-  if (::WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0) {
-    DWORD exitCode = 0;
-    ::GetExitCodeProcess(process.Get(), &exitCode);
+  DWORD error = timedOut;
+  DWORD exitCode = 0;
+  if (WaitForRegistrationProcess(process.Get(), timeoutMs, 0, exitCode)) {
     result = succeeded(exitCode) ? TRUE : FALSE;
     error = exitCode;
-  } else if (::TerminateProcess(process.Get(), 0)) {
-    ::WaitForSingleObject(process.Get(), kTerminationWaitMs);
   }
   thread.Close();
   process.Close();
@@ -51,7 +45,8 @@ BOOL RunAndJudge(const CString& command, DWORD timeoutMs, Succeeded succeeded) {
 }
 
 BOOL RunWithSwitch(const CString& command, DWORD timeoutMs) {
-  return RunAndJudge(command, timeoutMs, [](DWORD exitCode) { return static_cast<LONG>(exitCode) >= 0; });
+  return RunAndJudge(command, timeoutMs, ERROR_TIMEOUT,
+                     [](DWORD exitCode) { return static_cast<LONG>(exitCode) >= 0; });
 }
 
 }  // namespace
@@ -79,8 +74,8 @@ CString NativeLibraryCommandLine(LPCSTR nativeSystem, LPCSTR path, bool bRegiste
 BOOL RunNativeLibraryRegistration(LPCSTR nativeSystem, LPCSTR path, bool bRegister) {
   // regsvr32 ends with 0 only when the entry point succeeded; its other
   // codes are failures, unlike a server's.
-  BOOL result = RunAndJudge(NativeLibraryCommandLine(nativeSystem, path, bRegister), kNativeLibraryTimeoutMs,
-                            [](DWORD exitCode) { return exitCode == 0; });
+  BOOL result = RunAndJudge(NativeLibraryCommandLine(nativeSystem, path, bRegister), kLibraryTimeoutMs,
+                            kEndedAtTimeLimit, [](DWORD exitCode) { return exitCode == 0; });
   if (!result) {
     // regsvr32's own codes name the step that failed, not a system error.
     switch (::GetLastError()) {

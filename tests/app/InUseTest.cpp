@@ -69,6 +69,42 @@ TEST(InUseTest, AHeldFileAndItsFolderGoAtTheNextRestart) {
   EXPECT_FALSE(IsPending(inst.app));
 }
 
+// A file that a virus scanner or an indexer holds for a moment, right when
+// its turn comes, is deleted in the run once it is let go, with no restart
+// asked for it; files that programs keep open still go at the next restart,
+// after what is left of the run's one wait.
+TEST(InUseTest, AFileHeldForAMomentIsDeletedInTheRun) {
+  Installation inst;
+  inst.File("cue.txt");
+  inst.File("moment.dat");
+  std::vector<std::string> keptOpen;
+  for (const char* name : {"held1.dat", "held2.dat", "held3.dat"}) {
+    inst.File(name);
+    keptOpen.push_back(inst.app + "\\" + name);
+  }
+  inst.WriteRecord();
+  Logged run;
+  {
+    // Let go 300 ms after the run deleted the item before it.
+    HeldFile moment(inst.app + "\\moment.dat", inst.app + "\\cue.txt", 300);
+    HeldFile held1(keptOpen[0]), held2(keptOpen[1]), held3(keptOpen[2]);
+    ASSERT_TRUE(moment.Holding() && held1.Holding() && held2.Holding() && held3.Holding());
+    run = RunSilentlyWithLog(inst);
+    EXPECT_TRUE(moment.Released());
+  }
+  EXPECT_EQ(3010, run.exitCode);
+  EXPECT_NE(std::string::npos, LogLine(run.log, "[CopyFile 2] " + inst.app + "\\moment.dat").find(": gone"))
+      << run.log;
+  EXPECT_FALSE(PathExists(inst.app + "\\moment.dat"));
+  EXPECT_FALSE(IsPending(inst.app + "\\moment.dat"));
+  for (const std::string& path : keptOpen) {
+    SCOPED_TRACE(path);
+    EXPECT_NE(std::string::npos, LogLine(run.log, path).find("removed at the next restart")) << run.log;
+    EXPECT_TRUE(IsPending(path));
+  }
+  DropPendingOperationsUnder(inst.app);
+}
+
 // The programs of the installation that run are named before anything is
 // removed: closed and retried, the uninstall goes on as usual.
 TEST(InUseTest, ARunningProgramClosedAtRetry) {

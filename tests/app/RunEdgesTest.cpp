@@ -139,8 +139,6 @@ DWORD RunUnattended(const std::string& program, const std::string& arguments) {
   return exitCode;
 }
 
-std::string PathNameOf(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
-
 std::string Unique(const std::string& hint) {
   return hint + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
 }
@@ -285,24 +283,20 @@ TEST(SecondVolumeRestartPhase, DISABLED_After) {
     WaitUntil([&] { return GetDriveTypeA(root.c_str()) == DRIVE_NO_ROOT_DIR; }, 10000);
 }
 
-// A component whose entry point loads a helper library of its own folder
-// by plain name finds it, although the program restricts its own library
-// search to the system folder; and a component without an extension in a
-// folder whose name holds a dot is unregistered as its version resource
-// says, as a library or as a server. The run says success.
-TEST(ComponentEdgesTest, ComponentsAreUnregisteredWhateverTheirFolderAndHelpers) {
+// A component without an extension in a folder whose name holds a dot is
+// unregistered as its version resource says, as a library or as a server.
+// The run says success. (What a library finds of its helpers:
+// ComponentHostTest.cpp.)
+TEST(ComponentEdgesTest, ComponentsAreUnregisteredWhateverTheirFolder) {
   struct Case {
     const char* name;
     const char* fixture;
     const char* relative;  // below the application's folder
-    const char* helper;    // a library of the build put beside it, or empty
     const char* logPiece;  // what calls.log beside it then holds
   } const cases[] = {
-      {"a library that loads its helper by plain name", "reghelperuser.dll", "lib\\user.dll", "deps\\reghelper.dll",
-       "call=DllUnregisterServer helper=42 from="},
-      {"a server without an extension in a dotted folder", "regserver_app.exe", "Acme.Tools\\srvhost", "",
+      {"a server without an extension in a dotted folder", "regserver_app.exe", "Acme.Tools\\srvhost",
        "\\Acme.Tools\\srvhost\" /UNREGSERVER"},
-      {"a library without an extension in a dotted folder", "regcomponent.dll", "Acme.Tools\\comphost", "",
+      {"a library without an extension in a dotted folder", "regcomponent.dll", "Acme.Tools\\comphost",
        "call=DllUnregisterServer"},
   };
   for (const Case& c : cases) {
@@ -310,11 +304,6 @@ TEST(ComponentEdgesTest, ComponentsAreUnregisteredWhateverTheirFolderAndHelpers)
     Installation inst;
     const std::string component = inst.Component(c.fixture, c.relative, 1);
     const std::string folder = PathDirOf(component);
-    if (*c.helper) {
-      const std::string helper = folder + "\\" + PathNameOf(c.helper);
-      ASSERT_TRUE(CopyFileTo(BinDir() + "\\" + c.helper, helper));
-      inst.RecordFile(helper);
-    }
     inst.WriteRecord();
     const std::string log = inst.root / "uninstall.log";
 

@@ -2,6 +2,9 @@
 // copies of the built UnInstall.exe.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+
 #include "TestSupport.h"
 
 namespace {
@@ -148,6 +151,46 @@ TEST(StageTest, OtherNamesDoNothing) {
   EXPECT_TRUE(child.Wait(20000, &code));
   EXPECT_TRUE(TopLevelWindows(child.Id()).empty());
   EXPECT_TRUE(PathExists(copy.dir / "Setup.qxf"));
+}
+
+// The private switch of a registration host is refused unless the process
+// that started the program handed it its request: a user who types it, with
+// or without a handle value, or a handle of memory that holds no request of
+// its parent's, gets nothing done. The record beside the program is never
+// read (with /S it would be acted on), and nothing is shown.
+TEST(StageTest, TheRegistrationHostRefusesACommandLineWithoutItsParentsRequest) {
+  ProgramCopy copy("UnInstall.exe");
+  WriteFileBytes(copy.dir / "Setup.qxf",
+                 "[CopyFile]\r\nItem1=" + (copy.dir / "app.txt") + "\r\n[Comm]\r\nAppName=Demo App\r\n");
+  WriteFileBytes(copy.dir / "app.txt", "a");
+  // Shared memory the program inherits, but no request in it.
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE empty = CreateFileMappingA(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0, 4096, nullptr);
+  ASSERT_NE(nullptr, empty);
+  char handle[32];
+  std::snprintf(handle, sizeof handle, "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(empty)));
+  for (const std::string& arguments :
+       {std::string("/~RegistrationHost="), std::string("/~RegistrationHost=0"), std::string("/~RegistrationHost=4"),
+        std::string("/~RegistrationHost=zz"), std::string("/~RegistrationHost=4 /S"),
+        "/~RegistrationHost=" + std::string(handle), "/~RegistrationHost=" + std::string(handle) + " /S"}) {
+    SCOPED_TRACE(arguments);
+    std::string commandLine = Quoted(copy.path) + " " + arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(CreateProcessA(copy.path.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                               copy.dir.Path().c_str(), &startup, &info));
+    DWORD code = 0;
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(info.hProcess, 20000));
+    GetExitCodeProcess(info.hProcess, &code);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), code);
+    EXPECT_TRUE(TopLevelWindows(info.dwProcessId).empty());
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    EXPECT_TRUE(PathExists(copy.dir / "app.txt"));
+    EXPECT_TRUE(PathExists(copy.dir / "Setup.qxf"));
+  }
+  CloseHandle(empty);
 }
 
 // Without a record file beside it, the uninstall stage says so and ends.

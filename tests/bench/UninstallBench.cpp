@@ -11,11 +11,14 @@
 // question on screen, is timed apart, beside the same for a program that
 // shows nothing but a message box (plainbox.exe).
 //
-//   bench_uninstall.exe [own | start | large | small]
+//   bench_uninstall.exe [own | start | large | small | components]
 //
 // "own" measures only the run's own work on a machine that removes at once,
 // "start" only the start-up and the idle size, a payload's name only that
-// payload (after the start-up, which gives the idle size).
+// payload (after the start-up, which gives the idle size). "components",
+// never run unless named, measures a run that unregisters 20 self-registering
+// libraries against the same run with 20 plain files in their place, and
+// against 20 starts of the program that end at once.
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
@@ -259,12 +262,12 @@ struct ProgramRun {
   double peak = 0;   // bytes
 };
 
-ProgramRun RunProgram(const Installation& inst) {
+// Drives the program in uninstallFolder from its question to its end; the
+// run's figures, complete when the finish dialog appeared.
+ProgramRun DriveProgram(const std::string& uninstallFolder) {
   ProgramRun result;
-  inst.WriteRecord();
   ChildProcess child;
-  Question question =
-      StartToQuestion(child, "\"" + inst.root + "\\Uninstall\\UnInstall.exe\"", inst.root + "\\Uninstall");
+  Question question = StartToQuestion(child, "\"" + uninstallFolder + "\\UnInstall.exe\"", uninstallFolder);
   if (!question.window) {
     child.Kill();
     return result;
@@ -283,7 +286,14 @@ ProgramRun RunProgram(const Installation& inst) {
   child.Wait(60000);
   result.start = question.seconds;
   result.run = finished - asked;
-  result.complete = inst.Gone();
+  result.complete = true;
+  return result;
+}
+
+ProgramRun RunProgram(const Installation& inst) {
+  inst.WriteRecord();
+  ProgramRun result = DriveProgram(inst.root + "\\Uninstall");
+  result.complete = result.complete && inst.Gone();
   return result;
 }
 
@@ -418,11 +428,90 @@ void MeasureTheRunsOwnWork(const std::string& base) {
   RemoveTree(inst.root);
 }
 
+// A record of kLibraries [CopyFile] items, each in a folder of its own:
+// self-registering libraries (the fixture regcomponent.dll, RegType 1), or
+// plain files of the same size in their place. Returns the uninstall folder.
+const int kLibraries = 20;
+
+std::string WriteComponentRecord(const std::string& root, bool libraries) {
+  const std::string uninstall = root + "\\Uninstall";
+  MakeDirs(uninstall);
+  std::string text = "[CopyFile]\r\n";
+  for (int i = 1; i <= kLibraries; ++i) {
+    const std::string folder = root + "\\lib" + std::to_string(i);
+    MakeDirs(folder);
+    const std::string path = folder + "\\comp.dll";
+    CopyFileTo(BinDir() + "\\regcomponent.dll", path);
+    text += "Item" + std::to_string(i) + "=" + path + "\r\n";
+    if (libraries) text += "Item" + std::to_string(i) + "_RegType=1\r\n";
+  }
+  text += std::string("[Comm]\r\nAppName=") + kCaption + "\r\nUnInstallFolder=" + uninstall + "\r\n";
+  WriteFileBytes(uninstall + "\\Setup.qxf", text);
+  Installation::MakeOld(uninstall + "\\Setup.qxf");
+  CopyFileTo(BinDir() + "\\UnInstall.exe", uninstall + "\\UnInstall.exe");
+  return uninstall;
+}
+
+// kLibraries starts of the program, one after the other, each under a name
+// that chooses no stage, so that it loads as it always does and ends at
+// once: the seconds of one start.
+double ProgramStart(const std::string& root) {
+  MakeDirs(root);
+  const std::string copy = root + "\\started.exe";
+  CopyFileTo(BinDir() + "\\UnInstall.exe", copy);
+  double started = Now();
+  for (int i = 0; i < kLibraries; ++i) {
+    ChildProcess child;
+    if (!child.Start("\"" + copy + "\"", root) || !child.Wait(60000)) return 0;
+  }
+  return (Now() - started) / kLibraries;
+}
+
+// The run that unregisters the libraries, the same run with plain files,
+// and the program's start, taking turns.
+bool MeasureComponents(const std::string& base) {
+  std::vector<double> withLibraries, withFiles, starts;
+  bool complete = true;
+  for (int round = 0; round < kRounds; ++round) {
+    for (int turn = 0; turn < 3; ++turn) {
+      const std::string root = base + "\\components" + std::to_string(round) + "-" + std::to_string(turn);
+      switch ((round + turn) % 3) {
+        case 0:
+        case 1: {
+          const bool libraries = (round + turn) % 3 == 0;
+          ProgramRun run = DriveProgram(WriteComponentRecord(root, libraries));
+          complete = complete && run.complete && !PathExists(root + "\\lib1\\comp.dll");
+          if (libraries) complete = complete && PathExists(root + "\\lib1\\calls.log");
+          (libraries ? withLibraries : withFiles).push_back(run.run);
+          break;
+        }
+        default:
+          starts.push_back(ProgramStart(root));
+          break;
+      }
+      RemoveTree(root);
+    }
+  }
+  const double libraries = Median(withLibraries), files = Median(withFiles), start = Median(starts);
+  std::printf("components: %d self-registering libraries, each in a folder of its own (medians of %d rounds)\n",
+              kLibraries, kRounds);
+  std::printf("  UnInstall.exe, from Yes to the finish dialog, %d libraries:        %8.3f s%s%s\n", kLibraries,
+              libraries, complete ? "" : " (INCOMPLETE)", kNotComparable);
+  std::printf("  the same run with %d plain files in their place:                  %8.3f s%s\n", kLibraries, files,
+              kNotComparable);
+  std::printf("  the unregistration's cost per library:                            %8.1f ms%s\n",
+              (libraries - files) * 1000 / kLibraries, kNotComparable);
+  std::printf("  one start of UnInstall.exe that ends at once (%d in a row):       %8.1f ms%s\n", kLibraries,
+              start * 1000, kNotComparable);
+  return complete;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   ScratchDir base("bench");
+  if (only == "components") return MeasureComponents(base.Path()) ? 0 : 1;
   if (only.empty() || only == "own") MeasureTheRunsOwnWork(base.Path());
   if (only == "own") return 0;
 

@@ -31,22 +31,29 @@ TEST(DllPlantingTest, RunTimeLoadsIgnorePlantedDlls) {
   for (const char* name : names) EXPECT_FALSE(PathExists(dir / (std::string(name) + ".loaded"))) << name;
 }
 
-// A component's call lets its own folder into the search while it runs; the
-// program's run-time loads after it ignore DLLs planted in that folder.
+// A component's call runs in a process of its own, which searches the
+// component's folder as a plain LoadLibraryA does there. The program's own
+// process never loads the component, and its run-time loads after the call
+// ignore DLLs planted beside the component.
 TEST(DllPlantingTest, RunTimeLoadsAfterAComponentsCallIgnoreDllsPlantedBesideIt) {
   ScratchDir dir("plantcomp");
   const char* names[] = {"version.dll", "comctl32.dll"};
   const std::string folder = dir / "Component";
   MakeDirs(folder);
   ASSERT_TRUE(CopyFileTo(BinDir() + "\\componentprobe.exe", dir / "componentprobe.exe"));
+  ASSERT_TRUE(CopyFileTo(BinDir() + "\\UnInstall.exe", dir / "UnInstall.exe"));
   ASSERT_TRUE(CopyFileTo(BinDir() + "\\reghelperuser.dll", folder + "\\user.dll"));
   ASSERT_TRUE(CopyFileTo(BinDir() + "\\deps\\reghelper.dll", folder + "\\reghelper.dll"));
   for (const char* name : names) ASSERT_TRUE(CopyFileTo(BinDir() + "\\planted.dll", folder + "\\" + name));
 
   // The component's helper was found beside it: its folder was searched.
-  EXPECT_EQ(0, RunAndWait("\"" + (dir / "componentprobe.exe") + "\" \"" + folder + "\\user.dll\"", 30000, dir.Path()));
+  EXPECT_EQ(0, RunAndWait("\"" + (dir / "componentprobe.exe") + "\" \"" + folder + "\\user.dll\" \"" +
+                              (dir / "UnInstall.exe") + "\"",
+                          30000, dir.Path()));
   EXPECT_NE(std::string::npos, ReadFileBytes(folder + "\\calls.log").find("helper=42"));
-  for (const char* name : names) EXPECT_FALSE(PathExists(folder + "\\" + name + ".loaded")) << name;
+  // Whatever the host's own search found there, the program did not load.
+  for (const char* name : names)
+    EXPECT_EQ(std::string::npos, ReadFileBytes(folder + "\\" + name + ".loaded").find("componentprobe")) << name;
 }
 
 }  // namespace

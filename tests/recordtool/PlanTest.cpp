@@ -257,9 +257,12 @@ TEST_F(PlanTest, JsonParsesAndCarriesTheSameContent) {
   ExpectSameList(json["components"], Acted(plan, RunPhase::Components), [&](const JsonValue& j, const CReportLine& s) {
     EXPECT_EQ(S(s.path), j["path"].text);
     EXPECT_EQ(s.regType, static_cast<UINT>(j["regType"].number));
+    EXPECT_EQ(ComponentWayName(NoteOf(plan, s).way), j["way"].text);
     EXPECT_EQ(RouteName(NoteOf(plan, s).route), j["route"].text);
     EXPECT_EQ(FileKindName(NoteOf(plan, s).fileKind), j["fileKind"].text);
   });
+  EXPECT_EQ("ownProcess", json["components"][0]["way"].text);
+  EXPECT_EQ("service", json["components"][1]["way"].text);
   EXPECT_NE(std::string::npos, json["components"][1]["operation"].text.find("\"" + m_inst.File("svc.exe") +
                                                                           "\" -unregserver"));
   auto sameDecision = [](const JsonValue& j, const RemovalDecision& d, bool file) {
@@ -326,7 +329,7 @@ TEST_F(PlanTest, TextFormNamesEveryPhaseAndReason) {
   const std::string& text = run.out;
   for (const std::string& piece : std::vector<std::string>{
            "1. Components to unregister, first to last: 2",
-           "RegType 1: a library: its DllUnregisterServer is called",
+           "RegType 1: a library: its DllUnregisterServer is called in a process of its own",
            "2. Files to delete, first to last: 6",
            m_inst.File("locked.txt") + "  [read-only: deleted after its attributes are reset]",
            "   Files kept: 5",

@@ -46,7 +46,10 @@ class CAnsweringSystem : public CRemovalSystem {
     ++resets;
     return ERROR_SUCCESS;
   }
-  DWORD RemoveFile(const CString&) override { return Next(removals); }
+  DWORD RemoveFile(const CString&) override {
+    ++fileRemovals;
+    return Next(removals);
+  }
   DWORD RemoveFolder(const CString&) override { return Next(removals); }
   DWORD ScheduleRemoval(const CString&) override { return ERROR_ACCESS_DENIED; }
   BOOL IsScheduled(const CString&) override { return FALSE; }
@@ -67,6 +70,7 @@ class CAnsweringSystem : public CRemovalSystem {
   void NotifyShell(LONG, UINT, LPCSTR) override {}
 
   int resets = 0;
+  int fileRemovals = 0;
 
  private:
   const CSystemFolders m_systemFolders{std::vector<CString>()};
@@ -137,6 +141,48 @@ TEST(SystemAnswerTest, AFileIsNotThereOnlyOnTheSystemsWord) {
     EXPECT_EQ(Text(c.expected), Text(DeleteFileWithRetry(kPath, system)));
     EXPECT_EQ(c.resets, system.resets);
   }
+}
+
+// A file held open is tried again while the run's one wait lasts, a little
+// longer each time: one let go within it is deleted; one held for good is
+// tried until the wait is spent, and every later held file of the run is
+// given up at once, so that many held files cost the run no more than the
+// one wait. A file refused for another reason is not tried again. (Each
+// try is a deletion, a look, and a deletion after the attributes' reset.)
+TEST(SystemAnswerTest, AFileHeldOpenIsTriedAgainWhileTheRunsWaitLasts) {
+  struct Case {
+    const char* name;
+    std::deque<DWORD> removals;
+    RemovalResult expected;
+    int fileRemovals;
+    DWORD atLeastMs;
+    DWORD lessThanMs;
+  };
+  const DWORD held = ERROR_SHARING_VIOLATION;
+  const Case cases[] = {
+      {"let go after two pauses", {held, held, held, held, ERROR_SUCCESS}, RemovalResult::Of(Outcome::Removed), 5, 280,
+       900},
+      {"held for good: the rest of the wait", {held}, RemovalResult::Of(Outcome::Failed, held), 10, 680, 1600},
+      {"held, with no wait left", {held}, RemovalResult::Of(Outcome::Failed, held), 2, 0, 250},
+      {"locked", {ERROR_LOCK_VIOLATION}, RemovalResult::Of(Outcome::Failed, ERROR_LOCK_VIOLATION), 2, 0, 250},
+      {"refused for another reason", {ERROR_ACCESS_DENIED}, RemovalResult::Of(Outcome::Failed, ERROR_ACCESS_DENIED), 2,
+       0, 250},
+  };
+  CInUseWait wait;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CAnsweringSystem system;
+    system.removals = c.removals;
+    system.looks = {{ERROR_SUCCESS, kFile}};
+    const ULONGLONG started = GetTickCount64();
+    EXPECT_EQ(Text(c.expected), Text(DeleteFileOrSchedule(kPath, system, &wait)));
+    const ULONGLONG elapsed = GetTickCount64() - started;
+    EXPECT_EQ(c.fileRemovals, system.fileRemovals);
+    // Tick counts move in steps of about 16 ms.
+    EXPECT_GE(elapsed + 20, c.atLeastMs);
+    EXPECT_LT(elapsed, c.lessThanMs);
+  }
+  EXPECT_EQ(0u, wait.LeftMs());
 }
 
 // A created folder, a shortcut and a program group: each is not there only

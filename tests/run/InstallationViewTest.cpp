@@ -39,7 +39,7 @@ class InstallationViewTest : public ::testing::Test {
     // A machine object of the run's own, made in the view the record asks
     // for, as the program makes it: the view is its, not the process's.
     info.LoadSetupInfo();
-    CWin32RemovalSystem machine(info.View(), TestSystemFolders());
+    CWin32RemovalSystem machine(info.View(), TestSystemFolders(), CRegistryUser(), RegistrationHost());
     CRunReport report;
     report.Begin(info);
     CUninstallRun run(info, machine, report);

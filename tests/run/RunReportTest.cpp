@@ -11,6 +11,7 @@
 #include "run/OutcomeText.h"
 #include "run/RunReport.h"
 #include "run/UninstallRun.h"
+#include "unregister/ComponentRegistration.h"
 
 namespace {
 
@@ -158,9 +159,35 @@ TEST(PlainWordsTest, OneShortReasonPerOutcome) {
        "Another program is using this file"},
       {ItemKind::Component, RemovalResult::Of(Outcome::Failed, ERROR_TIMEOUT), "",
        "Windows took too long to unregister this file"},
+      {ItemKind::Component, RemovalResult::Of(Outcome::Failed, kEndedAtTimeLimit), "",
+       "Its unregistration stopped responding and was ended after 30 seconds"},
+      {ItemKind::Component, RemovalResult::Of(Outcome::Failed, STATUS_ACCESS_VIOLATION), "",
+       "Its unregistration failed with an error in its own code (0xC0000005)"},
+      {ItemKind::Component, RemovalResult::Of(Outcome::Failed, 0xE0434352u), "",
+       "Its unregistration failed with an error in its own code (0xE0434352)"},
+      {ItemKind::Component, RemovalResult::Of(Outcome::Failed, static_cast<DWORD>(E_FAIL)), "",
+       "Windows could not unregister this file (error 0x80004005)"},
       {ItemKind::Value, RemovalResult::Of(Outcome::PassedOver), "", "The uninstall information about this is incomplete"},
   };
   for (const auto& c : outcomes) EXPECT_EQ(c.plain, DescribePlainly(c.kind, c.result, c.heldBy)) << c.plain;
+
+  // The rules' words of a component's failure, as the log and the copied
+  // list give them: how another program's code ended, or its own answer.
+  const struct {
+    DWORD error;
+    const char* says;
+  } components[] = {
+      {kEndedAtTimeLimit, "its unregistration stopped responding and was ended after 30 seconds: its registration stays"},
+      {STATUS_ACCESS_VIOLATION,
+       "its unregistration failed with an error in its own code (0xC0000005): its registration stays"},
+      {ERROR_TIMEOUT, "its unregistration did not end in time: its registration stays"},
+      {static_cast<DWORD>(E_FAIL), "its unregistration failed (error 0x80004005"},
+      // A mapped NTSTATUS is an HRESULT like any other.
+      {0xD0000005u, "its unregistration failed (error 0xD0000005"},
+  };
+  for (const auto& c : components)
+    EXPECT_EQ(0u, DescribeOutcome(ItemKind::Component, RemovalResult::Of(Outcome::Failed, c.error)).find(c.says))
+        << DescribeOutcome(ItemKind::Component, RemovalResult::Of(Outcome::Failed, c.error));
 
   const struct {
     RemovalReason reason;

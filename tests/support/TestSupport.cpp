@@ -222,14 +222,18 @@ void ChildProcess::Kill() {
   }
 }
 
-HeldFile::HeldFile(const std::string& path) : m_ready(m_scratch / "ready") {
-  m_child.Start("\"" + BinDir() + "\\holdfile.exe\" \"" + path + "\" \"" + m_ready + "\"");
+HeldFile::HeldFile(const std::string& path, const std::string& cue, DWORD releaseMs) : m_ready(m_scratch / "ready") {
+  std::string command = "\"" + BinDir() + "\\holdfile.exe\" \"" + path + "\" \"" + m_ready + "\"";
+  if (!cue.empty()) command += " \"" + cue + "\" " + std::to_string(releaseMs);
+  m_child.Start(command);
   WaitUntil([&] { return PathExists(m_ready); }, 20000);
 }
 
 HeldFile::~HeldFile() { m_child.Kill(); }
 
 bool HeldFile::Holding() const { return PathExists(m_ready); }
+
+bool HeldFile::Released() const { return PathExists(m_ready + ".released"); }
 
 long RunAndWait(const std::string& commandLine, DWORD timeoutMs, const std::string& currentDir) {
   ChildProcess child;

@@ -112,15 +112,19 @@ class FailingReads {
 };
 
 // A file that another process (the holdfile fixture) keeps open without
-// sharing, as a program that still uses it would, for the object's life.
+// sharing, as a program that still uses it would, for the object's life;
+// or, with a cue, only for a moment, as a virus scanner would: it lets go
+// releaseMs after the file cue is gone.
 class HeldFile {
  public:
-  explicit HeldFile(const std::string& path);
+  explicit HeldFile(const std::string& path, const std::string& cue = "", DWORD releaseMs = 0);
   ~HeldFile();
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
   // True once the file is open.
   bool Holding() const;
+  // True once a holder with a cue has let go.
+  bool Released() const;
 
  private:
   ScratchDir m_scratch{"held"};

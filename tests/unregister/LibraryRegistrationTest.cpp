@@ -5,6 +5,7 @@
 #include "RegistrationTestSupport.h"
 #include "platform/SystemLibrary.h"
 #include "unregister/ComponentRegistration.h"
+#include "unregister/RegistrationHost.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ TEST_F(LibraryRegistrationTest, DotlessNameLoadsAsNamed) {
   EXPECT_FALSE(Loaded(path + "."));
 }
 
-// COM is initialised for the call and uninitialised after it, so a thread
-// that had no COM before has none after.
+// COM is initialised for the call in its host: a thread that had no COM
+// before has none after, and the library saw it initialised.
 TEST_F(LibraryRegistrationTest, ComIsInitialisedOnlyForTheCall) {
   std::string path = Install("regcomponent.dll", "App\\comp.dll");
   std::thread([&] {
@@ -98,9 +99,8 @@ TEST_F(LibraryRegistrationTest, ComIsInitialisedOnlyForTheCall) {
   EXPECT_EQ(LogValue(CallsLog(path), "com"), "initialised");
 }
 
-// A thread already in the multithreaded apartment cannot be initialised as
-// single-threaded; the call must not take the thread's own initialisation
-// away by an unpaired CoUninitialize.
+// A thread already in the multithreaded apartment keeps its own
+// initialisation: the call touches no COM of the caller's.
 TEST_F(LibraryRegistrationTest, ThreadInAnotherApartmentKeepsItsCom) {
   std::string path = Install("regcomponent.dll", "App\\comp.dll");
   std::thread([&] {
@@ -113,55 +113,93 @@ TEST_F(LibraryRegistrationTest, ThreadInAnotherApartmentKeepsItsCom) {
   }).join();
 }
 
+// The call is made in the host, never here.
+TEST_F(LibraryRegistrationTest, TheCallIsMadeInItsHostOnly) {
+  std::string path = Install("regcomponent.dll", "App\\comp.dll");
+  EXPECT_TRUE(RegisterComponent(path.c_str(), false));
+  EXPECT_EQ("DllUnregisterServer in UnInstall.exe\n", testing_support::ReadFileBytes(FolderOf(path) + "\\hosts.log"));
+  EXPECT_FALSE(Loaded(path));
+}
+
+// A call that faults or never returns ends only its host, and fails with
+// the exception or the time limit as its reason; no host is left running,
+// and none holds the library. (Under user-mode emulation a fault arrives as
+// another exception code than an access violation's, so only its kind is
+// checked.)
+TEST_F(LibraryRegistrationTest, ACallThatFaultsOrNeverReturnsEndsOnlyItsHost) {
+  const struct {
+    const char* answer;
+    DWORD timeoutMs;
+  } cases[] = {{"fault", kLibraryTimeoutMs}, {"hang", 3000}};
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::string path = Install("regcomponent.dll", "ended" + std::to_string(index++) + "\\comp.dll");
+    ChooseAnswer(path, "hresult.txt", c.answer);
+    const ULONGLONG started = GetTickCount64();
+    EXPECT_FALSE(RunInRegistrationHost(Host().c_str(), path.c_str(), false, c.timeoutMs));
+    const DWORD error = GetLastError();
+    const ULONGLONG elapsed = GetTickCount64() - started;
+    if (c.timeoutMs == kLibraryTimeoutMs) {
+      EXPECT_TRUE(IsExceptionCode(error)) << std::hex << error;
+      EXPECT_LT(elapsed, 20000u);
+    } else {
+      EXPECT_EQ(kEndedAtTimeLimit, error);
+      EXPECT_GE(elapsed + 20, c.timeoutMs);
+    }
+    EXPECT_EQ("DllUnregisterServer", LogValue(CallsLog(path), "call"));
+    EXPECT_FALSE(ProcessRunning("UnInstall.exe")) << "a host was left running";
+    EXPECT_TRUE(DeleteFileA(path.c_str())) << GetLastError();
+  }
+}
+
 }  // namespace
 
 namespace {
 
 using namespace registration_test;
 
-// The program restricts the DLL search to the system folder at start; a
-// component's own libraries beside it must still load with it.
-TEST_F(LibraryRegistrationTest, LibrariesBesideTheComponentLoadUnderTheRestrictedSearch) {
+// The program restricts its own library search at start, for its whole
+// life; a component's call, made in its host, still finds what a plain
+// LoadLibraryA finds there: a library it imports and a helper it loads by
+// plain name, beside it (the current directory) or beside the host
+// program. This process's search stays as restricted as it was.
+TEST_F(LibraryRegistrationTest, ImportsAndHelpersAreFoundAsThePlainSearchFindsThemUnderTheRestrictedSearch) {
   RestrictDllSearchToSystem();
-  std::string path = Install("regdependent.dll", "Dep\\dependent.dll");
-  ASSERT_TRUE(CopyFileA((testing_support::BinDir() + "\\deps\\regdep.dll").c_str(),
-                        (FolderOf(path) + "\\regdep.dll").c_str(), FALSE));
-  EXPECT_TRUE(RegisterComponent(path.c_str(), false));
-  EXPECT_EQ("call=DllUnregisterServer answer=42\n", CallsLog(path));
-}
-
-// A component that loads a helper of its own folder by plain name in its
-// entry point finds it under the restricted search, for the length of the
-// call only: a load by plain name after it finds nothing there, and the
-// helper is found nowhere but beside the component.
-TEST_F(LibraryRegistrationTest, HelpersOfTheComponentsFolderLoadUnderTheRestrictedSearch) {
-  RestrictDllSearchToSystem();
-  struct Case {
+  const struct {
     const char* name;
-    bool helperBeside;  // reghelper.dll lies beside the component
-    BOOL expected;
-  };
-  const Case cases[] = {
-      {"helper beside the component", true, TRUE},
-      {"helper only in the current directory of the caller", false, FALSE},
+    const char* fixture;
+    const char* library;  // in the build's deps folder
+    bool besideHost;      // else beside the component
+    const char* logged;   // calls.log beside the component starts so
+  } cases[] = {
+      {"an import beside the component", "regdependent.dll", "regdep.dll", false,
+       "call=DllUnregisterServer answer=42\n"},
+      {"an import beside the host program", "regdependent.dll", "regdep.dll", true,
+       "call=DllUnregisterServer answer=42\n"},
+      {"a helper beside the component", "reghelperuser.dll", "reghelper.dll", false,
+       "call=DllUnregisterServer helper=42 from="},
+      {"a helper beside the host program", "reghelperuser.dll", "reghelper.dll", true,
+       "call=DllUnregisterServer helper=42 from="},
   };
   int index = 0;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string path = Install("reghelperuser.dll", "helper" + std::to_string(index++) + "\\user.dll");
-    std::string helper = (c.helperBeside ? FolderOf(path) : Home()) + "\\reghelper.dll";
-    ASSERT_TRUE(CopyFileA((testing_support::BinDir() + "\\deps\\reghelper.dll").c_str(), helper.c_str(), FALSE));
-    EXPECT_EQ(CallDllRegistration(path.c_str(), false), c.expected);
-    std::string log = CallsLog(path);
-    if (c.expected)
-      EXPECT_EQ("call=DllUnregisterServer helper=42 from=" + helper + "\n", log);
-    else
-      EXPECT_EQ("call=DllUnregisterServer helper=missing error=126\n", log);
-
-    // The component's folder is out of the search again.
-    EXPECT_EQ(nullptr, LoadLibraryA("reghelper.dll"));
+    testing_support::ScratchDir hostFolder("host");
+    const std::string host = hostFolder / "UnInstall.exe";
+    ASSERT_TRUE(testing_support::CopyFileTo(Host(), host));
+    const std::string path = Install(c.fixture, "found" + std::to_string(index++) + "\\comp.dll");
+    const std::string library = (c.besideHost ? hostFolder.Path() : FolderOf(path)) + "\\" + c.library;
+    ASSERT_TRUE(testing_support::CopyFileTo(testing_support::BinDir() + "\\deps\\" + c.library, library));
+    EXPECT_TRUE(::RegisterComponent(host.c_str(), path.c_str(), false)) << GetLastError();
+    const std::string log = CallsLog(path);
+    EXPECT_EQ(0u, log.find(c.logged)) << log;
+    if (std::string(c.fixture) == "reghelperuser.dll") {
+      EXPECT_NE(std::string::npos, log.find("from=" + library)) << log;
+    }
+    EXPECT_FALSE(Loaded(path));
+    EXPECT_EQ(nullptr, LoadLibraryA(c.library));
     EXPECT_EQ(static_cast<DWORD>(ERROR_MOD_NOT_FOUND), GetLastError());
-    DeleteFileA(helper.c_str());
   }
 }
 

@@ -2,9 +2,21 @@
 
 #include <tlhelp32.h>
 
+#include "unregister/ComponentRegistration.h"
+
 namespace registration_test {
 
 using namespace testing_support;
+
+std::string Host() { return BinDir() + "\\UnInstall.exe"; }
+
+BOOL RegisterComponent(LPCSTR path, bool bRegister) { return ::RegisterComponent(Host().c_str(), path, bRegister); }
+
+BOOL RegisterByFileType(LPCSTR path, bool bRegister) { return ::RegisterByFileType(Host().c_str(), path, bRegister); }
+
+BOOL CallDllRegistration(LPCSTR path, bool bRegister) {
+  return ::CallDllRegistration(Host().c_str(), path, bRegister);
+}
 
 void RegistrationTest::SetUp() {
   m_original = CurrentDirectory();

@@ -1,7 +1,9 @@
 // A test base for the registration operations: every test starts in a home
 // folder of its own as current directory and checks, when it ends, that the
 // operations left it there. Components are copies of the fixtures in a
-// scratch folder, each case in a folder of its own.
+// scratch folder, each case in a folder of its own. A library's call runs in
+// the built UnInstall.exe as its host, as the uninstaller runs it in
+// itself: the test program is no uninstaller.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +13,14 @@
 #include "TestSupport.h"
 
 namespace registration_test {
+
+// The built UnInstall.exe, the host of a library's call.
+std::string Host();
+
+// The operations that call a library, with Host() as its host.
+BOOL RegisterComponent(LPCSTR path, bool bRegister);
+BOOL RegisterByFileType(LPCSTR path, bool bRegister);
+BOOL CallDllRegistration(LPCSTR path, bool bRegister);
 
 // RegisterComponent or RegisterServiceComponent.
 using Operation = BOOL (*)(LPCSTR, bool);
