@@ -2,11 +2,14 @@
 
 #include <sddl.h>
 #include <tlhelp32.h>
+#include <wtsapi32.h>
 
 #include <set>
 #include <vector>
 
 #include "platform/PathParts.h"
+#include "platform/ProcAddress.h"
+#include "platform/SystemLibrary.h"
 #include "platform/UniqueHandle.h"
 #include "recordfile/RecordNames.h"
 #include "removal/CheckedPath.h"
@@ -61,6 +64,43 @@ CString SessionProcessUserSid(DWORD processId, const FILETIME* bornBy) {
   return ProcessUserSid(process.Get());
 }
 
+// One text the session tells of itself (its user's name, its domain);
+// empty where it tells none.
+CString SessionText(HMODULE wts, WTS_INFO_CLASS what) {
+  using QueryFn = BOOL(WINAPI*)(HANDLE, DWORD, WTS_INFO_CLASS, LPSTR*, DWORD*);
+  using FreeFn = void(WINAPI*)(PVOID);
+  auto query = ProcAddress<QueryFn>(wts, "WTSQuerySessionInformationA");
+  auto release = ProcAddress<FreeFn>(wts, "WTSFreeMemory");
+  LPSTR text = nullptr;
+  DWORD bytes = 0;
+  if (!query || !release || !query(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, what, &text, &bytes) || !text)
+    return CString();
+  CString value(text);
+  release(text);
+  return value;
+}
+
+}  // namespace
+
+CString SessionUserSid() {
+  UniqueModule wts(LoadSystemLibrary("wtsapi32.dll"));
+  if (!wts) return CString();
+  const CString user = SessionText(wts.Get(), WTSUserName);
+  if (user.IsEmpty()) return CString();
+  const CString domain = SessionText(wts.Get(), WTSDomainName);
+  const CString account = domain.IsEmpty() ? user : domain + "\\" + user;
+  BYTE sid[SECURITY_MAX_SID_SIZE];
+  DWORD sidSize = sizeof sid;
+  char referenced[256];
+  DWORD referencedSize = sizeof referenced;
+  SID_NAME_USE use;
+  if (!::LookupAccountNameA(nullptr, account, sid, &sidSize, referenced, &referencedSize, &use) || use != SidTypeUser)
+    return CString();
+  return SidText(sid);
+}
+
+namespace {
+
 // The session's shell: its desktop window, or where there is none its
 // taskbar. Wine 8 sets no shell window, and its desktop process makes the
 // taskbar only once a program has asked for the desktop window.
@@ -69,7 +109,8 @@ CString ShellUserSid() {
   if (!shell && ::GetDesktopWindow()) shell = ::FindWindowA("Shell_TrayWnd", nullptr);
   DWORD processId = 0;
   if (!shell || !::GetWindowThreadProcessId(shell, &processId)) return CString();
-  return SessionProcessUserSid(processId, nullptr);
+  const CString sid = SessionProcessUserSid(processId, nullptr);
+  return sid.IsEmpty() ? SessionUserSid() : sid;
 }
 
 CString StarterUserSid() {

@@ -11,6 +11,12 @@
 // started it, ProfileList, and the registries loaded under HKEY_USERS.
 CRegistryUserFacts ReadSessionFacts();
 
+// The user signed in to this session as the session itself names it,
+// looked up as a SID; empty where it names none (the system account's
+// session). The facts take it where the shell runs but its account cannot
+// be read: an administrator may not open another user's token.
+CString SessionUserSid();
+
 // Whose HKEY_CURRENT_USER record means, in the session of facts, with the
 // account's name. The record's paths are looked at only where no person is
 // signed in to the session, for the profile folders they name.

@@ -207,6 +207,15 @@ TEST_F(RegistryUserRunTest, TakesClassesFromThePersonsClassesOverTheMachines) {
 
 // The log and the plan say in one line whose registry the items are taken
 // from and how that user was found, or why they stay.
+// Where the shell's token cannot be read, the session's own word for its
+// user stands in: here, as in a session an administrator signed in to,
+// that is the program's own account.
+TEST(RegistryUserFactsTest, TheSessionNamesItsUser) {
+  const CString own = ReadSessionFacts().ownSid;
+  ASSERT_FALSE(own.IsEmpty());
+  EXPECT_STREQ(own, SessionUserSid());
+}
+
 TEST(RegistryUserWordsTest, SayWhoseRegistryInOneLine) {
   const struct {
     const char* name;
