@@ -266,7 +266,6 @@ BOOL CSetupInfo::Load(CString path, CRecordLoadObserver* observer) {
 
   m_reading.form = reader.GetTextForm();
   m_reading.sections = reader.GetSectionNames();
-  m_reading.headerAfterMark = reader.GetHeaderAfterMark();
   // A failed read ends the load early; the items read so far stay.
   BOOL complete = !reader.HasReadError();
   reader.Close();
