@@ -162,7 +162,15 @@ TEST_F(LoadTest, KeysOfEachSection) {
 
 TEST_F(LoadTest, CompoundValues) {
   CheckItems({
-      {"empty fourth field", "[RegItem]\r\nItem1=Key,HKEY_CURRENT_USER,Software\\Demo,\r\n", "RegItem 1 {}"},
+      {"an empty Name as nothing after the third comma, as installers write a default value",
+       "[RegItem]\r\nItem1=Value,HKEY_CLASSES_ROOT,.acmedraw,\r\nItem2=Value,HKEY_CLASSES_ROOT,.acmedraw,,\r\n",
+       "RegItem 1 {Name=|Path=.acmedraw|Root=HKEY_CLASSES_ROOT|Type=Value}\n"
+       "RegItem 2 {Name=|Path=.acmedraw|Root=HKEY_CLASSES_ROOT|Type=Value}"},
+      {"an empty Name after a Path that ends in a blank: the comma is the writer's closing one",
+       "[RegItem]\r\nItem1=Key,HKEY_CURRENT_USER,Software\\Demo ,\r\n", "RegItem 1 {}"},
+      {"a comma in the Path before an empty Name: the readings of Path and Name",
+       "[RegItem]\r\nItem1=Value,HKEY_CURRENT_USER,Software\\Acme, Inc.,\r\n",
+       "RegItem 1 {PathAndName=Software\\x5CAcme, Inc.,|Root=HKEY_CURRENT_USER|Type=Value}"},
       {"three fields", "[RegItem]\r\nItem1=Value,HKEY_CURRENT_USER,Software\r\n", "RegItem 1 {}"},
       {"five fields: the text after Root as written", "[RegItem]\r\nItem1=Value,R,P,N,extra\r\n",
        "RegItem 1 {PathAndName=P,N,extra|Root=R|Type=Value}"},
