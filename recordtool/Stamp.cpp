@@ -96,7 +96,8 @@ class CStamper {
     }
     CString dataType, data;
     UnwritableReason reason;
-    if (valueType == REG_SZ) {
+    // An expandable string is compared as the text it holds, unexpanded.
+    if (valueType == REG_SZ || valueType == REG_EXPAND_SZ) {
       dataType.Format("%d", kDataTypeString);
       ValueText(valueType, bytes, data);
       if (FindLineValueProblem(data, reason)) {
@@ -149,20 +150,6 @@ class CStamper {
   CRemovalSystem& m_system;
 };
 
-std::string RegistryTypeName(DWORD type) {
-  switch (type) {
-    case REG_NONE: return "REG_NONE";
-    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
-    case REG_BINARY: return "REG_BINARY";
-    case REG_DWORD: return "REG_DWORD longer than 4 bytes";
-    case REG_DWORD_BIG_ENDIAN: return "REG_DWORD_BIG_ENDIAN";
-    case REG_LINK: return "REG_LINK";
-    case REG_MULTI_SZ: return "REG_MULTI_SZ";
-    case REG_QWORD: return "REG_QWORD";
-    default: return std::to_string(type);
-  }
-}
-
 }  // namespace
 
 FormatResult StampRecordFile(const CString& in, const CString& out, StampReport& report, DWORD& error) {
@@ -200,8 +187,11 @@ std::string DescribeStampNote(const StampNote& note) {
       if (note.error == ERROR_FILE_NOT_FOUND) return subject + "the key holds no such value";
       return subject + "the value cannot be read (" + DescribeError(note.error) + ")";
     case StampProblem::OtherValueType:
-      return subject + "the value is a " + RegistryTypeName(note.valueType) +
-             ", neither a string (REG_SZ) nor a number (REG_DWORD), which are all the uninstaller compares";
+      return subject + "the value is a " +
+             (note.valueType == REG_DWORD ? std::string("REG_DWORD longer than 4 bytes")
+                                          : RegistryTypeName(note.valueType)) +
+             ", neither a string (REG_SZ or REG_EXPAND_SZ) nor a number (REG_DWORD), which are all the uninstaller "
+             "compares";
     case StampProblem::TextNotWritable:
       return subject + "the value is a string, but " + DescribeUnwritableValue(kData, note.reason);
     case StampProblem::KeyItem:
