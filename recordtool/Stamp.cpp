@@ -11,6 +11,7 @@
 #include "removal/RemovalDecision.h"
 #include "removal/Win32RemovalSystem.h"
 #include "run/OutcomeText.h"
+#include "run/UninstallInfo.h"
 
 using namespace item_key;
 
@@ -153,11 +154,13 @@ class CStamper {
 }  // namespace
 
 FormatResult StampRecordFile(const CString& in, const CString& out, StampReport& report, DWORD& error) {
-  CSetupInfo document;
-  if (!document.Load(in)) {
-    error = ::GetLastError();
-    return FormatResult::CannotRead;
+  CUninstallInfo installation;
+  const FormatResult read = ReadAsTheUninstallerDoes(in, installation, error);
+  if (read != FormatResult::Saved) {
+    report.notReadWhole = installation.m_strNotReadWhole;
+    return read;
   }
+  CSetupInfo& document = installation.m_setupInfo;
   // The save would refuse such a record after the work; refuse it first.
   if (!FindUnwritable(document, report.unwritable)) return FormatResult::CannotCarry;
   // The stamp guards no folder: the inventory of the system's own folders
