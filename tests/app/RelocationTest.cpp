@@ -148,6 +148,87 @@ TEST(TakeBackPendingDeletionsTest, TakesBackTheDeletionsOfGivenPathsThatAreGone)
   EXPECT_FALSE(whole_run::IsPending(renamed));
 }
 
+// The pending operations for the next restart as stored, read and written
+// through the wide calls; restored when the object goes.
+class PendingValue {
+ public:
+  PendingValue() {
+    m_had = Read(m_saved);
+  }
+  ~PendingValue() {
+    if (m_had)
+      Write(m_saved);
+    else
+      Delete();
+  }
+  PendingValue(const PendingValue&) = delete;
+  PendingValue& operator=(const PendingValue&) = delete;
+
+  static bool Read(std::string& bytes) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    DWORD size = 0;
+    LONG result = RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &size);
+    bytes.assign(size, '\0');
+    if (result == ERROR_SUCCESS)
+      result = RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr,
+                                reinterpret_cast<BYTE*>(&bytes[0]), &size);
+    RegCloseKey(key);
+    bytes.resize(size);
+    return result == ERROR_SUCCESS;
+  }
+  static void Write(const std::string& bytes) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
+                   static_cast<DWORD>(bytes.size()));
+    RegCloseKey(key);
+  }
+  static void Delete() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueW(key, L"PendingFileRenameOperations");
+    RegCloseKey(key);
+  }
+
+ private:
+  static constexpr char kSessionManager[] = "System\\CurrentControlSet\\Control\\Session Manager";
+  bool m_had = false;
+  std::string m_saved;
+};
+
+// A UTF-16 string of a REG_MULTI_SZ, its NUL included.
+std::string Entry(const std::wstring& text) {
+  return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t));
+}
+
+// Other programs' restart operations name paths with characters the ANSI
+// code page lacks (a user "Дмитрий" on a Western machine, a file "Ωmega"):
+// taking our own deletions back leaves every byte of theirs as it was, the
+// end of the list included.
+TEST(TakeBackPendingDeletionsTest, OtherProgramsEntriesStayByteForByte) {
+  PendingValue restore;
+  ScratchDir dir("pendingwide");
+  const std::string ours = dir / "ours.txt";
+  const std::string oursFolder = dir / "ours-folder";
+  std::wstring oursWide(ours.begin(), ours.end()), oursFolderWide(oursFolder.begin(), oursFolder.end());
+  const std::string deletion = Entry(L"\\??\\C:\\users\\\x0414\x043C\x0438\x0442\x0440\x0438\x0439\\AppData\\x.tmp") +
+                               Entry(L"");
+  const std::string rename = Entry(L"\\??\\C:\\Other\\\x03A9mega.new") + Entry(L"!\\??\\C:\\Other\\\x03A9mega.dll");
+  const std::string theirs = deletion + rename;
+  const std::string list = Entry(L"\\??\\" + oursWide) + Entry(L"") + deletion + Entry(L"\\??\\" + oursFolderWide + L"\\") +
+                           Entry(L"") + rename + Entry(L"");
+  PendingValue::Write(list);
+  EXPECT_EQ(2, TakeBackPendingDeletions({ours.c_str(), oursFolder.c_str()}));
+  std::string after;
+  ASSERT_TRUE(PendingValue::Read(after));
+  EXPECT_EQ(theirs + Entry(L""), after);
+  // Nothing of ours left: nothing changes.
+  EXPECT_EQ(0, TakeBackPendingDeletions({ours.c_str()}));
+  ASSERT_TRUE(PendingValue::Read(after));
+  EXPECT_EQ(theirs + Entry(L""), after);
+}
+
 // A volume's root, spelled as the folder spells it: a drive's root, or the
 // folder through which a volume is reached (here a Unix link to another
 // file system's mount point, which Wine names under Z:).
