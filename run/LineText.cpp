@@ -38,6 +38,12 @@ std::string CopyWhat(bool copied, bool scheduled) {
   return "no copy of the program can start to remove it: it goes at the next restart";
 }
 
+// The program's own file, moved to a volume's root and left there for good.
+bool IsStrandedProgram(const CReportLine& line) {
+  return line.kind == ItemKind::UninstallerFile && line.cleanup && line.cleanup->movedToStays &&
+         line.path == line.cleanup->movedTo;
+}
+
 // An item handed to the clean-up at the end, once it has told how it went.
 CString SettledWhat(const CReportLine& line) {
   const CCleanupEnd& end = *line.cleanup;
@@ -244,9 +250,14 @@ CString DescribeLine(const CReportLine& line) {
     case ItemKind::UninstallFolder:
       if (line.cleanup) return UninstallFolderWhat(line);
       return Words(DescribeOutcome(line.kind, line.result));
+    case ItemKind::UninstallerFile:
+      if (IsStrandedProgram(line))
+        return Words("the uninstaller moved its own program here to leave the uninstall folder, and it could be "
+                     "neither scheduled for deletion at the next restart (" + DescribeError(line.result.error) +
+                     ") nor moved back: it stays until it is deleted by hand");
+      return Words(DescribeOutcome(line.kind, line.result));
     case ItemKind::SweptFolder:
     case ItemKind::StayingEntry:
-    case ItemKind::UninstallerFile:
       return Words(DescribeOutcome(line.kind, line.result));
   }
   return CString();
@@ -254,6 +265,7 @@ CString DescribeLine(const CReportLine& line) {
 
 CString DescribeLinePlainly(const CReportLine& line) {
   if (line.End() == ItemEnd::Gone) return CString();
+  if (IsStrandedProgram(line)) return "The uninstaller's own program stays here: delete it yourself";
   if (line.registration.IsFailure()) return Words(DescribePlainly(ItemKind::Component, line.registration));
   if (line.sharedCount.IsFailure()) return Words(DescribePlainly(ItemKind::SharedCount, line.sharedCount));
   const RemovalResult result = ResultOf(line);
@@ -282,7 +294,10 @@ CString DescribeCleanup(const CCleanupEnd& cleanup) {
   switch (cleanup.way) {
     case CCleanupEnd::Way::Ran: {
       CString text = "the clean-up at the end ran for the uninstall folder " + cleanup.folder;
-      if (!cleanup.movedTo.IsEmpty())
+      if (cleanup.movedToStays)
+        text += "; the uninstaller left it as " + cleanup.movedTo +
+                ", which could be neither scheduled for deletion nor moved back: it stays there";
+      else if (!cleanup.movedTo.IsEmpty())
         text += "; the uninstaller left it as " + cleanup.movedTo + ", deleted at the next restart";
       return text;
     }

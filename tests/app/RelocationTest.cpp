@@ -229,6 +229,85 @@ TEST(TakeBackPendingDeletionsTest, OtherProgramsEntriesStayByteForByte) {
   EXPECT_EQ(theirs + Entry(L""), after);
 }
 
+// Where the program can go only to a folder at its volume's root, the move
+// holds only when it is scheduled for deletion, and is undone otherwise; a
+// move that can be neither scheduled nor undone leaves the program there
+// for good, in sight, and says so (Stranded), for the log and the exit
+// code. The system refuses what each case says through the move's calls;
+// the temporary folder is made unusable, so that the root is the only
+// place left.
+TEST(MoveFileOutOfTest, AMoveToTheVolumesRootHoldsOnlyWhenScheduledOrSaysSo) {
+  const struct {
+    const char* label;
+    bool scheduled;
+    bool movedBack;
+    ProgramMove expected;
+  } cases[] = {
+      {"scheduled", true, true, ProgramMove::Moved},
+      {"not scheduled, moved back", false, true, ProgramMove::NotMoved},
+      {"neither scheduled nor moved back", false, false, ProgramMove::Stranded},
+  };
+  char current[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, current);
+  char tmp[MAX_PATH] = "";
+  const DWORD hadTmp = GetEnvironmentVariableA("TMP", tmp, MAX_PATH);
+  ScratchDir dir("stranded");
+  const std::string notAFolder = dir / "not-a-folder";
+  WriteFileBytes(notAFolder, "x");
+  SetEnvironmentVariableA("TMP", notAFolder.c_str());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string uninst = dir / "Uninst";
+    MakeDirs(uninst);
+    const std::string program = uninst + "\\UnInstall.exe";
+    WriteFileBytes(program, "program");
+    int moves = 0;
+    CMoveCalls calls;
+    calls.move = [&](LPCSTR from, LPCSTR to) {
+      if (++moves == 2 && !c.movedBack) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+      }
+      return MoveFileExA(from, to, 0);
+    };
+    std::vector<std::string> scheduled;
+    calls.scheduleDeletion = [&](LPCSTR path) {
+      if (!c.scheduled) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+      }
+      scheduled.push_back(path);
+      return TRUE;
+    };
+    CString movedTo("(untouched)");
+    DWORD error = ERROR_SUCCESS;
+    EXPECT_EQ(c.expected, MoveFileOutOf(program.c_str(), uninst.c_str(), {}, calls, movedTo, error));
+    SetCurrentDirectoryA(current);
+    if (c.expected == ProgramMove::NotMoved) {
+      EXPECT_EQ(CString("(untouched)"), movedTo);
+      EXPECT_TRUE(PathExists(program));
+      continue;
+    }
+    const std::string moved = movedTo.Str();
+    const std::string folder = moved.substr(0, moved.rfind('\\'));
+    EXPECT_EQ("C:\\", folder.substr(0, 3));
+    EXPECT_EQ(std::string::npos, folder.find('\\', 3)) << folder;
+    EXPECT_EQ("program", ReadFileBytes(moved));
+    EXPECT_FALSE(PathExists(program));
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (c.expected == ProgramMove::Stranded) {
+      EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), error);
+      EXPECT_EQ(0u, attributes & FILE_ATTRIBUTE_HIDDEN);
+    } else {
+      EXPECT_EQ((std::vector<std::string>{moved, folder}), scheduled);
+      EXPECT_NE(0u, attributes & FILE_ATTRIBUTE_HIDDEN);
+    }
+    DeleteFileA(moved.c_str());
+    RemoveDirectoryA(folder.c_str());
+  }
+  SetEnvironmentVariableA("TMP", hadTmp ? tmp : nullptr);
+}
+
 // A volume's root, spelled as the folder spells it: a drive's root, or the
 // folder through which a volume is reached (here a Unix link to another
 // file system's mount point, which Wine names under Z:).

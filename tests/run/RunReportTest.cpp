@@ -7,6 +7,7 @@
 
 #include "TestMachine.h"
 #include "TestSupport.h"
+#include "run/CleanupLines.h"
 #include "run/LineText.h"
 #include "run/OutcomeText.h"
 #include "run/RunReport.h"
@@ -225,6 +226,43 @@ TEST(StayedListTest, TheDescPathFolderIsShownByItsPath) {
   for (const CReportLine& line : report.Lines()) {
     if (line.kind == ItemKind::DescFolder) {
       EXPECT_EQ("DescPath C:\\Acme\\Docs", LineItemName(line).Str());
+    }
+  }
+}
+
+// The program's own file, moved to a folder at its volume's root where it
+// could be neither scheduled for deletion nor moved back, stays for good: the
+// log says so, the list of what stayed names it, and the exit code is not 0.
+TEST(StrandedProgramTest, IsAnItemThatCouldNotBeRemoved) {
+  CUninstallInfo info;
+  info.m_bReadWhole = TRUE;
+  CRunReport report;
+  report.Begin(info);
+  report.KeepEveryLine(true);
+  ScratchDir dir("stranded");
+  const CString folder = (dir / "Uninst").c_str();
+  const CString movedTo("D:\\UnInstall-12-0000abcd\\strQXTemp.exe");
+  CCleanupLines lines(OwnMachine(), report.HandedOver(), report);
+  lines.Ran(folder, movedTo, true, ERROR_ACCESS_DENIED);
+
+  const CRunSummary summary = report.Summary();
+  EXPECT_EQ(1, summary.failed);
+  EXPECT_EQ(1, summary.ExitCode());
+  const CStayedList stayed = StayedItems(report.Lines());
+  ASSERT_EQ(1u, stayed.size());
+  EXPECT_EQ(movedTo, stayed[0].m_strItem);
+  EXPECT_EQ(StayKind::Failed, stayed[0].m_kind);
+  EXPECT_EQ("the uninstaller moved its own program here to leave the uninstall folder, and it could be neither "
+            "scheduled for deletion at the next restart (error 5: Access denied) nor moved back: it stays until it "
+            "is deleted by hand",
+            stayed[0].m_strReason.Str());
+  EXPECT_EQ("The uninstaller's own program stays here: delete it yourself", stayed[0].m_strPlainReason.Str());
+  for (const CReportLine& line : report.Lines()) {
+    if (line.kind == ItemKind::UninstallFolder) {
+      EXPECT_NE(std::string::npos,
+                DescribeCleanup(*line.cleanup).Str().find(
+                    "the uninstaller left it as D:\\UnInstall-12-0000abcd\\strQXTemp.exe, which could be neither "
+                    "scheduled for deletion nor moved back: it stays there"));
     }
   }
 }
