@@ -1,5 +1,8 @@
 #include "run/LineText.h"
 
+#include <map>
+#include <utility>
+
 #include "recordfile/RecordNames.h"
 #include "removal/ShellObjectRemoval.h"
 #include "run/OutcomeText.h"
@@ -181,6 +184,23 @@ CString RulePlainly(const CReportLine& line) {
 
 }  // namespace
 
+namespace {
+
+// What a line is about, the same for every line about the same file,
+// folder, key or value, whatever its kind (a created folder and a program
+// group, the DescPath folder) and however the record spells it: its checked
+// path where it has one, its name otherwise; without regard to case, as
+// the file system and the registry compare.
+CString ThingOf(const CReportLine& line) {
+  const bool byPath = line.kind != ItemKind::Key && line.kind != ItemKind::Value &&
+                      line.kind != ItemKind::UninstallEntry && !IsPassedOver(line) && !line.path.IsEmpty();
+  CString thing = byPath ? "path " + line.path : LineItemName(line);
+  thing.MakeUpper();
+  return thing;
+}
+
+}  // namespace
+
 CString LineItemName(const CReportLine& line) {
   switch (line.kind) {
     case ItemKind::SharedCount:
@@ -312,6 +332,10 @@ CString DescribeCleanup(const CCleanupEnd& cleanup) {
 
 CStayedList StayedItems(const std::vector<CReportLine>& lines) {
   CStayedList stayed;
+  // One row per thing: a folder that is a created folder and the DescPath
+  // too, a file or key the record names twice. The row that stays says
+  // what most needs the user (WorseEnd), the first of equals.
+  std::map<CString, size_t> rows;
   for (const CReportLine& line : lines) {
     if (line.IsNote()) continue;
     ItemEnd end = line.End();
@@ -321,7 +345,13 @@ CStayedList StayedItems(const std::vector<CReportLine>& lines) {
     // Handed to a clean-up that has not run (a preview, a run without its
     // clean-up): it is there for now, as the rules leave it.
     if (end == ItemEnd::LeftToCleanup) end = ItemEnd::KeptByRule;
-    stayed.push_back({end, ShownItemName(line), DescribeLine(line), DescribeLinePlainly(line)});
+    CStayedItem row{end, ShownItemName(line), DescribeLine(line), DescribeLinePlainly(line)};
+    const auto found = rows.emplace(ThingOf(line), stayed.size());
+    if (found.second) {
+      stayed.push_back(std::move(row));
+    } else if (CStayedItem& first = stayed[found.first->second]; WorseEnd(first.m_kind, end) != first.m_kind) {
+      first = std::move(row);
+    }
   }
   return stayed;
 }

@@ -230,6 +230,45 @@ TEST(StayedListTest, TheDescPathFolderIsShownByItsPath) {
   }
 }
 
+// One row per thing in the list of what stayed: the application's folder
+// recorded as a created folder and as the DescPath, in two spellings, and a
+// key the record names twice, each show once, with the reason that needs
+// the user most.
+TEST(StayedListTest, OneRowPerThing) {
+  CUninstallInfo info;
+  CRunReport report;
+  report.Begin(info);
+  const CString folder("C:\\Program Files (x86)\\Sample Notes");
+  const CString spelled("C:\\PROGRAM FILES (X86)\\Sample Notes");
+  CItemOutcome created = CItemOutcome::Of(ItemSection::CreateDir, 1, ItemKind::Directory);
+  created.path = &folder;
+  created.result = RemovalResult::Of(Outcome::NotEmpty);
+  report.OnItemDone(created);
+  CItemOutcome desc = CItemOutcome::Of(ItemSection::Comm, 0, ItemKind::DescFolder);
+  desc.recorded = &spelled;
+  desc.path = &spelled;
+  desc.result = RemovalResult::Of(Outcome::NotEmpty);
+  report.OnItemDone(desc);
+  CRegItemFields fields;
+  fields.type = "Key";
+  fields.root = "HKEY_CURRENT_USER";
+  fields.path = "Software";
+  fields.name = "Sample Notes";
+  for (int number : {1, 2}) {
+    CItemOutcome key = CItemOutcome::Of(ItemSection::RegItem, number, ItemKind::Key);
+    key.fields = &fields;
+    key.result = number == 1 ? RemovalResult::Of(Outcome::NotEmpty) : RemovalResult::Of(Outcome::Failed, 5);
+    report.OnItemDone(key);
+  }
+
+  const CStayedList stayed = StayedItems(report.Lines());
+  ASSERT_EQ(2u, stayed.size());
+  EXPECT_EQ(folder, stayed[0].m_strItem);
+  EXPECT_EQ("key HKEY_CURRENT_USER\\Software\\Sample Notes", stayed[1].m_strItem.Str());
+  EXPECT_EQ(StayKind::Failed, stayed[1].m_kind);
+  EXPECT_EQ("not removed: no write access to its key: it stays", "not removed: " + stayed[1].m_strReason.Str());
+}
+
 // The program's own file, moved to a folder at its volume's root where it
 // could be neither scheduled for deletion nor moved back, stays for good: the
 // log says so, the list of what stayed names it, and the exit code is not 0.
