@@ -62,34 +62,48 @@ CString NewTempFolder() {
 
 // Pending deletions run in order: the file, then its folder. Only an
 // administrator may schedule them; otherwise the two stay behind. TRUE when
-// the file is scheduled.
-bool ScheduleTempCopy(const CString& file, const CString& folder) {
-  if (!::MoveFileExA(file, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return false;
-  ::MoveFileExA(folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+// the file is scheduled; error the system's code otherwise.
+bool ScheduleTempCopy(const CString& file, const CString& folder, const CMoveCalls& calls, DWORD& error) {
+  if (!calls.scheduleDeletion(file)) {
+    error = ::GetLastError();
+    return false;
+  }
+  calls.scheduleDeletion(folder);
   return true;
 }
 
-// Moves module into folder, a new private folder, under the copy's name, and
+// Moves file into folder, a new private folder, under the copy's name, and
 // schedules both. mustSchedule: a move whose file cannot be scheduled is
-// undone. FALSE when the program is where it was; the folder is then gone.
-BOOL MoveInto(const CString& module, const CString& folder, bool mustSchedule, CString& movedTo) {
-  if (folder.IsEmpty()) return FALSE;
+// undone. NotMoved: the file is where it was, and the folder is gone.
+ProgramMove MoveInto(const CString& file, const CString& folder, bool mustSchedule, const CMoveCalls& calls,
+                     CString& movedTo, DWORD& error) {
+  if (folder.IsEmpty()) return ProgramMove::NotMoved;
   CString moved;
   moved.Format("%s\\%s", static_cast<LPCSTR>(folder), kCleanupCopyFileName);
   // Without MOVEFILE_COPY_ALLOWED: a running program's file can be renamed,
   // but not copied and deleted.
-  if (!::MoveFileExA(module, moved, 0)) {
+  if (!calls.move(file, moved)) {
     ::RemoveDirectoryA(folder);
-    return FALSE;
+    return ProgramMove::NotMoved;
   }
-  // The file's old place is free, so the way back is open.
-  if (!ScheduleTempCopy(moved, folder) && mustSchedule && ::MoveFileExA(moved, module, 0)) {
-    ::RemoveDirectoryA(folder);
-    return FALSE;
+  DWORD scheduleError = ERROR_SUCCESS;
+  ProgramMove result = ProgramMove::Moved;
+  if (!ScheduleTempCopy(moved, folder, calls, scheduleError) && mustSchedule) {
+    // The file's old place is free, so the way back is open, unless
+    // something took that place meanwhile.
+    if (calls.move(moved, file)) {
+      ::RemoveDirectoryA(folder);
+      return ProgramMove::NotMoved;
+    }
+    // It stays at the volume's root for good: in sight, where a user who
+    // reads why it stayed can find it.
+    ::SetFileAttributesA(folder, FILE_ATTRIBUTE_NORMAL);
+    error = scheduleError;
+    result = ProgramMove::Stranded;
   }
   ::SetCurrentDirectoryA(folder);
   movedTo = moved;
-  return TRUE;
+  return result;
 }
 
 bool LiesInAny(const CString& path, const std::vector<CString>& folders) {
@@ -129,16 +143,28 @@ CString VolumeRootOf(const CString& folder) {
   return CString(volume);
 }
 
-BOOL MoveProgramOutOf(const CString& uninstallFolder, const std::vector<CString>& keepOut, CString& movedTo) {
-  CString module = GetModulePath();
-  if (module.IsEmpty() || uninstallFolder.IsEmpty()) return FALSE;
-  if (MoveInto(module, NewTempFolder(), false, movedTo)) return TRUE;
+CMoveCalls SystemMoveCalls() {
+  CMoveCalls calls;
+  calls.move = [](LPCSTR from, LPCSTR to) { return ::MoveFileExA(from, to, 0); };
+  calls.scheduleDeletion = [](LPCSTR path) { return ::MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT); };
+  return calls;
+}
+
+ProgramMove MoveProgramOutOf(const CString& uninstallFolder, const std::vector<CString>& keepOut, CString& movedTo,
+                             DWORD& error) {
+  return MoveFileOutOf(GetModulePath(), uninstallFolder, keepOut, SystemMoveCalls(), movedTo, error);
+}
+
+ProgramMove MoveFileOutOf(const CString& file, const CString& uninstallFolder, const std::vector<CString>& keepOut,
+                          const CMoveCalls& calls, CString& movedTo, DWORD& error) {
+  if (file.IsEmpty() || uninstallFolder.IsEmpty()) return ProgramMove::NotMoved;
+  if (MoveInto(file, NewTempFolder(), false, calls, movedTo, error) != ProgramMove::NotMoved) return ProgramMove::Moved;
   // The temporary folder is on another volume (or cannot be written). The
   // root of the folder's own volume lies outside everything the run
   // removes, unless the volume is mounted in a folder the run removes.
   CString root = VolumeRootOf(uninstallFolder);
-  if (root.IsEmpty() || LiesInAny(CCheckedPath(root).Path(), keepOut)) return FALSE;
-  return MoveInto(module, CreatePrivateFolder(root, true), true, movedTo);
+  if (root.IsEmpty() || LiesInAny(CCheckedPath(root).Path(), keepOut)) return ProgramMove::NotMoved;
+  return MoveInto(file, CreatePrivateFolder(root, true), true, calls, movedTo, error);
 }
 
 CString QuoteFolderArgument(CString folder) {
@@ -199,7 +225,8 @@ BOOL CCleanupCopy::Prepare(const CString& uninstallFolder) {
   // still ends it on every ordinary way out.
   m_job.Reset(CreateKillOnCloseJob());
   if (m_job && !::AssignProcessToJobObject(m_job.Get(), m_process.Get())) m_job.Close();
-  ScheduleTempCopy(copy, folder);
+  DWORD error = ERROR_SUCCESS;
+  ScheduleTempCopy(copy, folder, SystemMoveCalls(), error);
   return TRUE;
 }
 

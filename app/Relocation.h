@@ -7,10 +7,32 @@
 // deletes the folder once this process has ended.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/CString.h"
 #include "platform/UniqueHandle.h"
+
+// How the program's move out of the uninstall folder ended.
+enum class ProgramMove {
+  NotMoved,  // it is where it was: nothing changed
+  Moved,     // it left the folder, and goes at the next restart where it could be scheduled
+  // It left the folder for a folder at its volume's root, where it could
+  // be neither scheduled for deletion nor moved back: it stays there, shown
+  // (no longer hidden), until someone deletes it.
+  Stranded,
+};
+
+// The calls a move makes on the file system, so that a test can have the
+// system refuse any of them: move a file (MoveFileExA without flags) and
+// schedule a file or folder for deletion at the next restart
+// (MOVEFILE_DELAY_UNTIL_REBOOT). Both set the last error when they fail.
+struct CMoveCalls {
+  std::function<BOOL(LPCSTR from, LPCSTR to)> move;
+  std::function<BOOL(LPCSTR path)> scheduleDeletion;
+};
+// The system's own calls.
+CMoveCalls SystemMoveCalls();
 
 // Moves the running program to strQXTemp.exe (kCleanupCopyFileName) in a
 // new private folder (never copying it: only a move on the same volume),
@@ -24,9 +46,14 @@
 // root lies outside every folder of keepOut (the folders the run may
 // remove, FoldersTheRunMayRemove): there the move holds only when the
 // moved file can be scheduled, and is undone otherwise, so that nothing is
-// left for good at a volume's root. FALSE when it cannot be moved: nothing
-// changed. movedTo becomes the program's new path.
-BOOL MoveProgramOutOf(const CString& uninstallFolder, const std::vector<CString>& keepOut, CString& movedTo);
+// left for good at a volume's root; where it can be undone no more, the
+// result is Stranded, and error the system's code for the scheduling.
+// movedTo becomes the program's new path unless the result is NotMoved.
+ProgramMove MoveProgramOutOf(const CString& uninstallFolder, const std::vector<CString>& keepOut, CString& movedTo,
+                             DWORD& error);
+// The same for file, through calls.
+ProgramMove MoveFileOutOf(const CString& file, const CString& uninstallFolder, const std::vector<CString>& keepOut,
+                          const CMoveCalls& calls, CString& movedTo, DWORD& error);
 
 // The root of the volume that folder lies on ("D:\", or the folder a
 // volume is mounted in), spelled as folder spells it, with its trailing

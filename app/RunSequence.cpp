@@ -65,9 +65,12 @@ void CRunSequence::CleanUp(CWin32RemovalSystem& system, CRunReport& report) {
   }
   // Out of the folder, then the folder goes, before this process ends.
   CString movedTo;
-  if (MoveProgramOutOf(folder, FoldersTheRunMayRemove(m_info, folder, m_systemFolders), movedTo)) {
+  DWORD error = ERROR_SUCCESS;
+  const ProgramMove moved = MoveProgramOutOf(folder, FoldersTheRunMayRemove(m_info, folder, m_systemFolders), movedTo,
+                                             error);
+  if (moved != ProgramMove::NotMoved) {
     RemoveUninstallFolder(folder, &m_info, system, &lines, kBriefRetry);
-    lines.Ran(folder, movedTo);
+    lines.Ran(folder, movedTo, moved == ProgramMove::Stranded, error);
     return;
   }
   // The program can leave the folder for no place on its own volume: a copy

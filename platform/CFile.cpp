@@ -22,4 +22,9 @@ UINT CFile::Read(void* buffer, UINT count) {
   return read;
 }
 
+BOOL CFile::SeekToBegin() {
+  LARGE_INTEGER zero{};
+  return m_hFile.IsValid() && ::SetFilePointerEx(m_hFile.Get(), zero, nullptr, FILE_BEGIN);
+}
+
 void CFile::Close() { m_hFile.Close(); }

@@ -22,6 +22,9 @@ class CFile {
   BOOL Open(LPCSTR fileName, UINT openFlags);
   // Up to count bytes into buffer; the number read, 0 at the end or on error.
   UINT Read(void* buffer, UINT count);
+  // Back to the first byte, for reading the file once more. FALSE when the
+  // file is not open or the system refuses.
+  BOOL SeekToBegin();
   void Close();
   BOOL HasReadError() const { return m_bReadError; }
 

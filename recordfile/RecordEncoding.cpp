@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/UniqueHandle.h"
+
 namespace {
 
 bool IsHighSurrogate(wchar_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
@@ -54,7 +56,7 @@ BOOL WideToAnsi(const std::vector<wchar_t>& wide, std::string& text, DWORD& erro
 
 }  // namespace
 
-RecordTextForm DetectTextForm(const char* bytes, size_t length, size_t& markLength) {
+RecordTextForm DetectMark(const char* bytes, size_t length, size_t& markLength) {
   const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
   if (length >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
     markLength = 3;
@@ -72,11 +74,91 @@ RecordTextForm DetectTextForm(const char* bytes, size_t length, size_t& markLeng
   return RecordTextForm::Ansi;
 }
 
+void CUtf8Scan::Feed(const char* bytes, size_t length) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < length && !m_invalid; ++i) {
+    const unsigned char ch = b[i];
+    if (m_pending > 0) {
+      if (ch < m_low || ch > m_high) {
+        m_invalid = true;
+        return;
+      }
+      --m_pending;
+      m_low = 0x80;
+      m_high = 0xBF;
+      continue;
+    }
+    if (ch < 0x80) continue;
+    m_beyondAscii = true;
+    // The lead bytes of well-formed UTF-8 and the range of the byte after
+    // each (Unicode, table 3-7): no overlong forms, no surrogates, nothing
+    // beyond U+10FFFF.
+    if (ch >= 0xC2 && ch <= 0xDF) {
+      m_pending = 1;
+    } else if (ch >= 0xE0 && ch <= 0xEF) {
+      m_pending = 2;
+      if (ch == 0xE0) m_low = 0xA0;
+      if (ch == 0xED) m_high = 0x9F;
+    } else if (ch >= 0xF0 && ch <= 0xF4) {
+      m_pending = 3;
+      if (ch == 0xF0) m_low = 0x90;
+      if (ch == 0xF4) m_high = 0x8F;
+    } else {
+      m_invalid = true;
+    }
+  }
+}
+
+RecordTextForm DecideTextForm(const char* bytes, size_t length, size_t& markLength) {
+  const RecordTextForm marked = DetectMark(bytes, length, markLength);
+  if (marked != RecordTextForm::Ansi) return marked;
+  CUtf8Scan scan;
+  scan.Feed(bytes, length);
+  return scan.IsUtf8() ? RecordTextForm::Utf8NoMark : RecordTextForm::Ansi;
+}
+
+BOOL ScanRestOfFile(CFile& file, CUtf8Scan& scan) {
+  std::vector<char> block(64 * 1024);
+  BOOL readOn = FALSE;
+  while (!scan.IsRuledOut()) {
+    const UINT read = file.Read(block.data(), static_cast<UINT>(block.size()));
+    if (read == 0) break;
+    readOn = TRUE;
+    scan.Feed(block.data(), read);
+  }
+  return readOn;
+}
+
+BOOL DecideFileTextForm(const CString& path, RecordTextForm& form, DWORD& error) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead)) {
+    error = ::GetLastError();
+    return FALSE;
+  }
+  char first[4];
+  const UINT read = file.Read(first, sizeof first);
+  size_t markLength = 0;
+  RecordTextForm decided = DetectMark(first, read, markLength);
+  if (decided == RecordTextForm::Ansi) {
+    CUtf8Scan scan;
+    scan.Feed(first, read);
+    if (read == sizeof first) ScanRestOfFile(file, scan);
+    if (scan.IsUtf8()) decided = RecordTextForm::Utf8NoMark;
+  }
+  if (file.HasReadError()) {
+    error = ::GetLastError();
+    return FALSE;
+  }
+  form = decided;
+  return TRUE;
+}
+
 BOOL ConvertToAnsi(RecordTextForm form, std::string& text, DWORD& error) {
   std::vector<wchar_t> wide;
   switch (form) {
     case RecordTextForm::Ansi: return TRUE;
-    case RecordTextForm::Utf8: {
+    case RecordTextForm::Utf8:
+    case RecordTextForm::Utf8NoMark: {
       if (text.empty()) return TRUE;
       const int length = static_cast<int>(text.size());
       int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
@@ -111,10 +193,39 @@ BOOL ConvertToAnsi(RecordTextForm form, std::string& text, DWORD& error) {
   return WideToAnsi(wide, text, error);
 }
 
+BOOL ReadRecordText(const CString& path, std::string& text, RecordTextForm& form, DWORD& error, BOOL& readFailed) {
+  readFailed = TRUE;
+  UniqueFileHandle file(
+      ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    error = ::GetLastError();
+    return FALSE;
+  }
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    DWORD read = 0;
+    if (!::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr)) {
+      error = ::GetLastError();
+      return FALSE;
+    }
+    if (read == 0) break;
+    bytes.append(buffer, read);
+  }
+  readFailed = FALSE;
+  size_t markLength = 0;
+  form = DecideTextForm(bytes.data(), bytes.size(), markLength);
+  bytes.erase(0, markLength);
+  if (!ConvertToAnsi(form, bytes, error)) return FALSE;
+  text.swap(bytes);
+  return TRUE;
+}
+
 const char* TextFormName(RecordTextForm form) {
   switch (form) {
     case RecordTextForm::Ansi: return "the ANSI code page";
     case RecordTextForm::Utf8: return "UTF-8";
+    case RecordTextForm::Utf8NoMark: return "UTF-8 without a byte order mark";
     case RecordTextForm::Utf16LE: return "UTF-16 little endian";
     case RecordTextForm::Utf16BE: return "UTF-16 big endian";
   }

@@ -14,14 +14,14 @@ const CItemSectionFormat kItemSections[kItemSectionCount] = {
 };
 
 const CCommKeyFormat kCommKeys[kCommKeyCount] = {
-    {comm_key::kUnInstallFolder, &CSetupInfo::m_strUnInstallFolder, nullptr, false, ProfileRead::Compared, 3},
+    {comm_key::kUnInstallFolder, &CSetupInfo::m_strUnInstallFolder, nullptr, false, ProfileRead::Taken, 3},
     {comm_key::kAppName, &CSetupInfo::m_strAppName, nullptr, false, ProfileRead::Shown, 4},
     {comm_key::kGUID, &CSetupInfo::m_strGUID, nullptr, false, ProfileRead::Compared, 1},
-    {comm_key::kDescPath, &CSetupInfo::m_strDescPath, nullptr, false, ProfileRead::Compared, 2},
+    {comm_key::kDescPath, &CSetupInfo::m_strDescPath, nullptr, false, ProfileRead::Taken, 2},
     {comm_key::kCompent, &CSetupInfo::m_strCompent, nullptr, false, ProfileRead::No, 0},
     {comm_key::kFileGroup, &CSetupInfo::m_strFileGroup, nullptr, false, ProfileRead::No, 0},
     {comm_key::kSetupType, nullptr, &CSetupInfo::m_nSetupType, false, ProfileRead::No, 0},
-    {comm_key::kPlatform, &CSetupInfo::m_strPlatform, nullptr, true, ProfileRead::No, 0},
+    {comm_key::kPlatform, &CSetupInfo::m_strPlatform, nullptr, true, ProfileRead::Compared, 5},
 };
 
 const CItemSectionFormat* FindItemSection(const CString& name) {

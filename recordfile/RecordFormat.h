@@ -58,16 +58,25 @@ constexpr char kCommSection[] = "Comm";
 // The count line of an item section; the reader does not use it.
 constexpr char kCountKey[] = "Count";
 
-// How the run reads a [Comm] key besides the record reader: through the
-// system's profile reader (GetPrivateProfileStringA) as well, or not.
+// Which reader the run takes a [Comm] value from: the record reader
+// (CSetupInfo::Load), the system's profile reader (GetPrivateProfileStringA),
+// or, for the question asked before the record is read, both. Where the run
+// takes a value from one reader only, what the other reads of it changes
+// nothing; where it takes it from the record reader and the profile reader
+// reads another value of the same text, the text says two things, and the
+// record counts as not read whole (ReaderAgreement.h).
 enum class ProfileRead {
+  // The record reader's; the profile reader is not asked.
   No,
-  // Read for the question before the record is: shown, never compared.
+  // AppName: the profile reader's for the question before the record is
+  // read, the record reader's after. Shown, never compared.
   Shown,
-  // The lock against a second run and the clean-up read it so; the record
-  // counts as read whole only where both readers read the same
-  // (ReaderAgreement.h).
+  // The record reader's (GUID, Platform), where the profile reader reads
+  // the same: the lock against a second run reads the GUID so.
   Compared,
+  // The profile reader's (DescPath, UnInstallFolder), as the clean-up
+  // reads them; the record reader's is not used.
+  Taken,
 };
 
 // One key of [Comm] and the document member it sets: a text, or for
@@ -90,7 +99,7 @@ struct CCommKeyFormat {
 constexpr int kCommKeyCount = 8;
 extern const CCommKeyFormat kCommKeys[kCommKeyCount];
 // The keys the profile reader reads too.
-constexpr int kProfileKeyCount = 4;
+constexpr int kProfileKeyCount = 5;
 
 // The [Comm] key of that exact name; NULL for any other.
 const CCommKeyFormat* FindCommKey(const CString& key);

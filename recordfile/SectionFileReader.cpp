@@ -51,9 +51,10 @@ BOOL CRecordFileStream::Start(RecordTextForm& form, DWORD& error) {
     return FALSE;
   }
   size_t markLength = 0;
-  form = DetectTextForm(m_buffer.data(), m_end, markLength);
+  form = DetectMark(m_buffer.data(), m_end, markLength);
+  if (form == RecordTextForm::Ansi && !DecideUnmarked(form, error)) return FALSE;
   if (form == RecordTextForm::Ansi) return TRUE;
-  // Marked texts are rare and small; the plain one keeps its reading in
+  // Converted texts are rare and small; the plain one keeps its reading in
   // blocks.
   std::string text(m_buffer.data() + markLength, m_end - markLength);
   while (UINT read = m_file.Read(m_buffer.data(), static_cast<UINT>(m_buffer.size())))
@@ -71,6 +72,26 @@ BOOL CRecordFileStream::Start(RecordTextForm& form, DWORD& error) {
   return TRUE;
 }
 
+BOOL CRecordFileStream::DecideUnmarked(RecordTextForm& form, DWORD& error) {
+  // Whether a text without a mark is UTF-8 takes all of it, unless a byte
+  // rules it out first, which in a text of the ANSI code page with a
+  // character beyond ASCII comes early. A text longer than the first block
+  // is read again from its start once that is told.
+  CUtf8Scan scan;
+  scan.Feed(m_buffer.data(), m_end);
+  const bool readOn = m_end == m_buffer.size() && ScanRestOfFile(m_file, scan);
+  if (m_file.HasReadError() || (readOn && !m_file.SeekToBegin())) {
+    error = ::GetLastError();
+    return FALSE;
+  }
+  if (readOn) {
+    Reset();
+    Fill();
+  }
+  if (scan.IsUtf8()) form = RecordTextForm::Utf8NoMark;
+  return TRUE;
+}
+
 void ReadRawLine(CRecordFileStream& file, CString& line, BOOL& eof) {
   line.Empty();
   eof = !file.ReadUntilCarriageReturn(line);
@@ -82,7 +103,6 @@ BOOL CSectionFileReader::Open(CString path) {
   m_stream.Reset();
   m_textForm = RecordTextForm::Ansi;
   m_sectionNames.clear();
-  m_strHeaderAfterMark.Empty();
   if (!m_file.Open(path, CFile::modeRead)) return FALSE;
   DWORD error = ERROR_SUCCESS;
   if (!m_stream.Start(m_textForm, error)) {
@@ -116,9 +136,6 @@ BOOL CSectionFileReader::ReadDataLine(CString& line) {
       }
       m_strSection = name;
       if (!name.IsEmpty()) m_sectionNames.insert(name);
-      // A profile reader that does not know the mark reads it as the first
-      // characters of this line, which then is no header.
-      if (start == 0 && m_textForm == RecordTextForm::Utf8) m_strHeaderAfterMark = name;
       if (m_pObserver) m_pObserver->OnSectionHeader(start, m_strSection);
     }
     if (m_bEOF) return FALSE;

@@ -2,7 +2,8 @@
 // headers, and returns every other line trimmed. A line ends at a carriage
 // return; a line feed is an ordinary byte (the one after a carriage return
 // is trimmed off the next line), and NUL bytes are dropped. A text with a
-// byte order mark is read converted to the ANSI code page (RecordEncoding.h).
+// byte order mark, or UTF-8 without one, is read converted to the ANSI code
+// page (RecordEncoding.h).
 #pragma once
 
 #include <set>
@@ -18,7 +19,8 @@ class CRecordFileStream {
  public:
   explicit CRecordFileStream(CFile& file) : m_file(file) {}
 
-  // Reads the first block. Where the file starts with a byte order mark,
+  // Reads the first block and decides the text's form (RecordEncoding.h).
+  // Where the file starts with a byte order mark, or is UTF-8 without one,
   // reads all of it and from then on serves its text converted to the ANSI
   // code page, without the mark. FALSE when a read fails, or when the text
   // does not convert (error: see ConvertToAnsi).
@@ -36,6 +38,10 @@ class CRecordFileStream {
   static constexpr size_t kBlockSize = 64 * 1024;
 
   BOOL Fill();
+  // For a text without a mark: form becomes Utf8NoMark where the text is
+  // UTF-8, and the stream is at the text's start again. FALSE, error set,
+  // when a read fails.
+  BOOL DecideUnmarked(RecordTextForm& form, DWORD& error);
 
   CFile& m_file;
   std::vector<char> m_buffer = std::vector<char>(kBlockSize);
@@ -75,9 +81,6 @@ class CSectionFileReader {
   // The names of the section headers met so far, each once. "[]" names
   // none: the lines under it are in no section.
   const std::set<CString>& GetSectionNames() const { return m_sectionNames; }
-  // The section whose header is the text's first line, right after a UTF-8
-  // mark; empty when there is none.
-  const CString& GetHeaderAfterMark() const { return m_strHeaderAfterMark; }
   // Told of every section header met; none by default.
   void SetObserver(CRecordLoadObserver* observer) { m_pObserver = observer; }
 
@@ -90,6 +93,5 @@ class CSectionFileReader {
   ULONGLONG m_lineOffset = 0;
   RecordTextForm m_textForm = RecordTextForm::Ansi;
   std::set<CString> m_sectionNames;
-  CString m_strHeaderAfterMark;
   CRecordLoadObserver* m_pObserver = nullptr;
 };

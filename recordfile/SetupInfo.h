@@ -23,8 +23,6 @@ struct CRecordTextReading {
   RecordTextForm form = RecordTextForm::Ansi;
   // The names of the section headers, each once; "[]" names none.
   std::set<CString> sections;
-  // The section whose header is the first line, right after a UTF-8 mark.
-  CString headerAfterMark;
 };
 
 class CSetupInfo {
@@ -45,8 +43,8 @@ class CSetupInfo {
   BOOL GetUpdateType(const CSetupItem* item, int& type) const;
 
   // Reads a record file; FALSE when it cannot be opened, a read fails, or
-  // its text has a byte order mark and does not convert to the ANSI code
-  // page (then nothing is read). [Comm] values the file does not mention
+  // its text is to be converted (a byte order mark, or UTF-8 without one)
+  // and does not convert to the ANSI code page (then nothing is read). [Comm] values the file does not mention
   // keep their values.
   BOOL Load(CString path);
   // The same, telling observer (when not NULL) of every header and key line

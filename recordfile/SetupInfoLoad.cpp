@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/CrtScan.h"
 #include "recordfile/Numbers.h"
 #include "recordfile/RecordFormat.h"
 #include "recordfile/RecordText.h"
@@ -43,6 +44,17 @@ CString Between(const CString& value, int first, int last) {
 
 }  // namespace
 
+LastComma ReadLastComma(const CItemSectionFormat& format, const CString& value) {
+  if (!EndsWithChar(value, ',')) return LastComma::None;
+  const int length = value.GetLength();
+  // A lead byte of a double-byte character is never 0x2C or white space, so
+  // the byte before the comma is a character of its own where it is one of
+  // these.
+  const char before = length >= 2 ? value[length - 2] : '\0';
+  if (!format.ambiguousKey || before == ',' || IsCSpace(before)) return LastComma::Closing;
+  return LastComma::ClosingOrBefore;
+}
+
 BOOL ReadMainLine(const CItemSectionFormat& format, const CString& value, CString (&fields)[4], int& found,
                   MainLineReading& reading) {
   const int length = value.GetLength();
@@ -58,8 +70,8 @@ BOOL ReadMainLine(const CItemSectionFormat& format, const CString& value, CStrin
     reading = MainLineReading::Fields;
     return TRUE;
   }
-  // The fields end before the closing comma.
-  const bool closed = EndsWithChar(value, ',') != FALSE;
+  // The fields end before a closing comma.
+  const bool closed = ReadLastComma(format, value) == LastComma::Closing;
   const int end = closed ? length - 1 : length;
   found = end == 0 ? 0 : CountChar(value, ',') - (closed ? 1 : 0) + 1;
   if (found < format.mainFieldCount) return FALSE;
@@ -77,6 +89,20 @@ BOOL ReadMainLine(const CItemSectionFormat& format, const CString& value, CStrin
   fields[3] = Between(value, pathEnd + 1, end);
   reading = MainLineReading::Fields;
   return TRUE;
+}
+
+std::vector<std::pair<CString, CString>> PathAndNameSplits(const CString& text) {
+  const CItemSectionFormat& regItems = *FindItemSection("RegItem");
+  const LastComma last = ReadLastComma(regItems, text);
+  std::vector<std::pair<CString, CString>> splits;
+  auto splitAtEachComma = [&splits](const CString& rest) {
+    for (int at = FindChar(rest, ','); at >= 0; at = FindChar(rest, ',', at + 1))
+      splits.emplace_back(rest.Left(at), rest.Mid(at + 1));
+  };
+  const CString dropped = last == LastComma::None ? text : text.Left(text.GetLength() - 1);
+  if (last == LastComma::ClosingOrBefore) splitAtEachComma(text);
+  splitAtEachComma(dropped);
+  return splits;
 }
 
 namespace {
@@ -266,7 +292,6 @@ BOOL CSetupInfo::Load(CString path, CRecordLoadObserver* observer) {
 
   m_reading.form = reader.GetTextForm();
   m_reading.sections = reader.GetSectionNames();
-  m_reading.headerAfterMark = reader.GetHeaderAfterMark();
   // A failed read ends the load early; the items read so far stay.
   BOOL complete = !reader.HasReadError();
   reader.Close();

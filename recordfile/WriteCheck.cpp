@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/CrtScan.h"
+#include "recordfile/ReaderAgreement.h"
+#include "recordfile/RecordEncoding.h"
 #include "recordfile/RecordNames.h"
 #include "recordfile/RecordText.h"
 #include "recordfile/SetupInfoParse.h"
@@ -179,7 +181,7 @@ void FindMainLineProblem(const CItemSectionFormat& format, const MainLine& line,
     Add(found, format, index, line.keys[line.count - 1], UnwritableReason::EdgeWhiteSpace);
     return;
   }
-  const int commas = CountChar(rest, ',') - (EndsWithChar(rest, ',') ? 1 : 0);
+  const int commas = CountChar(rest, ',') - (ReadLastComma(format, rest) == LastComma::Closing ? 1 : 0);
   if (commas < 2) Add(found, format, index, line.keys[line.count - 1], UnwritableReason::PathAndNameSplits);
 }
 
@@ -205,6 +207,41 @@ const SuffixRules& RulesOf(const CItemSectionFormat& format, int suffix) {
     return rules;
   }();
   return table[static_cast<size_t>(&format - kItemSections)][static_cast<size_t>(suffix)];
+}
+
+// The record is written in the ANSI code page, and the reader takes a text
+// without a mark that is well-formed UTF-8 beyond ASCII for UTF-8. The
+// structure of the text is ASCII, so the text is so exactly where every
+// value is well-formed UTF-8 and one holds more than ASCII. Each such value
+// is then named, up to limit (0: all).
+void FindUtf8Reading(const CSetupInfo& info, std::vector<CUnwritableValue>& found, size_t limit) {
+  // In UTF-8 as the ANSI code page, the two readings are one.
+  if (::GetACP() == CP_UTF8) return;
+  std::vector<CUnwritableValue> beyondAscii;
+  auto scan = [&beyondAscii](LPCSTR section, int index, const CString& key, const CString& value) {
+    if (ScanBytes(value).sevenBit) return true;
+    CUtf8Scan utf8;
+    utf8.Feed(value, static_cast<size_t>(value.GetLength()));
+    if (!utf8.IsUtf8()) return false;
+    beyondAscii.push_back({section, index, key, UnwritableReason::ReadsAsUtf8});
+    return true;
+  };
+  for (const CItemSectionFormat& format : kItemSections) {
+    const CSetupItemList& list = info.*format.list;
+    int index = 0;
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+      const CSetupItem* item = list.GetNext(pos);
+      ++index;
+      for (const auto& entry : item->m_mapValues.Entries()) {
+        if (!scan(format.name, index, entry.first, entry.second)) return;
+      }
+    }
+  }
+  for (const CCommKeyFormat& comm : kCommKeys) {
+    if (comm.text && !scan(kCommSection, 0, comm.key, info.*comm.text)) return;
+  }
+  if (limit > 0 && beyondAscii.size() > limit) beyondAscii.resize(limit);
+  found.insert(found.end(), beyondAscii.begin(), beyondAscii.end());
 }
 
 }  // namespace
@@ -317,7 +354,11 @@ BOOL FindUnwritable(const CSetupInfo& info, std::vector<CUnwritableValue>& found
     if (IsReadWithoutEdgeWhiteSpace(comm.key) ? FindByteProblem(ScanBytes(value), reason)
                                               : FindLineValueProblem(value, reason))
       found.push_back({kCommSection, 0, comm.key, reason});
+    else if ((comm.profile == ProfileRead::Compared || comm.profile == ProfileRead::Taken) &&
+             !ProfileReadsAsWritten(value))
+      found.push_back({kCommSection, 0, comm.key, UnwritableReason::ProfileReadsOtherwise});
   }
+  if (!full()) FindUtf8Reading(info, found, limit > 0 ? limit - (found.size() - before) : 0);
   if (limit > 0 && found.size() - before > limit) found.resize(before + limit);
   return found.size() == before;
 }

@@ -24,6 +24,8 @@ enum class UnwritableReason {
   FieldSplit,        // a comma in a field of a compound main line, where the reader splits it
   PathAndNameBeside, // a PathAndName beside a Path or Name: the main line carries one or the other
   PathAndNameSplits, // a PathAndName with fewer than two commas (besides a closing one): it reads back as Path and Name
+  ProfileReadsOtherwise,  // a [Comm] value the run reads through the system's profile reader, which would read it otherwise
+  ReadsAsUtf8,       // the text as written is well-formed UTF-8 beyond ASCII, which the reader reads as UTF-8
 };
 
 struct CUnwritableValue {
@@ -50,9 +52,12 @@ void FindUnwritableInItem(const CItemSectionFormat& format, const CSetupItem* it
                           std::vector<CUnwritableValue>& found);
 
 // Appends what Save cannot write of the whole document, in the order Save
-// writes it, stopping after limit findings (0: no limit). TRUE when there
-// is nothing: then Load reads back every item and [Comm] value with the
-// same meaning, and as it stands where the uninstaller uses it so.
+// writes it, stopping after limit findings (0: no limit); then, where the
+// text as written would be read as UTF-8 (RecordEncoding.h) though it is in
+// the ANSI code page, each value beyond ASCII. TRUE when there is nothing:
+// then the uninstaller reads the record whole and reads back every item and
+// [Comm] value with the same meaning, and as it stands where it uses it so,
+// through the reader it takes it from (ProfileRead in RecordFormat.h).
 BOOL FindUnwritable(const CSetupInfo& info, std::vector<CUnwritableValue>& found, size_t limit = 0);
 
 // TRUE when the last field of a compound main line needs a comma after it:

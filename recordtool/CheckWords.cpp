@@ -28,6 +28,8 @@ const CommKeyWords kCommKeyWords[] = {
     {comm_key::kUnInstallFolder, "the folder deleted after the uninstall",
      "the uninstall folder is not deleted after the uninstall"},
     {comm_key::kDescPath, "the description folder cleaned up at the end", "no description folder is cleaned up"},
+    {comm_key::kPlatform, "the registry view and system folder of the installation",
+     "the installation's keys and system files are looked for where a 32-bit installer puts them"},
 };
 
 const CommKeyWords* FindCommKeyWords(const CString& key) {
@@ -98,10 +100,12 @@ std::string LineHint(const CString& key) {
   return std::string();
 }
 
-LPCSTR ProfileKeyUse(const CString& key) {
+LPCSTR ProfileKeyUse(const CString& key, ProfileRead& read) {
   const CCommKeyFormat* format = FindCommKey(key);
   const CommKeyWords* words = FindCommKeyWords(key);
-  return format && format->profile != ProfileRead::No && words ? words->use : nullptr;
+  if (!format || format->profile == ProfileRead::No || !words) return nullptr;
+  read = format->profile;
+  return words->use;
 }
 
 std::string MissingCommEffect(const CString& key) {

@@ -37,8 +37,9 @@ std::string NameHint(const CString& written, const std::vector<LPCSTR>& listed);
 std::string LineHint(const CString& key);
 
 // What the uninstaller uses a [Comm] key for, where it reads the key
-// through the system's profile reader too; NULL for any other key.
-LPCSTR ProfileKeyUse(const CString& key);
+// through the system's profile reader too, and read how (RecordFormat.h);
+// NULL, read untouched, for any other key.
+LPCSTR ProfileKeyUse(const CString& key, ProfileRead& read);
 // What a missing [Comm] key means for the uninstall.
 std::string MissingCommEffect(const CString& key);
 

@@ -1,6 +1,7 @@
 #include "recordtool/DocumentCheck.h"
 
 #include <cstring>
+#include <set>
 
 #include "platform/PathParts.h"
 #include "recordfile/Numbers.h"
@@ -28,7 +29,7 @@ CCheckedPath Refused(CCheckedPath folder, PathVerdict verdict) {
 
 }  // namespace
 
-CDocumentCheck::CDocumentCheck(const std::string& bytes, const CSetupInfo& info, const CString& path,
+CDocumentCheck::CDocumentCheck(const std::string& bytes, CSetupInfo& info, const CString& path,
                                const CRecordLines& positions, const CSystemFolders& systemFolders,
                                std::vector<Finding>& findings)
     : m_bytes(bytes),
@@ -39,7 +40,15 @@ CDocumentCheck::CDocumentCheck(const std::string& bytes, const CSetupInfo& info,
       m_findings(findings) {}
 
 void CDocumentCheck::Run() {
+  const CString full = FullFilePath(m_path);
+  if (!full.IsEmpty()) {
+    ReadThroughProfile(full, m_profile);
+    ForgetProfileCache(full);
+    m_bProfileRead = true;
+  }
   CheckCommAtEnd();
+  // From here on, what the run acts on.
+  if (m_bProfileRead) TakeProfileValues(m_info, m_profile);
   CheckDocument();
   CheckPaths();
 }
@@ -203,6 +212,9 @@ void CDocumentCheck::CheckCommAtEnd() {
   int commLine = m_positions.CommLine();
   for (const CCommKeyFormat& comm : kCommKeys) {
     if (comm.optional || m_positions.IsCommKeyGiven(comm.key)) continue;
+    // Not missing to the uninstaller, which takes it from the profile
+    // reader: CheckProfileReader tells how that reads it.
+    if (comm.profile == ProfileRead::Taken && m_bProfileRead && m_profile.Found(comm.key)) continue;
     Add(commLine, FindingKind::CommKeyMissing,
         std::string(commLine == 0 ? "the file has no [Comm] section, so no " : "[Comm] has no ") +
             comm.key + " line: " + MissingCommEffect(comm.key));
@@ -233,31 +245,51 @@ int CDocumentCheck::ProfileHeaderLine(const CString& name) const {
 }
 
 void CDocumentCheck::CheckProfileReader() {
+  if (!m_bProfileRead) return;
   const CString full = FullFilePath(m_path);
-  if (full.IsEmpty()) return;
-  CProfileReading profile;
-  ReadThroughProfile(full, profile);
   std::vector<CReaderDisagreement> differences;
-  CompareReaders(m_info, profile, differences);
+  CompareReaders(m_info, m_profile, differences);
   const int commLine = m_positions.CommLine();
+  auto commKeyLine = [&](const CString& key) {
+    return m_positions.IsCommKeyGiven(key) ? m_positions.CommKeyLine(key) : commLine;
+  };
+  std::set<CString> told;
   for (const CReaderDisagreement& difference : differences) {
     int line = 0;
-    if (difference.kind == CReaderDisagreement::Kind::CommValue) {
-      line = m_positions.IsCommKeyGiven(difference.name) ? m_positions.CommKeyLine(difference.name) : commLine;
-    } else if (difference.kind == CReaderDisagreement::Kind::SectionOnlyInRecordReader) {
-      line = m_positions.HeaderLine(difference.name);
-    } else {
-      line = ProfileHeaderLine(difference.name);
+    switch (difference.kind) {
+      case CReaderDisagreement::Kind::CommValue:
+      case CReaderDisagreement::Kind::CommLineMissed:
+      case CReaderDisagreement::Kind::CommValueCut:
+        line = commKeyLine(difference.name);
+        told.insert(difference.name);
+        break;
+      case CReaderDisagreement::Kind::SectionOnlyInRecordReader:
+        line = m_positions.HeaderLine(difference.name);
+        break;
+      case CReaderDisagreement::Kind::SectionOnlyInProfileReader:
+        line = ProfileHeaderLine(difference.name);
+        break;
     }
     Add(line, FindingKind::ReadersDisagree,
         std::string(DescribeDisagreement(difference)) +
             ": the uninstaller refuses a record its two readers read otherwise, and removes nothing");
   }
+  // The values the run takes from the profile reader alone: where the
+  // record reader reads them otherwise, the profile reader's count.
+  for (const CCommKeyFormat& comm : kCommKeys) {
+    if (comm.profile != ProfileRead::Taken || told.count(comm.key)) continue;
+    const CString& profile = m_profile.Value(comm.key);
+    const CString& record = m_info.*comm.text;
+    if (profile == record) continue;
+    Add(commKeyLine(comm.key), FindingKind::ProfileReadsDifferently,
+        "the system's profile reader, which the uninstaller takes " + std::string(comm.key) + " from, reads it as " +
+            Quoted(profile) + ", but the record reader as " + Quoted(record) + ": the uninstaller uses " +
+            Quoted(profile));
+  }
   if (m_positions.IsCommKeyRepeated(comm_key::kAppName)) return;  // reported with the repeat
   const CString appName = ReadProfileCommValue(full, comm_key::kAppName);
   if (appName == m_info.m_strAppName) return;
-  Add(m_positions.IsCommKeyGiven(comm_key::kAppName) ? m_positions.CommKeyLine(comm_key::kAppName) : commLine,
-      FindingKind::ProfileReadsDifferently,
+  Add(commKeyLine(comm_key::kAppName), FindingKind::ProfileReadsDifferently,
       "the system's profile reader, which the uninstaller uses for the question before the uninstall, reads "
       "AppName as " + Quoted(appName) + ", but the record reader as " + Quoted(m_info.m_strAppName));
 }

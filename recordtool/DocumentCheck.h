@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "recordfile/ReaderAgreement.h"
 #include "recordfile/SetupInfo.h"
 #include "recordtool/RecordCheck.h"
 #include "recordtool/RecordLines.h"
@@ -16,9 +17,10 @@
 class CDocumentCheck {
  public:
   // bytes: the record's text as the reader read it; info: the document
-  // loaded from path; positions: where its lines stand; systemFolders: the
+  // loaded from path, which takes the [Comm] values the run takes from the
+  // profile reader once they are compared (TakeProfileValues); positions: where its lines stand; systemFolders: the
   // inventory the run's guards keep paths from. All outlive the object.
-  CDocumentCheck(const std::string& bytes, const CSetupInfo& info, const CString& path,
+  CDocumentCheck(const std::string& bytes, CSetupInfo& info, const CString& path,
                  const CRecordLines& positions, const CSystemFolders& systemFolders, std::vector<Finding>& findings);
 
   // Appends the findings, in the order the checks below are listed.
@@ -29,8 +31,9 @@ class CDocumentCheck {
   // [Comm] keys that are missing; then CheckProfileReader.
   void CheckCommAtEnd();
   // Compares the document with what the system's profile reader reads:
-  // the run's own comparison, which refuses the record where they differ,
-  // and AppName, which the question shows.
+  // the run's own comparison, which refuses the record where they differ;
+  // DescPath and UnInstallFolder, which the run takes from the profile
+  // reader; and AppName, which the question shows.
   void CheckProfileReader();
   // The first editor line that the profile reader takes for the header of
   // name: from "[" to the last "]", the name trimmed; 0 when none is found.
@@ -46,9 +49,11 @@ class CDocumentCheck {
   void CheckPlatform();
 
   const std::string& m_bytes;
-  const CSetupInfo& m_info;
+  CSetupInfo& m_info;
   CString m_path;
   const CRecordLines& m_positions;
   const CSystemFolders& m_systemFolders;
   std::vector<Finding>& m_findings;
+  CProfileReading m_profile;
+  bool m_bProfileRead = false;
 };

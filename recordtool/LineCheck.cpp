@@ -120,9 +120,14 @@ void CLineCheck::OnCommValue(const CRecordKeyLine& line, int number) {
   if (const int first = m_positions.NoteCommKey(line.key, number)) {
     std::string message = "[Comm] key " + std::string(line.key) + " again (first at line " + Number(first) +
                           "): the record reader takes this later value";
-    if (LPCSTR use = ProfileKeyUse(line.key)) {
-      message += ", while the system's profile reader, which the uninstaller uses for " + std::string(use) +
-                 ", takes the first";
+    ProfileRead read = ProfileRead::No;
+    if (LPCSTR use = ProfileKeyUse(line.key, read)) {
+      if (read == ProfileRead::Taken)
+        message += ", but the uninstaller takes the first, through the system's profile reader, for " +
+                   std::string(use);
+      else
+        message += ", while the system's profile reader, which the uninstaller uses for " + std::string(use) +
+                   ", takes the first";
     }
     Add(number, FindingKind::CommKeyRepeated, message);
   }

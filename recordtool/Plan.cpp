@@ -278,6 +278,7 @@ const char* ReasonCode(RemovalReason reason) {
     case RemovalReason::KeyDoesNotOpen: return "KeyDoesNotOpen";
     case RemovalReason::ValueUnchanged: return "ValueUnchanged";
     case RemovalReason::ValueChanged: return "ValueChanged";
+    case RemovalReason::ValueTypeDiffers: return "ValueTypeDiffers";
     case RemovalReason::NumberUnreadable: return "NumberUnreadable";
     case RemovalReason::DataOutOfRange: return "DataOutOfRange";
     case RemovalReason::UnknownDataType: return "UnknownDataType";

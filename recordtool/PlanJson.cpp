@@ -56,6 +56,10 @@ void DecisionJson(CJsonWriter& json, const RemovalDecision& d, bool file) {
           json.Null("now");
       }
       break;
+    case RemovalReason::ValueTypeDiffers:
+      json.Number("dataType", d.dataType);
+      json.String("valueType", RegistryTypeName(d.liveType).c_str());
+      break;
     case RemovalReason::UnknownDataType:
       json.Number("dataType", d.dataType);
       break;

@@ -2,33 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/UniqueHandle.h"
 #include "recordfile/RecordEncoding.h"
 #include "recordfile/SetupInfo.h"
 #include "recordtool/CheckWords.h"
 #include "recordtool/DocumentCheck.h"
 #include "recordtool/LineCheck.h"
 #include "recordtool/RecordLines.h"
-
-namespace {
-
-BOOL ReadWholeFile(const CString& path, std::string& bytes) {
-  UniqueFileHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return FALSE;
-  std::string out;
-  char buffer[64 * 1024];
-  for (;;) {
-    DWORD read = 0;
-    if (!::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr)) return FALSE;
-    if (read == 0) break;
-    out.append(buffer, read);
-  }
-  bytes.swap(out);
-  return TRUE;
-}
-
-}  // namespace
 
 const char* FindingKindName(FindingKind kind) {
   switch (kind) {
@@ -78,19 +57,22 @@ const char* FindingKindName(FindingKind kind) {
 }
 
 BOOL CheckRecordFile(const CString& path, const CSystemFolders& systemFolders, std::vector<Finding>& findings) {
+  // A converted text is checked as the reader reads it: converted, which
+  // keeps every line where it was.
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return FALSE;
-  // A marked text is checked as the reader reads it: converted, which keeps
-  // every line where it was.
-  size_t markLength = 0;
-  const RecordTextForm form = DetectTextForm(bytes.data(), bytes.size(), markLength);
+  RecordTextForm form = RecordTextForm::Ansi;
+  DWORD error = ERROR_SUCCESS;
+  BOOL readFailed = FALSE;
+  const BOOL converted = ReadRecordText(path, bytes, form, error, readFailed);
+  if (readFailed) return FALSE;
   std::vector<Finding> textFindings;
   if (form != RecordTextForm::Ansi) {
-    bytes.erase(0, markLength);
-    DWORD error = ERROR_SUCCESS;
-    const std::string named =
-        std::string("the file is ") + TextFormName(form) + " (it starts with its byte order mark)";
-    if (!ConvertToAnsi(form, bytes, error)) {
+    const std::string named = form == RecordTextForm::Utf8NoMark
+                                  ? std::string("the file is UTF-8 (it has no byte order mark, and its text is "
+                                                "well-formed UTF-8 with characters beyond ASCII)")
+                                  : std::string("the file is ") + TextFormName(form) +
+                                        " (it starts with its byte order mark)";
+    if (!converted) {
       findings.clear();
       findings.push_back(
           {0, FindingKind::TextNotConverted,

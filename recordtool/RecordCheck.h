@@ -22,7 +22,7 @@ enum class FindingKind {
   CommKeyMissing,           // one of the seven [Comm] keys is not there
   CommKeyRepeated,          // a [Comm] key given again
   CommSectionRepeated,      // a second [Comm] header
-  ProfileReadsDifferently,  // the system's profile reader reads another AppName, which the question shows
+  ProfileReadsDifferently,  // the profile reader reads another AppName (the question shows it), DescPath or UnInstallFolder (the run takes them from it)
   NotItemKey,               // not "Item<n>" or "Item<n>_<suffix>"
   ItemNumberNotPositive,    // the item number reads as 0 or less
   ItemNumberNotNext,        // the item number is above the next one, and no line makes that item

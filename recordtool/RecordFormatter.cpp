@@ -2,6 +2,7 @@
 
 #include "recordfile/RecordNames.h"
 #include "recordfile/SetupInfo.h"
+#include "run/UninstallInfo.h"
 #include "run/OutcomeText.h"
 
 FormatResult SaveRecord(CSetupInfo& document, const CString& out, std::vector<CUnwritableValue>& unwritable,
@@ -13,14 +14,25 @@ FormatResult SaveRecord(CSetupInfo& document, const CString& out, std::vector<CU
   return FormatResult::CannotCarry;
 }
 
-FormatResult FormatRecordFile(const CString& in, const CString& out, std::vector<CUnwritableValue>& unwritable,
-                              DWORD& error) {
-  CSetupInfo document;
-  if (!document.Load(in)) {
+FormatResult ReadAsTheUninstallerDoes(const CString& path, CUninstallInfo& info, DWORD& error) {
+  if (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
     error = ::GetLastError();
     return FormatResult::CannotRead;
   }
-  return SaveRecord(document, out, unwritable, error);
+  info.m_strPath = path;
+  info.LoadSetupInfo();
+  return info.m_bReadWhole ? FormatResult::Saved : FormatResult::NotReadWhole;
+}
+
+FormatResult FormatRecordFile(const CString& in, const CString& out, std::vector<CUnwritableValue>& unwritable,
+                              DWORD& error, CString* notReadWhole) {
+  CUninstallInfo info;
+  const FormatResult read = ReadAsTheUninstallerDoes(in, info, error);
+  if (read != FormatResult::Saved) {
+    if (notReadWhole) *notReadWhole = info.m_strNotReadWhole;
+    return read;
+  }
+  return SaveRecord(info.m_setupInfo, out, unwritable, error);
 }
 
 std::string DescribeUnwritableValue(const CString& key, UnwritableReason reason) {
@@ -50,6 +62,13 @@ std::string DescribeUnwritableValue(const CString& key, UnwritableReason reason)
     case UnwritableReason::PathAndNameSplits:
       return "its PathAndName holds fewer than two commas (besides one at its end), so it would read back as a "
              "Path and a Name";
+    case UnwritableReason::ProfileReadsOtherwise:
+      return its + " would read otherwise to the system's profile reader, which the uninstaller reads it "
+             "through: it takes off quotes around a value and white space or Ctrl-Z at its ends, and the "
+             "uninstaller reads at most 1023 characters of it";
+    case UnwritableReason::ReadsAsUtf8:
+      return its + " holds characters beyond ASCII that, with the rest of the text, form well-formed UTF-8: the "
+             "uninstaller would read the record as UTF-8, not in the ANSI code page it is written in";
   }
   return its + ": ?";
 }

@@ -11,6 +11,7 @@
 #include "removal/RemovalDecision.h"
 #include "removal/Win32RemovalSystem.h"
 #include "run/OutcomeText.h"
+#include "run/UninstallInfo.h"
 
 using namespace item_key;
 
@@ -96,7 +97,8 @@ class CStamper {
     }
     CString dataType, data;
     UnwritableReason reason;
-    if (valueType == REG_SZ) {
+    // An expandable string is compared as the text it holds, unexpanded.
+    if (valueType == REG_SZ || valueType == REG_EXPAND_SZ) {
       dataType.Format("%d", kDataTypeString);
       ValueText(valueType, bytes, data);
       if (FindLineValueProblem(data, reason)) {
@@ -149,28 +151,16 @@ class CStamper {
   CRemovalSystem& m_system;
 };
 
-std::string RegistryTypeName(DWORD type) {
-  switch (type) {
-    case REG_NONE: return "REG_NONE";
-    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
-    case REG_BINARY: return "REG_BINARY";
-    case REG_DWORD: return "REG_DWORD longer than 4 bytes";
-    case REG_DWORD_BIG_ENDIAN: return "REG_DWORD_BIG_ENDIAN";
-    case REG_LINK: return "REG_LINK";
-    case REG_MULTI_SZ: return "REG_MULTI_SZ";
-    case REG_QWORD: return "REG_QWORD";
-    default: return std::to_string(type);
-  }
-}
-
 }  // namespace
 
 FormatResult StampRecordFile(const CString& in, const CString& out, StampReport& report, DWORD& error) {
-  CSetupInfo document;
-  if (!document.Load(in)) {
-    error = ::GetLastError();
-    return FormatResult::CannotRead;
+  CUninstallInfo installation;
+  const FormatResult read = ReadAsTheUninstallerDoes(in, installation, error);
+  if (read != FormatResult::Saved) {
+    report.notReadWhole = installation.m_strNotReadWhole;
+    return read;
   }
+  CSetupInfo& document = installation.m_setupInfo;
   // The save would refuse such a record after the work; refuse it first.
   if (!FindUnwritable(document, report.unwritable)) return FormatResult::CannotCarry;
   // The stamp guards no folder: the inventory of the system's own folders
@@ -200,8 +190,11 @@ std::string DescribeStampNote(const StampNote& note) {
       if (note.error == ERROR_FILE_NOT_FOUND) return subject + "the key holds no such value";
       return subject + "the value cannot be read (" + DescribeError(note.error) + ")";
     case StampProblem::OtherValueType:
-      return subject + "the value is a " + RegistryTypeName(note.valueType) +
-             ", neither a string (REG_SZ) nor a number (REG_DWORD), which are all the uninstaller compares";
+      return subject + "the value is a " +
+             (note.valueType == REG_DWORD ? std::string("REG_DWORD longer than 4 bytes")
+                                          : RegistryTypeName(note.valueType)) +
+             ", neither a string (REG_SZ or REG_EXPAND_SZ) nor a number (REG_DWORD), which are all the uninstaller "
+             "compares";
     case StampProblem::TextNotWritable:
       return subject + "the value is a string, but " + DescribeUnwritableValue(kData, note.reason);
     case StampProblem::KeyItem:

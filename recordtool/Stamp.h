@@ -42,11 +42,13 @@ struct StampReport {
   int leftAlone = 0;  // items whose rule compares nothing, left as they were
   std::vector<StampNote> notStamped;
   std::vector<CUnwritableValue> unwritable;  // CannotCarry: what the record file cannot carry
+  CString notReadWhole;                      // NotReadWhole: why the uninstaller refuses the record
 };
 
 // Stamps the record at in and saves it to out (which may be in itself).
-// CannotCarry when the record holds what the record file cannot carry:
-// nothing is stamped or written then. error is the system's code for
+// The record is read as the uninstaller reads it: NotReadWhole where it
+// would refuse it, CannotCarry where it holds what the record file cannot
+// carry; nothing is stamped or written then. error is the system's code for
 // CannotRead and CannotWrite.
 FormatResult StampRecordFile(const CString& in, const CString& out, StampReport& report, DWORD& error);
 

@@ -94,12 +94,16 @@ int ShowPlan(const char* path, bool json) {
 
 // Says why a record was not saved, and returns the exit status.
 int SaveFailure(FormatResult result, const char* in, const char* out, DWORD error,
-                const std::vector<CUnwritableValue>& unwritable) {
+                const std::vector<CUnwritableValue>& unwritable, const CString& notReadWhole) {
   switch (result) {
     case FormatResult::Saved:
       return kClean;
     case FormatResult::CannotRead:
       return CannotRead(in, error);
+    case FormatResult::NotReadWhole:
+      std::fprintf(stderr, "RecordTool: nothing written to %s: the uninstaller would remove nothing: %s cannot be read "
+                   "whole: %s\n", out, in, static_cast<LPCSTR>(notReadWhole));
+      return kCannotRun;
     case FormatResult::CannotWrite:
       std::fprintf(stderr, "RecordTool: cannot write %s (error %lu)\n", out, error);
       return kCannotRun;
@@ -116,8 +120,9 @@ int SaveFailure(FormatResult result, const char* in, const char* out, DWORD erro
 int Format(const char* in, const char* out) {
   std::vector<CUnwritableValue> unwritable;
   DWORD error = 0;
-  const FormatResult result = FormatRecordFile(in, out, unwritable, error);
-  if (result != FormatResult::Saved) return SaveFailure(result, in, out, error, unwritable);
+  CString notReadWhole;
+  const FormatResult result = FormatRecordFile(in, out, unwritable, error, &notReadWhole);
+  if (result != FormatResult::Saved) return SaveFailure(result, in, out, error, unwritable, notReadWhole);
   Print(std::string("wrote ") + out + " in canonical form\n");
   return kClean;
 }
@@ -126,7 +131,8 @@ int Stamp(const char* record, const char* out) {
   StampReport report;
   DWORD error = 0;
   const FormatResult result = StampRecordFile(record, out, report, error);
-  if (result != FormatResult::Saved) return SaveFailure(result, record, out, error, report.unwritable);
+  if (result != FormatResult::Saved)
+    return SaveFailure(result, record, out, error, report.unwritable, report.notReadWhole);
   std::string text = "stamped " + std::to_string(report.filesStamped) +
                      (report.filesStamped == 1 ? " file and " : " files and ") +
                      std::to_string(report.valuesStamped) +

@@ -31,6 +31,9 @@ struct CCleanupEnd {
   Way way = Way::Ran;
   CString folder;   // the uninstall folder; empty for NotRun
   CString movedTo;  // Ran: where the program's own file went, deleted at the next restart; empty when nowhere
+  // Ran: the program's own file at movedTo, at a volume's root, could be
+  // neither scheduled for deletion nor moved back: it stays there.
+  bool movedToStays = false;
   bool copied = false;
   bool scheduled = false;
   CString why;

@@ -28,15 +28,6 @@ CRegItemFields RecordedRegItemFields(const CSetupItem* item) {
   return fields;
 }
 
-std::vector<RegReading> PathAndNameSplits(const CString& text) {
-  CString rest = text;
-  if (EndsWithChar(rest, ',')) rest = rest.Left(rest.GetLength() - 1);
-  std::vector<RegReading> splits;
-  for (int at = FindChar(rest, ','); at >= 0; at = FindChar(rest, ',', at + 1))
-    splits.emplace_back(rest.Left(at), rest.Mid(at + 1));
-  return splits;
-}
-
 CRegItemFields ReadRegItemFields(const CSetupItem* item, CRemovalSystem& system) {
   CRegItemFields fields = RecordedRegItemFields(item);
   if (fields.reading != RegFieldsReading::Unsettled) return fields;

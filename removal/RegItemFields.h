@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "recordfile/SetupInfoParse.h"
 #include "recordfile/SetupItem.h"
 #include "removal/RemovalSystem.h"
 
@@ -34,7 +35,8 @@ struct CRegItemFields {
   CString path;
   CString name;
   RegFieldsReading reading = RegFieldsReading::AsRecorded;
-  // Path and Name as one text, as written (its closing comma included).
+  // Path and Name as one text, as written (its closing comma included);
+  // its readings are PathAndNameSplits (SetupInfoParse.h).
   CString pathAndName;
   // The splits that name something on the machine: the one of Resolved,
   // those of Ambiguous.
@@ -59,7 +61,3 @@ CRegItemFields RecordedRegItemFields(const CSetupItem* item);
 // holds the value (for a "Key" item: where its subkey exists); one whose
 // key item has an empty Name names nothing.
 CRegItemFields ReadRegItemFields(const CSetupItem* item, CRemovalSystem& system);
-
-// The splits of a PathAndName, one at each of its commas, once one closing
-// comma (the writer's, after an empty or blank last field) is dropped.
-std::vector<RegReading> PathAndNameSplits(const CString& text);

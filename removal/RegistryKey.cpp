@@ -4,7 +4,7 @@
 
 BOOL ValueText(DWORD type, const std::string& data, CString& text) {
   text.Empty();
-  if (type != REG_SZ) return FALSE;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return FALSE;
   // The stored text need not end with a NUL; one inside ends it.
   text = CString(data.data(), static_cast<int>(strnlen(data.data(), data.size())));
   return TRUE;

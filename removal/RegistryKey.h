@@ -12,11 +12,11 @@
 
 // How the rules read a value's bytes, wherever they come from (the machine
 // or the preview's model), so that the uninstall and the stamp read alike.
-// A text: a REG_SZ value up to its first NUL; FALSE (text emptied) for any
-// other type, REG_EXPAND_SZ too.
+// A text: a REG_SZ or REG_EXPAND_SZ value up to its first NUL, the latter
+// as it is stored, unexpanded; FALSE (text emptied) for any other type.
 BOOL ValueText(DWORD type, const std::string& data, CString& text);
-// A number: a value of at most 4 bytes, whatever its type, a shorter one
-// zero-extended; FALSE (number untouched) for a longer one.
+// A number: a value of at most 4 bytes, a shorter one zero-extended; FALSE
+// (number untouched) for a longer one. The type is the caller's to test.
 BOOL ValueNumber(const std::string& data, DWORD& number);
 
 // Reads the value name of an open key: its type and bytes, however long it

@@ -123,17 +123,25 @@ void DecideByLiveValue(const CSetupItem* item, const CRegItemFields& fields, CRe
   DWORD type = REG_NONE;
   std::string bytes;
   const bool read = system.QueryValue(rootKey, fields.path, fields.name, type, bytes) == ERROR_SUCCESS;
+  if (read) decision.liveType = type;
   if (decision.dataType == kDataTypeString) {
+    // A value of another type reads as no text at all, not as an empty one:
+    // a number another program wrote there never matches an empty Data.
     decision.liveValueRead = read && ValueText(type, bytes, decision.liveText);
-    if (std::strcmp(decision.liveText, decision.recordedText) == 0)
+    if (read && !decision.liveValueRead)
+      Settle(decision, FALSE, RemovalReason::ValueTypeDiffers);
+    else if (std::strcmp(decision.liveText, decision.recordedText) == 0)
       Settle(decision, TRUE, RemovalReason::ValueUnchanged);
     else
       Settle(decision, FALSE, RemovalReason::ValueChanged);
   } else if (decision.dataType == kDataTypeNumber) {
     const BOOL recorded = ParseDword(data, decision.recordedNumber);
-    decision.liveValueRead = read && ValueNumber(bytes, decision.liveNumber);
+    const bool number = read && type == REG_DWORD;
+    decision.liveValueRead = number && ValueNumber(bytes, decision.liveNumber);
     if (!recorded)
       Settle(decision, FALSE, RemovalReason::DataOutOfRange);
+    else if (read && !number)
+      Settle(decision, FALSE, RemovalReason::ValueTypeDiffers);
     else if (!decision.liveValueRead)
       Settle(decision, FALSE, RemovalReason::NumberUnreadable);
     else if (decision.liveNumber == decision.recordedNumber)
@@ -151,6 +159,7 @@ void DecideByLiveValue(const CSetupItem* item, const CRegItemFields& fields, CRe
 void DecideDefaultValue(RemovalDecision& decision) {
   switch (decision.reason) {
     case RemovalReason::ValueChanged:
+    case RemovalReason::ValueTypeDiffers:
     case RemovalReason::NumberUnreadable:
       Settle(decision, FALSE, RemovalReason::DefaultValueChanged);
       break;

@@ -72,6 +72,7 @@ enum class RemovalReason {
   KeyDoesNotOpen,     // leave: no such key, or no read and write access to it
   ValueUnchanged,     // remove: the live value equals "Data"
   ValueChanged,       // leave: the value no longer holds what the installation wrote
+  ValueTypeDiffers,   // leave: the value is of another type than the recorded one (liveType): no text or number of it matches
   NumberUnreadable,   // leave: "DataType" 1 and the value is missing or longer than 4 bytes
   DataOutOfRange,     // leave: "DataType" 1 and "Data" is a number that names no 32 bits
   UnknownDataType,    // leave: "DataType" is neither 0 (string) nor 1 (number)
@@ -112,10 +113,12 @@ struct RemovalDecision {
   CTime fileTime;
   DWORD error = ERROR_SUCCESS;
 
-  // The live value test. For "DataType" 0 the texts are compared (a value
-  // that is missing or not a string reads as empty text, liveValueRead then
-  // FALSE); for 1 the numbers, "Data" read as ParseDword reads it
-  // (recordedNumber is 0 when it is out of range).
+  // The live value test. For "DataType" 0 the texts are compared, a
+  // REG_SZ or REG_EXPAND_SZ value's as stored (a missing value reads as
+  // empty text, liveValueRead then FALSE); for 1 the numbers of a REG_DWORD
+  // value, "Data" read as ParseDword reads it (recordedNumber is 0 when it
+  // is out of range). A value of any other type matches neither: liveType
+  // says which it is (REG_NONE where no value was read).
   CString missingKey;
   // A key's default value: the live value test runs whatever the flag.
   BOOL defaultValue = FALSE;
@@ -124,6 +127,7 @@ struct RemovalDecision {
   int readings = 0;
   int dataType = 0;
   BOOL liveValueRead = FALSE;
+  DWORD liveType = REG_NONE;
   CString recordedText;
   CString liveText;
   DWORD recordedNumber = 0;

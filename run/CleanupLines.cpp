@@ -66,11 +66,12 @@ void CCleanupLines::FolderLine(const CString* folder, const RemovalResult& resul
   m_report.OnItemDone(outcome);
 }
 
-void CCleanupLines::Ran(const CString& folder, const CString& movedTo) {
+void CCleanupLines::Ran(const CString& folder, const CString& movedTo, bool stranded, DWORD error) {
   CCleanupEnd end;
   end.way = CCleanupEnd::Way::Ran;
   end.folder = folder;
   end.movedTo = movedTo;
+  end.movedToStays = stranded;
   for (const CHandedOver& item : m_handedOver) Settle(item, AsFound(item), end);
   RemovalResult result = RemovalResult::Of(Outcome::NotEmpty);
   if (!MayBeThere(m_system, folder))
@@ -78,6 +79,12 @@ void CCleanupLines::Ran(const CString& folder, const CString& movedTo) {
   else if (m_system.IsScheduled(folder))
     result = RemovalResult::Of(Outcome::AtRestart);
   FolderLine(&folder, result, end);
+  if (!stranded) return;
+  CItemOutcome program = CItemOutcome::Of(ItemSection::Cleanup, 0, ItemKind::UninstallerFile);
+  program.path = &movedTo;
+  program.result = RemovalResult::Of(Outcome::Failed, error);
+  program.cleanup = &end;
+  m_report.OnItemDone(program);
 }
 
 void CCleanupLines::Deferred(const CString& folder, bool copied, bool scheduled) {

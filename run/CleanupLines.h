@@ -21,8 +21,11 @@ class CCleanupLines : public COutcomeListener {
   void OnItemDone(const CItemOutcome& outcome) override;
 
   // The clean-up ran for folder, the uninstall folder; movedTo is where the
-  // running program went to leave it.
-  void Ran(const CString& folder, const CString& movedTo);
+  // running program went to leave it. stranded: the program's file there
+  // could be neither scheduled for deletion nor moved back (error, the
+  // system's code for the scheduling): it stays, as an item that could not
+  // be removed.
+  void Ran(const CString& folder, const CString& movedTo, bool stranded = false, DWORD error = ERROR_SUCCESS);
   // It is left to the copy that runs once this program has ended (copied)
   // and to the next restart (scheduled).
   void Deferred(const CString& folder, bool copied, bool scheduled);

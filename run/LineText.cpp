@@ -1,5 +1,8 @@
 #include "run/LineText.h"
 
+#include <map>
+#include <utility>
+
 #include "recordfile/RecordNames.h"
 #include "removal/ShellObjectRemoval.h"
 #include "run/OutcomeText.h"
@@ -36,6 +39,12 @@ std::string CopyWhat(bool copied, bool scheduled) {
     return "the copy that runs once this program has ended is to remove it; it cannot be scheduled for the next "
            "restart as well, so whether it goes is not known";
   return "no copy of the program can start to remove it: it goes at the next restart";
+}
+
+// The program's own file, moved to a volume's root and left there for good.
+bool IsStrandedProgram(const CReportLine& line) {
+  return line.kind == ItemKind::UninstallerFile && line.cleanup && line.cleanup->movedToStays &&
+         line.path == line.cleanup->movedTo;
 }
 
 // An item handed to the clean-up at the end, once it has told how it went.
@@ -176,6 +185,23 @@ CString RulePlainly(const CReportLine& line) {
 
 }  // namespace
 
+namespace {
+
+// What a line is about, the same for every line about the same file,
+// folder, key or value, whatever its kind (a created folder and a program
+// group, the DescPath folder) and however the record spells it: its checked
+// path where it has one, its name otherwise; without regard to case, as
+// the file system and the registry compare.
+CString ThingOf(const CReportLine& line) {
+  const bool byPath = line.kind != ItemKind::Key && line.kind != ItemKind::Value &&
+                      line.kind != ItemKind::UninstallEntry && !IsPassedOver(line) && !line.path.IsEmpty();
+  CString thing = byPath ? "path " + line.path : LineItemName(line);
+  thing.MakeUpper();
+  return thing;
+}
+
+}  // namespace
+
 CString LineItemName(const CReportLine& line) {
   switch (line.kind) {
     case ItemKind::SharedCount:
@@ -245,9 +271,14 @@ CString DescribeLine(const CReportLine& line) {
     case ItemKind::UninstallFolder:
       if (line.cleanup) return UninstallFolderWhat(line);
       return Words(DescribeOutcome(line.kind, line.result));
+    case ItemKind::UninstallerFile:
+      if (IsStrandedProgram(line))
+        return Words("the uninstaller moved its own program here to leave the uninstall folder, and it could be "
+                     "neither scheduled for deletion at the next restart (" + DescribeError(line.result.error) +
+                     ") nor moved back: it stays until it is deleted by hand");
+      return Words(DescribeOutcome(line.kind, line.result));
     case ItemKind::SweptFolder:
     case ItemKind::StayingEntry:
-    case ItemKind::UninstallerFile:
       return Words(DescribeOutcome(line.kind, line.result));
   }
   return CString();
@@ -255,6 +286,7 @@ CString DescribeLine(const CReportLine& line) {
 
 CString DescribeLinePlainly(const CReportLine& line) {
   if (line.End() == ItemEnd::Gone) return CString();
+  if (IsStrandedProgram(line)) return "The uninstaller's own program stays here: delete it yourself";
   if (line.registration.IsFailure()) return Words(DescribePlainly(ItemKind::Component, line.registration));
   if (line.sharedCount.IsFailure()) return Words(DescribePlainly(ItemKind::SharedCount, line.sharedCount));
   const RemovalResult result = ResultOf(line);
@@ -283,7 +315,10 @@ CString DescribeCleanup(const CCleanupEnd& cleanup) {
   switch (cleanup.way) {
     case CCleanupEnd::Way::Ran: {
       CString text = "the clean-up at the end ran for the uninstall folder " + cleanup.folder;
-      if (!cleanup.movedTo.IsEmpty())
+      if (cleanup.movedToStays)
+        text += "; the uninstaller left it as " + cleanup.movedTo +
+                ", which could be neither scheduled for deletion nor moved back: it stays there";
+      else if (!cleanup.movedTo.IsEmpty())
         text += "; the uninstaller left it as " + cleanup.movedTo + ", deleted at the next restart";
       return text;
     }
@@ -298,6 +333,10 @@ CString DescribeCleanup(const CCleanupEnd& cleanup) {
 
 CStayedList StayedItems(const std::vector<CReportLine>& lines) {
   CStayedList stayed;
+  // One row per thing: a folder that is a created folder and the DescPath
+  // too, a file or key the record names twice. The row that stays says
+  // what most needs the user (WorseEnd), the first of equals.
+  std::map<CString, size_t> rows;
   for (const CReportLine& line : lines) {
     if (line.IsNote()) continue;
     ItemEnd end = line.End();
@@ -307,7 +346,13 @@ CStayedList StayedItems(const std::vector<CReportLine>& lines) {
     // Handed to a clean-up that has not run (a preview, a run without its
     // clean-up): it is there for now, as the rules leave it.
     if (end == ItemEnd::LeftToCleanup) end = ItemEnd::KeptByRule;
-    stayed.push_back({end, ShownItemName(line), DescribeLine(line), DescribeLinePlainly(line)});
+    CStayedItem row{end, ShownItemName(line), DescribeLine(line), DescribeLinePlainly(line)};
+    const auto found = rows.emplace(ThingOf(line), stayed.size());
+    if (found.second) {
+      stayed.push_back(std::move(row));
+    } else if (CStayedItem& first = stayed[found.first->second]; WorseEnd(first.m_kind, end) != first.m_kind) {
+      first = std::move(row);
+    }
   }
   return stayed;
 }

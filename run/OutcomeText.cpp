@@ -125,6 +125,22 @@ std::string Readings(const std::vector<RegReading>& readings) {
   return text;
 }
 
+// The live value is of another type than the recorded one.
+bool IsOtherType(const RemovalDecision& d) {
+  if (d.liveType == REG_NONE && !d.liveValueRead) return false;
+  if (d.dataType == kDataTypeNumber) return d.liveType != REG_DWORD;
+  return d.liveType != REG_SZ && d.liveType != REG_EXPAND_SZ;
+}
+
+// "a REG_DWORD value".
+std::string TypedValue(DWORD type) { return "a " + RegistryTypeName(type) + " value"; }
+
+// The data the installation wrote, as recorded: "text "abc"", "number 5".
+std::string InstalledData(const RemovalDecision& d) {
+  if (d.dataType == kDataTypeNumber) return "number " + std::to_string(d.recordedNumber);
+  return "text " + Quoted(d.recordedText);
+}
+
 }  // namespace
 
 CString DescribeRegItem(const CRegItemFields& f) {
@@ -287,6 +303,7 @@ std::string DescribeDecisionPlainly(const RemovalDecision& d) {
     case RemovalReason::KeyDoesNotOpen:
       return "Could not check whether this setting was changed";
     case RemovalReason::ValueChanged:
+    case RemovalReason::ValueTypeDiffers:
     case RemovalReason::NumberUnreadable:
       return "This setting was changed after installation";
     case RemovalReason::DefaultValueUnrecorded:
@@ -344,6 +361,21 @@ std::string Quoted(const CString& text) {
       out += static_cast<char>(ch);
   }
   return out + "\"";
+}
+
+std::string RegistryTypeName(DWORD type) {
+  switch (type) {
+    case REG_NONE: return "REG_NONE";
+    case REG_SZ: return "REG_SZ";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_DWORD: return "REG_DWORD";
+    case REG_DWORD_BIG_ENDIAN: return "REG_DWORD_BIG_ENDIAN";
+    case REG_LINK: return "REG_LINK";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    case REG_QWORD: return "REG_QWORD";
+    default: return "type " + std::to_string(type);
+  }
 }
 
 std::string LocalTimeText(const CTime& time) {
@@ -408,6 +440,9 @@ std::string DescribeDecision(const RemovalDecision& d, bool file) {
                ", now " + std::to_string(d.liveNumber);
       return test + "the value no longer holds the installed data: installed " + Quoted(d.recordedText) + ", now " +
              (d.liveValueRead ? Quoted(d.liveText) : std::string("missing or not a text value"));
+    case RemovalReason::ValueTypeDiffers:
+      return test + "the value is now " + TypedValue(d.liveType) + ", not the " + InstalledData(d) +
+             " that was installed, so it does not match";
     case RemovalReason::NumberUnreadable:
       return test + "the value is missing or longer than 4 bytes, so it cannot be compared with the installed number";
     case RemovalReason::DataOutOfRange:
@@ -418,6 +453,9 @@ std::string DescribeDecision(const RemovalDecision& d, bool file) {
     case RemovalReason::DefaultValueUnrecorded:
       return test + "no " + std::string(d.missingKey) + " is recorded to compare it with, so it stays";
     case RemovalReason::DefaultValueChanged:
+      if (IsOtherType(d))
+        return test + "it is now " + TypedValue(d.liveType) + ", not the " + InstalledData(d) +
+               " that was installed: another program may have taken it over, so it stays";
       if (!d.liveValueRead && d.dataType == kDataTypeNumber)
         return test + "it is longer than 4 bytes, not the installed number " + std::to_string(d.recordedNumber) +
                ": another program may have taken it over, so it stays";

@@ -65,5 +65,9 @@ std::string DescribeReading(const CRegItemFields& fields);
 // it is.
 std::string Quoted(const CString& text);
 
+// A registry value's type by its name: "REG_SZ", "REG_DWORD", ...; "type
+// <n>" for one without a name.
+std::string RegistryTypeName(DWORD type);
+
 // "%Y-%m-%d %H:%M:%S" of a time in local time, or "(no such time)".
 std::string LocalTimeText(const CTime& time);

@@ -33,7 +33,11 @@ void CUninstallInfo::LoadSetupInfo() {
   }
   std::vector<CReaderDisagreement> differences;
   m_bReadWhole = CompareReaders(m_setupInfo, m_profile, differences);
-  if (!m_bReadWhole) m_strNotReadWhole = DescribeDisagreement(differences.front());
+  if (!m_bReadWhole) {
+    m_strNotReadWhole = DescribeDisagreement(differences.front());
+    return;
+  }
+  TakeProfileValues(m_setupInfo, m_profile);
 }
 
 void CUninstallInfo::ReadCommValues() {
@@ -41,12 +45,6 @@ void CUninstallInfo::ReadCommValues() {
   m_bCommRead = true;
   ReadThroughProfile(m_strPath, m_profile);
   ForgetProfileCache(m_strPath);
-}
-
-void ForgetProfileCache(const CString& path) {
-  // The documented way to have the system flush the file it keeps parsed:
-  // nothing is written.
-  ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, path);
 }
 
 CString CUninstallInfo::GetCommValue(LPCSTR key) const {

@@ -14,11 +14,6 @@
 
 class CFolderSweepListener;
 
-// The profile reader keeps the last file it parsed, all of it, until the
-// process ends: for a large record several megabytes, which nothing needs
-// once its few [Comm] values are read. Frees them; the file is not touched.
-void ForgetProfileCache(const CString& path);
-
 class CUninstallInfo {
  public:
   CUninstallInfo() = default;
@@ -28,7 +23,9 @@ class CUninstallInfo {
 
   // Loads the record file into the document; only the first call of a
   // process tries, whether or not that load succeeds. m_bReadWhole tells
-  // whether it did, and both readers saw the same (CompareReaders). What
+  // whether it did, and both readers saw the same (CompareReaders); the
+  // document then holds the [Comm] values the run takes from the profile
+  // reader as that reads them (TakeProfileValues). What
   // the profile reader sees is read once, before it, unless ReadCommValues
   // has read it: the run may change the folder the record lies in.
   void LoadSetupInfo();
@@ -73,12 +70,12 @@ class CUninstallInfo {
   CString m_strPath;
   BOOL m_bLoaded = FALSE;
   CSetupInfo m_setupInfo;
-  // The whole record file was read, and read the same by both readers. A
-  // record that could not be opened, whose reading failed part of the way,
-  // whose text does not convert to the ANSI code page, or that the two
-  // readers see otherwise (lines ended by line feeds alone among them)
-  // drives no removal: an item cut off from its lines would lose the rule
-  // that keeps it.
+  // The whole record file was read, and the two readers agree on it as far
+  // as the run takes from them (CompareReaders). A record that could not be
+  // opened, whose reading failed part of the way, whose text does not
+  // convert to the ANSI code page, or that a reader plainly read in part
+  // (lines ended by line feeds alone among them) drives no removal: an
+  // item cut off from its lines would lose the rule that keeps it.
   BOOL m_bReadWhole = FALSE;
   // Why it was not, in words; empty when it was.
   CString m_strNotReadWhole;

@@ -108,6 +108,21 @@ TEST(RecordFieldsTest, CommasInsideRegistryPathsAndNames) {
        {"\\Acme"},
        {"[RegItem 1] value of HKEY_CURRENT_USER\\<base>\\Acme, Inc.,Size (Path and Name as written): gone: its "
         "Path and Name hold commas and no reading names a value on this machine: it is not there"}},
+      {"a comma in the path before an empty Name, as installers write a default value",
+       {"\\Acme, Inc.|=big", "\\Acme"},
+       {{"Value,HKEY_CURRENT_USER,<base>\\Acme, Inc.,", "_DataType=0\r\n_Data=big\r\n"}},
+       0,
+       {"\\Acme, Inc.|"},
+       {"\\Acme", "\\Acme, Inc."},
+       {"[RegItem 1] value (Default) of HKEY_CURRENT_USER\\<base>\\Acme, Inc.: gone: deleted"}},
+      {"a comma in the path before an empty Name, and a value of the shorter key's name: nothing is touched",
+       {"\\Acme, Inc.|=big", "\\Acme| Inc.=x"},
+       {{"Value,HKEY_CURRENT_USER,<base>\\Acme, Inc.,", "_DataType=0\r\n_Data=big\r\n"}},
+       1,
+       {},
+       {"\\Acme, Inc.|", "\\Acme| Inc."},
+       {"[RegItem 1] value of HKEY_CURRENT_USER\\<base>\\Acme, Inc., (Path and Name as written): not removed: "
+        "its Path and Name hold commas and 2 readings name a value on this machine: nothing is touched"}},
       {"the live value test reads the one reading, unchanged",
        {"\\Acme, Inc.|Theme=dark"},
        {{"Value,HKEY_CURRENT_USER,<base>\\Acme, Inc.,Theme", "_Uninstall=3\r\n_DataType=0\r\n_Data=dark\r\n"}},
@@ -160,10 +175,13 @@ struct FileType {
     RegSetString(HKEY_CURRENT_USER, ext, "", "RunDemo.Document");
     RegSetString(HKEY_CURRENT_USER, command, "", open);
   }
-  // Records the keys and the two default values, each with extra lines.
-  void Record(Installation& inst, const std::string& extExtra, const std::string& commandExtra) const {
+  // Records the keys and the two default values, each with extra lines;
+  // the extension's default value with an empty Name written as ending
+  // (the writer's ",,", or "," as installers write it).
+  void Record(Installation& inst, const std::string& extExtra, const std::string& commandExtra,
+              const std::string& emptyName = ",,") const {
     inst.Reg("Key,HKEY_CURRENT_USER," + base.Path() + ",.rdx");
-    inst.Reg("Value,HKEY_CURRENT_USER," + ext + ",,", extExtra);
+    inst.Reg("Value,HKEY_CURRENT_USER," + ext + emptyName, extExtra);
     inst.Reg("Key,HKEY_CURRENT_USER," + base.Path() + ",RunDemo.Document");
     inst.Reg("Key,HKEY_CURRENT_USER," + progId + ",shell");
     inst.Reg("Key,HKEY_CURRENT_USER," + progId + "\\shell,open");
@@ -228,6 +246,64 @@ TEST(RecordFieldsTest, AKeysDefaultValueGoesWhileItHoldsWhatWasRecorded) {
       EXPECT_NE(std::string::npos, run.log.find(piece)) << piece << "\n" << run.log;
     }
     EXPECT_EQ(std::string::npos, run.log.find("entry lacks a field")) << run.log;
+  }
+}
+
+// A default value written as nothing after the third comma
+// ("Value,HKEY_CLASSES_ROOT,.acmedraw,"), as installers write it, is the
+// key's default value under the same rules as the writer's form: it goes
+// while it holds what was recorded and stays when another program took it
+// over. An expandable string (a DefaultIcon, a command with %1) compares
+// as the text it holds, unexpanded; a value another program changed to
+// another type never matches the recorded text, an empty one included.
+TEST(RecordFieldsTest, DefaultValuesAndValueTypesAsInstallersWriteThem) {
+  const struct {
+    const char* label;
+    const char* emptyName;
+    std::function<void(const FileType&)> meanwhile;
+    bool extGone;
+    std::string says;
+  } cases[] = {
+      {"nothing after the third comma, unchanged", ",", nullptr, true,
+       "[RegItem 2] value (Default) of HKEY_CURRENT_USER\\<ext>: gone: deleted"},
+      {"nothing after the third comma, taken over", ",",
+       [](const FileType& t) { RegSetString(HKEY_CURRENT_USER, t.ext, "", "Other.Document"); }, false,
+       "[RegItem 2] value (Default) of HKEY_CURRENT_USER\\<ext>: kept: no Uninstall flag is recorded, and a key's "
+       "default value goes only while it still holds what the installation wrote: it no longer holds the installed "
+       "data"},
+      {"changed to a number by another program", ",",
+       [](const FileType& t) { RegSetDword(HKEY_CURRENT_USER, t.ext, "", 1); }, false,
+       "it is now a REG_DWORD value, not the text \"RunDemo.Document\" that was installed: another program may "
+       "have taken it over, so it stays"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Installation inst;
+    FileType type(inst);
+    type.Record(inst, type.ExtData(), type.CommandData(), c.emptyName);
+    // The program's icon, as installers write it: expandable, with its
+    // variable as written.
+    const std::string icon = type.progId + "\\DefaultIcon";
+    RegSetRaw(HKEY_CURRENT_USER, icon, "", REG_EXPAND_SZ, std::string("%SystemRoot%\\run.exe,1", 23));
+    inst.Reg("Key,HKEY_CURRENT_USER," + type.progId + ",DefaultIcon");
+    inst.Reg("Value,HKEY_CURRENT_USER," + icon + ",", "_DataType=0\r\n_Data=%SystemRoot%\\run.exe,1\r\n");
+    // A setting recorded as empty text that another program made a number
+    // since; the rule compares it (flag 3).
+    ScratchRegKey settings(HKEY_CURRENT_USER, "Settings");
+    RegSetDword(HKEY_CURRENT_USER, settings.Path(), "Level", 0);
+    inst.Reg("Value,HKEY_CURRENT_USER," + settings.Path() + ",Level", "_DataType=0\r\n_Data=\r\n_Uninstall=3\r\n");
+    inst.WriteRecord();
+    if (c.meanwhile) c.meanwhile(type);
+    Logged run = RunSilentlyWithLog(inst);
+    EXPECT_EQ(0, run.exitCode) << run.log;
+    EXPECT_EQ(c.extGone, !RegKeyExists(HKEY_CURRENT_USER, type.ext)) << run.log;
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, type.progId)) << run.log;
+    EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, settings.Path(), "Level")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(Replaced(c.says, "<ext>", type.ext))) << run.log;
+    EXPECT_NE(std::string::npos,
+              run.log.find("kept: Uninstall 3 asks for the live value test: the value is now a REG_DWORD value, not "
+                           "the text \"\" that was installed, so it does not match"))
+        << run.log;
   }
 }
 

@@ -148,6 +148,166 @@ TEST(TakeBackPendingDeletionsTest, TakesBackTheDeletionsOfGivenPathsThatAreGone)
   EXPECT_FALSE(whole_run::IsPending(renamed));
 }
 
+// The pending operations for the next restart as stored, read and written
+// through the wide calls; restored when the object goes.
+class PendingValue {
+ public:
+  PendingValue() {
+    m_had = Read(m_saved);
+  }
+  ~PendingValue() {
+    if (m_had)
+      Write(m_saved);
+    else
+      Delete();
+  }
+  PendingValue(const PendingValue&) = delete;
+  PendingValue& operator=(const PendingValue&) = delete;
+
+  static bool Read(std::string& bytes) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    DWORD size = 0;
+    LONG result = RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &size);
+    bytes.assign(size, '\0');
+    if (result == ERROR_SUCCESS)
+      result = RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr,
+                                reinterpret_cast<BYTE*>(&bytes[0]), &size);
+    RegCloseKey(key);
+    bytes.resize(size);
+    return result == ERROR_SUCCESS;
+  }
+  static void Write(const std::string& bytes) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
+                   static_cast<DWORD>(bytes.size()));
+    RegCloseKey(key);
+  }
+  static void Delete() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueW(key, L"PendingFileRenameOperations");
+    RegCloseKey(key);
+  }
+
+ private:
+  static constexpr char kSessionManager[] = "System\\CurrentControlSet\\Control\\Session Manager";
+  bool m_had = false;
+  std::string m_saved;
+};
+
+// A UTF-16 string of a REG_MULTI_SZ, its NUL included.
+std::string Entry(const std::wstring& text) {
+  return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t));
+}
+
+// Other programs' restart operations name paths with characters the ANSI
+// code page lacks (a user "Дмитрий" on a Western machine, a file "Ωmega"):
+// taking our own deletions back leaves every byte of theirs as it was, the
+// end of the list included.
+TEST(TakeBackPendingDeletionsTest, OtherProgramsEntriesStayByteForByte) {
+  PendingValue restore;
+  ScratchDir dir("pendingwide");
+  const std::string ours = dir / "ours.txt";
+  const std::string oursFolder = dir / "ours-folder";
+  std::wstring oursWide(ours.begin(), ours.end()), oursFolderWide(oursFolder.begin(), oursFolder.end());
+  const std::string deletion = Entry(L"\\??\\C:\\users\\\x0414\x043C\x0438\x0442\x0440\x0438\x0439\\AppData\\x.tmp") +
+                               Entry(L"");
+  const std::string rename = Entry(L"\\??\\C:\\Other\\\x03A9mega.new") + Entry(L"!\\??\\C:\\Other\\\x03A9mega.dll");
+  const std::string theirs = deletion + rename;
+  const std::string list = Entry(L"\\??\\" + oursWide) + Entry(L"") + deletion + Entry(L"\\??\\" + oursFolderWide + L"\\") +
+                           Entry(L"") + rename + Entry(L"");
+  PendingValue::Write(list);
+  EXPECT_EQ(2, TakeBackPendingDeletions({ours.c_str(), oursFolder.c_str()}));
+  std::string after;
+  ASSERT_TRUE(PendingValue::Read(after));
+  EXPECT_EQ(theirs + Entry(L""), after);
+  // Nothing of ours left: nothing changes.
+  EXPECT_EQ(0, TakeBackPendingDeletions({ours.c_str()}));
+  ASSERT_TRUE(PendingValue::Read(after));
+  EXPECT_EQ(theirs + Entry(L""), after);
+}
+
+// Where the program can go only to a folder at its volume's root, the move
+// holds only when it is scheduled for deletion, and is undone otherwise; a
+// move that can be neither scheduled nor undone leaves the program there
+// for good, in sight, and says so (Stranded), for the log and the exit
+// code. The system refuses what each case says through the move's calls;
+// the temporary folder is made unusable, so that the root is the only
+// place left.
+TEST(MoveFileOutOfTest, AMoveToTheVolumesRootHoldsOnlyWhenScheduledOrSaysSo) {
+  const struct {
+    const char* label;
+    bool scheduled;
+    bool movedBack;
+    ProgramMove expected;
+  } cases[] = {
+      {"scheduled", true, true, ProgramMove::Moved},
+      {"not scheduled, moved back", false, true, ProgramMove::NotMoved},
+      {"neither scheduled nor moved back", false, false, ProgramMove::Stranded},
+  };
+  char current[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, current);
+  char tmp[MAX_PATH] = "";
+  const DWORD hadTmp = GetEnvironmentVariableA("TMP", tmp, MAX_PATH);
+  ScratchDir dir("stranded");
+  const std::string notAFolder = dir / "not-a-folder";
+  WriteFileBytes(notAFolder, "x");
+  SetEnvironmentVariableA("TMP", notAFolder.c_str());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string uninst = dir / "Uninst";
+    MakeDirs(uninst);
+    const std::string program = uninst + "\\UnInstall.exe";
+    WriteFileBytes(program, "program");
+    int moves = 0;
+    CMoveCalls calls;
+    calls.move = [&](LPCSTR from, LPCSTR to) {
+      if (++moves == 2 && !c.movedBack) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+      }
+      return MoveFileExA(from, to, 0);
+    };
+    std::vector<std::string> scheduled;
+    calls.scheduleDeletion = [&](LPCSTR path) {
+      if (!c.scheduled) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+      }
+      scheduled.push_back(path);
+      return TRUE;
+    };
+    CString movedTo("(untouched)");
+    DWORD error = ERROR_SUCCESS;
+    EXPECT_EQ(c.expected, MoveFileOutOf(program.c_str(), uninst.c_str(), {}, calls, movedTo, error));
+    SetCurrentDirectoryA(current);
+    if (c.expected == ProgramMove::NotMoved) {
+      EXPECT_EQ(CString("(untouched)"), movedTo);
+      EXPECT_TRUE(PathExists(program));
+      continue;
+    }
+    const std::string moved = movedTo.Str();
+    const std::string folder = moved.substr(0, moved.rfind('\\'));
+    EXPECT_EQ("C:\\", folder.substr(0, 3));
+    EXPECT_EQ(std::string::npos, folder.find('\\', 3)) << folder;
+    EXPECT_EQ("program", ReadFileBytes(moved));
+    EXPECT_FALSE(PathExists(program));
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (c.expected == ProgramMove::Stranded) {
+      EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), error);
+      EXPECT_EQ(0u, attributes & FILE_ATTRIBUTE_HIDDEN);
+    } else {
+      EXPECT_EQ((std::vector<std::string>{moved, folder}), scheduled);
+      EXPECT_NE(0u, attributes & FILE_ATTRIBUTE_HIDDEN);
+    }
+    DeleteFileA(moved.c_str());
+    RemoveDirectoryA(folder.c_str());
+  }
+  SetEnvironmentVariableA("TMP", hadTmp ? tmp : nullptr);
+}
+
 // A volume's root, spelled as the folder spells it: a drive's root, or the
 // folder through which a volume is reached (here a Unix link to another
 // file system's mount point, which Wine names under Z:).

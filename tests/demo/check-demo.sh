@@ -43,6 +43,10 @@ grep -q '^  progress dialog: up for .*; last seen: "\(Remove\|UnRegist\) .*\\' "
 list=$(sed -n '/^  list of what stayed, as shown:/,/^  [^ ]/p' "$work/demo.log")
 grep -qF "C:\\$pf\\Sample Notes\\Notes.ini | You changed this file after it was installed" <<<"$list" ||
   fail "the finish dialog's list of what stayed does not name Notes.ini and why it stayed:"$'\n'"$list"
+# One row per thing: the application's folder, recorded as a created folder
+# and as the DescPath, shows once.
+[ "$(grep -cF "C:\\$pf\\Sample Notes |" <<<"$list")" -eq 1 ] ||
+  fail "the finish dialog's list of what stayed does not show C:\\$pf\\Sample Notes once:"$'\n'"$list"
 
 # The items the rules keep, each with the reason the report must give, as
 # "subject<TAB>words of the reason". Every other item must have gone.

@@ -162,7 +162,15 @@ TEST_F(LoadTest, KeysOfEachSection) {
 
 TEST_F(LoadTest, CompoundValues) {
   CheckItems({
-      {"empty fourth field", "[RegItem]\r\nItem1=Key,HKEY_CURRENT_USER,Software\\Demo,\r\n", "RegItem 1 {}"},
+      {"an empty Name as nothing after the third comma, as installers write a default value",
+       "[RegItem]\r\nItem1=Value,HKEY_CLASSES_ROOT,.acmedraw,\r\nItem2=Value,HKEY_CLASSES_ROOT,.acmedraw,,\r\n",
+       "RegItem 1 {Name=|Path=.acmedraw|Root=HKEY_CLASSES_ROOT|Type=Value}\n"
+       "RegItem 2 {Name=|Path=.acmedraw|Root=HKEY_CLASSES_ROOT|Type=Value}"},
+      {"an empty Name after a Path that ends in a blank: the comma is the writer's closing one",
+       "[RegItem]\r\nItem1=Key,HKEY_CURRENT_USER,Software\\Demo ,\r\n", "RegItem 1 {}"},
+      {"a comma in the Path before an empty Name: the readings of Path and Name",
+       "[RegItem]\r\nItem1=Value,HKEY_CURRENT_USER,Software\\Acme, Inc.,\r\n",
+       "RegItem 1 {PathAndName=Software\\x5CAcme, Inc.,|Root=HKEY_CURRENT_USER|Type=Value}"},
       {"three fields", "[RegItem]\r\nItem1=Value,HKEY_CURRENT_USER,Software\r\n", "RegItem 1 {}"},
       {"five fields: the text after Root as written", "[RegItem]\r\nItem1=Value,R,P,N,extra\r\n",
        "RegItem 1 {PathAndName=P,N,extra|Root=R|Type=Value}"},
@@ -299,10 +307,30 @@ TEST_F(LoadTest, ReaderTellsAFailedReadFromTheEnd) {
   EXPECT_TRUE(reader.HasReadError());
 }
 
+// A text without a mark is UTF-8 only where all of it is: the reader reads
+// it all before the first line, and a read that fails on the way ends the
+// load before anything is read.
+TEST_F(LoadTest, AReadErrorWhileTheFormIsDecidedReadsNothing) {
+  std::string bytes = "[Comm]\r\nAppName=Cut\r\n[CopyFile]\r\n";
+  for (int i = 1; bytes.size() < 200 * 1024; ++i) bytes += "Item" + std::to_string(i) + "=C:\\App\\file.txt\r\n";
+  std::string path = m_dir / "cut.qxf";
+  WriteFileBytes(path, bytes);
+  CSetupInfo info;
+  {
+    testing_support::FailingReads failing(100 * 1024 + 7);
+    ASSERT_TRUE(failing.Active());
+    EXPECT_FALSE(info.Load(path.c_str()));
+  }
+  EXPECT_EQ(CString(), info.m_strAppName);
+  EXPECT_EQ(0, info.m_lstCopyFile.GetCount());
+}
+
 // A read that fails in the middle of the file ends the load: the items read
 // so far stay, and the line the failure cut short is not taken for a line.
+// The byte 0x80 in the first line starts no UTF-8 character, so the form of
+// the text is known at once and the file is read in blocks from there.
 TEST_F(LoadTest, AReadErrorMidFileEndsTheLoad) {
-  std::string bytes = "[Comm]\r\nAppName=Cut\r\n[CopyFile]\r\n";
+  std::string bytes = "[Comm]\r\nCompent=\x80\r\nAppName=Cut\r\n[CopyFile]\r\n";
   for (int i = 1; bytes.size() < 200 * 1024; ++i) {
     std::string n = std::to_string(i);
     bytes += "Item" + n + "=C:\\App\\file" + n + ".txt\r\nItem" + n + "_Uninstall=1\r\n";

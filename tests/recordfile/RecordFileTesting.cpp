@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "recordfile/RecordEncoding.h"
+
 namespace recordfile_testing {
 
 namespace {
@@ -63,9 +65,13 @@ std::string WithoutClosingComma(const std::string& text) {
 
 // A [RegItem] main line: Type, Root, Path and Name, or Type, Root and the
 // text after Root as written when there are more than four fields; false
-// when there are fewer.
+// when there are fewer. A last comma after a comma or white space is the
+// writer's closing one; after anything else it ends the Path before an
+// empty Name, and counts as a comma between fields.
 bool ReadRegItemLine(const std::string& value, Item& item) {
-  std::string text = WithoutClosingComma(value);
+  const bool closing = value.size() >= 2 && value.back() == ',' && (value[value.size() - 2] == ',' ||
+                                                                    IsWhite(value[value.size() - 2]));
+  std::string text = closing ? WithoutClosingComma(value) : value;
   std::vector<std::string> fields;
   size_t start = 0;
   while (!text.empty()) {
@@ -153,7 +159,15 @@ std::string DumpComm(const CSetupInfo& info) {
 
 std::string DumpAll(const CSetupInfo& info) { return DumpItems(info) + "\n--\n" + DumpComm(info); }
 
-std::string ReferenceLoad(const std::string& bytes) {
+std::string ReferenceLoad(const std::string& record) {
+  // The text as the reader decides and converts it (RecordEncoding.h,
+  // tested on its own); the rules of the lines below apply to the result.
+  std::string bytes = record;
+  size_t markLength = 0;
+  const RecordTextForm form = DecideTextForm(bytes.data(), bytes.size(), markLength);
+  bytes.erase(0, markLength);
+  DWORD error = 0;
+  if (!ConvertToAnsi(form, bytes, error)) return kNotConverted;
   // Lines end at carriage returns; NUL bytes are dropped.
   std::vector<std::string> lines(1);
   for (char ch : bytes) {

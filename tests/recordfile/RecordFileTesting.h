@@ -21,8 +21,10 @@ std::string DumpComm(const CSetupInfo& info);
 
 // A reference reader for single-byte code pages, written as plainly as the
 // rules of the record file read: the DumpItems and DumpComm text that a
-// load of bytes into a new document gives, joined by "\n--\n".
+// load of bytes into a new document gives, joined by "\n--\n"; kNotConverted
+// for a text that is to be converted (RecordEncoding.h) and does not.
 std::string ReferenceLoad(const std::string& bytes);
+constexpr char kNotConverted[] = "not converted";
 
 // DumpItems and DumpComm of a document, joined as ReferenceLoad joins them.
 std::string DumpAll(const CSetupInfo& info);

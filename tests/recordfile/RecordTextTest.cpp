@@ -220,7 +220,9 @@ TEST(ParseItemKeyTest, NumberAndSuffix) {
 
 // The format has no quoting: a [ShellObj] Path takes every comma after the
 // first, and a [RegItem] line of more than four fields keeps the text after
-// Root as written, for the run to settle. One closing comma is dropped.
+// Root as written, for the run to settle. A closing comma (after a comma or
+// white space) is dropped; a [RegItem] line's last comma after anything else
+// ends the Path before an empty Name, as installers write a default value.
 TEST(ReadMainLineTest, CommasInsideFields) {
   struct Case {
     const char* section;
@@ -237,14 +239,18 @@ TEST(ReadMainLineTest, CommasInsideFields) {
       {"RegItem", "a,b,,d", TRUE, 4, M::Fields, {"a", "b", "", "d"}},
       {"RegItem", ",,,d", TRUE, 4, M::Fields, {"", "", "", "d"}},
       {"RegItem", "a, b,c ,d", TRUE, 4, M::Fields, {"a", " b", "c ", "d"}},
-      {"RegItem", "a,b,c,d,", TRUE, 4, M::Fields, {"a", "b", "c", "d"}},
+      {"RegItem", "a,b,c,d,", TRUE, 5, M::PathAndName, {"a", "b", "c,d,"}},
       {"RegItem", "a,b,c,,", TRUE, 4, M::Fields, {"a", "b", "c", ""}},
       {"RegItem", "a,b,c,d ,", TRUE, 4, M::Fields, {"a", "b", "c", "d "}},
       {"RegItem", "a,b,c,d,e", TRUE, 5, M::PathAndName, {"a", "b", "c,d,e"}},
-      {"RegItem", "Value,HKEY_CURRENT_USER,Software\\Acme, Inc.,Color,", TRUE, 5, M::PathAndName,
+      {"RegItem", "Value,HKEY_CURRENT_USER,Software\\Acme, Inc.,Color,", TRUE, 6, M::PathAndName,
        {"Value", "HKEY_CURRENT_USER", "Software\\Acme, Inc.,Color,"}},
       {"RegItem", "a,b,c,d,,", TRUE, 5, M::PathAndName, {"a", "b", "c,d,,"}},
-      {"RegItem", "a,b,c,", FALSE, 3, M::NotCompound, {}},
+      {"RegItem", "a,b,c,", TRUE, 4, M::Fields, {"a", "b", "c", ""}},
+      {"RegItem", "Value,HKEY_CLASSES_ROOT,.acmedraw,", TRUE, 4, M::Fields,
+       {"Value", "HKEY_CLASSES_ROOT", ".acmedraw", ""}},
+      {"RegItem", "a,b,c ,", FALSE, 3, M::NotCompound, {}},
+      {"RegItem", "a,b,", FALSE, 3, M::NotCompound, {}},
       {"RegItem", "a,b,c", FALSE, 3, M::NotCompound, {}},
       {"RegItem", "a", FALSE, 1, M::NotCompound, {}},
       {"RegItem", "", FALSE, 0, M::NotCompound, {}},

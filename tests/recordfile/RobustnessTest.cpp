@@ -126,12 +126,19 @@ class Scrambler {
 
 class RobustnessTest : public ::testing::Test {
  protected:
-  // Loads bytes and compares the document with the reference reader's.
+  // Loads bytes and compares the document with the reference reader's. A
+  // text that reads as UTF-8 and holds a character without an ANSI form is
+  // read not at all.
   void ExpectLoadsAsTheRulesSay(const std::string& bytes, const std::string& what) {
     WriteFileBytes(m_path, bytes);
     CSetupInfo info;
+    const std::string expected = ReferenceLoad(bytes);
+    if (expected == recordfile_testing::kNotConverted) {
+      ASSERT_FALSE(info.Load(m_path.c_str())) << what << "\n" << Printable(bytes);
+      return;
+    }
     ASSERT_TRUE(info.Load(m_path.c_str())) << what;
-    ASSERT_EQ(ReferenceLoad(bytes), DumpAll(info)) << what << "\n" << Printable(bytes);
+    ASSERT_EQ(expected, DumpAll(info)) << what << "\n" << Printable(bytes);
   }
 
   ScratchDir m_dir;

@@ -284,8 +284,10 @@ TEST(SaveTest, RefusesWhatWouldNotReadBack) {
       {"Path and Name as one text beside a Path", kRegItem, With(value, {{"PathAndName", "A,B,C"}}), "PathAndName",
        R::PathAndNameBeside},
       {"Path and Name as one text of one reading", kRegItem,
-       {{"Type", "Value"}, {"Root", "R"}, {"PathAndName", "Software\\A,Color,"}}, "PathAndName",
+       {{"Type", "Value"}, {"Root", "R"}, {"PathAndName", "Software\\A,Color"}}, "PathAndName",
        R::PathAndNameSplits},
+      {"Path and Name as one text that reads as a Path before an empty Name", kRegItem,
+       {{"Type", "Value"}, {"Root", "R"}, {"PathAndName", "Software\\A,"}}, "PathAndName", R::PathAndNameSplits},
       {"Path and Name as one text ending in a blank", kRegItem,
        {{"Type", "Value"}, {"Root", "R"}, {"PathAndName", "A,B,C "}}, "PathAndName", R::EdgeWhiteSpace},
       {"a blank after registry data", kRegItem, With(value, {{"Data", "x "}}), "Data", R::EdgeWhiteSpace},
@@ -354,6 +356,90 @@ TEST(SaveTest, RefusesCommValuesThatWouldNotReadBack) {
     EXPECT_EQ(0, found[i].index);
     EXPECT_EQ(CString(expected[i].first), found[i].key);
     EXPECT_EQ(expected[i].second, found[i].reason);
+  }
+}
+
+// The [Comm] values the run reads through the system's profile reader
+// (GUID, which the lock against a second run reads so, DescPath and
+// UnInstallFolder, which it takes from it, Platform) must read to it as they
+// stand: it takes quotes off and trims tabs and Ctrl-Z, and the run reads
+// 1023 characters. The uninstaller refuses such a GUID or Platform, and
+// would take another DescPath or UnInstallFolder than the record's.
+TEST(SaveTest, RefusesCommValuesTheProfileReaderReadsOtherwise) {
+  const struct {
+    const char* label;
+    CString CSetupInfo::*member;
+    std::string value;
+    bool refused;
+  } cases[] = {
+      {"a quoted GUID", &CSetupInfo::m_strGUID, "\"{G}\"", true},
+      {"a GUID in single quotes", &CSetupInfo::m_strGUID, "'{G}'", true},
+      {"a GUID after a tab", &CSetupInfo::m_strGUID, "\t{G}", true},
+      {"a GUID after a vertical tab", &CSetupInfo::m_strGUID, "\v{G}", true},
+      {"a GUID ending in Ctrl-Z", &CSetupInfo::m_strGUID, "{G}\x1a", true},
+      {"a GUID of 1024 characters", &CSetupInfo::m_strGUID, std::string(1024, 'g'), true},
+      {"a GUID of 1023 characters", &CSetupInfo::m_strGUID, std::string(1023, 'g'), false},
+      {"one quote at its start only", &CSetupInfo::m_strGUID, "\"{G}", false},
+      {"quotes inside", &CSetupInfo::m_strGUID, "{\"G\"}", false},
+      {"a quoted DescPath", &CSetupInfo::m_strDescPath, "\"C:\\D\"", true},
+      {"an UnInstallFolder after a tab", &CSetupInfo::m_strUnInstallFolder, "\tC:\\U", true},
+      {"a quoted Platform", &CSetupInfo::m_strPlatform, "\"x64\"", true},
+      {"a quoted AppName, only shown", &CSetupInfo::m_strAppName, "\"Demo\"", false},
+      {"a quoted Compent, not read through the profile reader", &CSetupInfo::m_strCompent, "\"c\"", false},
+  };
+  ScratchDir dir;
+  std::string path = dir / "Setup.qxf";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CSetupInfo info;
+    info.*c.member = CString(c.value.data(), static_cast<int>(c.value.size()));
+    std::vector<CUnwritableValue> found;
+    EXPECT_EQ(!c.refused, FindUnwritable(info, found) != FALSE);
+    EXPECT_EQ(!c.refused, info.Save(path.c_str()) != FALSE);
+    if (!c.refused) continue;
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(UnwritableReason::ProfileReadsOtherwise, found[0].reason);
+  }
+}
+
+// The record is written in the ANSI code page, and the reader takes a text
+// without a mark that is well-formed UTF-8 beyond ASCII for UTF-8: a record
+// whose every value beyond ASCII happens to be such UTF-8 ("Ã©" in code
+// page 1252) would read back as other characters, and is refused; one
+// value that is not well-formed UTF-8 makes the whole text ANSI.
+TEST(SaveTest, RefusesATextThatWouldReadAsUtf8) {
+  if (GetACP() == CP_UTF8) GTEST_SKIP() << "in UTF-8 as the ANSI code page the two readings are one";
+  ScratchDir dir;
+  std::string path = dir / "Setup.qxf";
+  const struct {
+    const char* label;
+    const char* first;   // a file's name
+    const char* second;  // another one
+    bool refused;
+  } cases[] = {
+      {"ASCII only", "C:\\App\\a.txt", "C:\\App\\b.txt", false},
+      {"a UTF-8 sequence", "C:\\App\\\xC3\xA9.txt", "C:\\App\\b.txt", true},
+      {"two, in two values", "C:\\App\\\xC3\xA9.txt", "C:\\App\\\xE2\x82\xAC.txt", true},
+      {"one byte beside them that is not UTF-8", "C:\\App\\\xC3\xA9.txt", "C:\\App\\\xE9.txt", false},
+      {"a sequence cut at the end of its value", "C:\\App\\\xC3", "C:\\App\\b.txt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CSetupInfo info;
+    AddItem(info, info.m_lstCopyFile, {{"FileName", c.first}});
+    AddItem(info, info.m_lstCopyFile, {{"FileName", c.second}});
+    std::vector<CUnwritableValue> found;
+    EXPECT_EQ(!c.refused, FindUnwritable(info, found) != FALSE);
+    EXPECT_EQ(!c.refused, info.Save(path.c_str()) != FALSE);
+    for (const CUnwritableValue& value : found) EXPECT_EQ(UnwritableReason::ReadsAsUtf8, value.reason);
+    if (c.refused) continue;
+    // What was written reads back as it was meant.
+    CSetupInfo loaded;
+    ASSERT_TRUE(loaded.Load(path.c_str()));
+    EXPECT_EQ(RecordTextForm::Ansi, loaded.m_reading.form);
+    CString name;
+    loaded.m_lstCopyFile.GetAt(0)->GetValue("FileName", name);
+    EXPECT_EQ(CString(c.first), name);
   }
 }
 

@@ -1,7 +1,8 @@
-// Records as editors save them: with a UTF-8 byte order mark, or as UTF-16
-// with its mark. The reader reads such a text converted to the ANSI code
-// page, or not at all where a character has no ANSI form or the text is not
-// valid. These tests run in code page 1252 and, as recordfile_tests_cp932,
+// Records as editors save them: as UTF-8 with a byte order mark or without
+// one, or as UTF-16 with its mark. The reader reads such a text converted to
+// the ANSI code page, or not at all where a character has no ANSI form or
+// the text is not valid. A text without a mark is UTF-8 where all of it is
+// well-formed UTF-8 and it holds a character beyond ASCII. These tests run in code page 1252 and, as recordfile_tests_cp932,
 // in Shift-JIS, where other characters have a form.
 #include <gtest/gtest.h>
 
@@ -61,6 +62,22 @@ TEST(TextFormTest, MarkedTextsAreReadConvertedOrNotAtAll) {
        ERROR_INVALID_DATA, ""},
       {"UTF-16 cut in the middle of a character", Encoded(record, F::Utf16LE) + "x", F::Utf16LE, ERROR_INVALID_DATA,
        ERROR_INVALID_DATA, ""},
+      {"UTF-8 without a mark: e acute", "[CopyFile]\r\nItem1=C:\\Caf\xC3\xA9\r\n", F::Utf8NoMark, 0,
+       ERROR_NO_UNICODE_TRANSLATION, "CopyFile 1 {FileName=C:\\x5CCaf\\xE9}"},
+      {"UTF-8 without a mark: a kanji", "[CopyFile]\r\nItem1=C:\\\xE4\xB8\xAD\r\n", F::Utf8NoMark,
+       ERROR_NO_UNICODE_TRANSLATION, 0, "", "CopyFile 1 {FileName=C:\\x5C\\x92\\x86}"},
+      {"UTF-8 without a mark, the sequence at the very end", "[CopyFile]\r\nItem1=C:\\Caf\xC3\xA9", F::Utf8NoMark, 0,
+       ERROR_NO_UNICODE_TRANSLATION, "CopyFile 1 {FileName=C:\\x5CCaf\\xE9}"},
+      {"ASCII only: the bytes as they stand", "[CopyFile]\r\nItem1=C:\\Cafe\r\n", F::Ansi, 0, 0,
+       "CopyFile 1 {FileName=C:\\x5CCafe}"},
+      {"one byte that starts no UTF-8 character: ANSI", "[CopyFile]\r\nItem1=C:\\Caf\xC3\xA9\r\nItem2=C:\\\xFC\r\n",
+       F::Ansi, 0, 0, "CopyFile 1 {FileName=C:\\x5CCaf\\xC3\\xA9}\nCopyFile 2 {FileName=C:\\x5C\\xFC}"},
+      {"a sequence cut short: ANSI", "[CopyFile]\r\nItem1=C:\\Caf\xC3\r\n", F::Ansi, 0, 0,
+       "CopyFile 1 {FileName=C:\\x5CCaf\\xC3}"},
+      {"an overlong form: ANSI", "[CopyFile]\r\nItem1=C:\\\xC0\xAF\r\n", F::Ansi, 0, 0,
+       "CopyFile 1 {FileName=C:\\x5C\\xC0\\xAF}"},
+      {"a surrogate in UTF-8: ANSI", "[CopyFile]\r\nItem1=C:\\\xED\xA0\x80\r\n", F::Ansi, 0, 0,
+       "CopyFile 1 {FileName=C:\\x5C\\xED\\xA0\\x80}"},
       {"a lone surrogate",
        Encoded("[CopyFile]\r\nItem1=C:\\", F::Utf16LE) + std::string("\x00\xD8", 2) +
            Encoded("x\r\n", F::Utf16LE).substr(2),

@@ -169,8 +169,17 @@ TEST_F(CheckTest, CompoundValues) {
        {{2, K::TooFewFields,
          "needs 4 comma-separated fields (Type, Root, Path, Name), and a comma after an empty last one; it has 3"},
         {2, K::NotWritable, "[RegItem] item 1: its Type is missing, so the item has no main line"}}},
-      {"an empty fourth field", "[RegItem]\r\nItem1=Value,HKEY_LOCAL_MACHINE,Software\\Demo,\r\n" + kComm,
+      {"an empty fourth field, as installers write a key's default value",
+       "[RegItem]\r\nItem1=Value,HKEY_LOCAL_MACHINE,Software\\Demo,\r\n" + kComm,
+       {{2, K::DefaultValueName, "\"(Default)\""}}},
+      {"a Path ending in a blank, its comma the writer's closing one",
+       "[RegItem]\r\nItem1=Value,HKEY_LOCAL_MACHINE,Software\\Demo ,\r\n" + kComm,
        {{2, K::TooFewFields, "it has 3"}, {2, K::NotWritable, "format and stamp write nothing for this file"}}},
+      {"a comma inside the path of a key's default value",
+       "[RegItem]\r\nItem1=Value,HKEY_CURRENT_USER,Software\\Acme, Inc.,\r\n" + kComm,
+       {{2, K::PathAndNameReadings,
+         "reads as Path \"Software\\Acme\" and Name \" Inc.,\"; or Path \"Software\\Acme, Inc.\" and Name \"\"; or Path "
+         "\"Software\\Acme\" and Name \" Inc.\""}}},
       {"an empty fourth field with a comma after it: the key's default value",
        "[RegItem]\r\nItem1=Value,HKEY_LOCAL_MACHINE,Software\\Demo,,\r\n" + kComm,
        {{2, K::DefaultValueName, "\"(Default)\""}}},
@@ -191,11 +200,11 @@ TEST_F(CheckTest, LineEndsAndBytes) {
   std::string lfComm = "[Comm]\nUnInstallFolder=C:\\U\nAppName=Demo\nGUID=G\nDescPath=C:\\D\nCompent=\nFileGroup=\nSetupType=0\n";
   CheckCases({
       {"line feeds only", "[CopyFile]\nItem1=C:\\a\n" + lfComm,
-       Plus(Plus(AllCommKeysMissing(0),
+       Plus(Plus(std::vector<Expected>(5, Expected{0, K::CommKeyMissing, nullptr}),
                  {{0, K::ReadersDisagree, "[Comm] GUID reads \"\" to the record reader and \"G\" to the system's "
                                           "profile reader"},
-                  {0, K::ReadersDisagree, "DescPath"},
-                  {0, K::ReadersDisagree, "UnInstallFolder"},
+                  {0, K::ProfileReadsDifferently, "takes UnInstallFolder from, reads it as \"C:\\U\""},
+                  {0, K::ProfileReadsDifferently, "takes DescPath from, reads it as \"C:\\D\""},
                   {0, K::ProfileReadsDifferently, "AppName as \"Demo\", but the record reader as \"\""}}),
             {{1, K::LineFeedOnly, "line feeds alone, without carriage returns: the uninstaller's reader sees no "
                                   "line end and reads lines 1 to 10 as one single line"},
@@ -233,10 +242,24 @@ TEST_F(CheckTest, CommSection) {
                                 "profile reader"}}},
       {"a second [Comm] section", head + "AppName=Demo\r\nGUID=G\r\n" + tail + "[Comm]\r\nDescPath=C:\\D\r\n",
        {{8, K::CommSectionRepeated, "reads only the first [Comm] section"},
-        {9, K::ReadersDisagree, "[Comm] DescPath reads \"C:\\D\" to the record reader and \"\" to the system's "
-                                "profile reader"}}},
+        {9, K::ReadersDisagree, "[Comm] DescPath reads \"C:\\D\" to the record reader, but the system's profile "
+                                "reader, which the uninstaller takes it from, finds no line for it"}}},
       {"quotes around a value", head + "AppName=\"Demo\"\r\nGUID=G\r\nDescPath=C:\\D\r\n" + tail,
        {{3, K::ProfileReadsDifferently, "AppName as \"Demo\", but the record reader as \"\"Demo\"\""}}},
+      {"quotes around DescPath, which the uninstaller takes from the profile reader",
+       head + "AppName=Demo\r\nGUID=G\r\nDescPath=\"C:\\D\"\r\n" + tail,
+       {{5, K::ProfileReadsDifferently, "takes DescPath from, reads it as \"C:\\D\", but the record reader as "
+                                        "\"\"C:\\D\"\": the uninstaller uses \"C:\\D\""}}},
+      {"UninstallFolder in another case, which only the profile reader reads",
+       "[Comm]\r\nUninstallFolder=C:\\U\r\nAppName=Demo\r\nGUID=G\r\nDescPath=C:\\D\r\n" + tail,
+       {{1, K::ProfileReadsDifferently, "takes UnInstallFolder from, reads it as \"C:\\U\", but the record reader as "
+                                        "\"\""},
+        {2, K::CommKeyUnlisted, "differs from \"UnInstallFolder\" only in letter case"}}},
+      {"quotes around the GUID, which the uninstaller takes from the record reader",
+       head + "AppName=Demo\r\nGUID=\"G\"\r\nDescPath=C:\\D\r\n" + tail,
+       {{4, K::ReadersDisagree, "[Comm] GUID reads \"\"G\"\" to the record reader and \"G\" to the system's profile "
+                                "reader: the uninstaller refuses a record its two readers read otherwise"},
+        {4, K::NotWritable, "its GUID would read otherwise to the system's profile reader"}}},
       {"SetupType that is no number", head + "AppName=Demo\r\nGUID=G\r\nDescPath=C:\\D\r\nCompent=\r\nFileGroup=\r\nSetupType=full\r\n",
        {{8, K::NumberText, "reads as 0"}}},
   });
@@ -384,6 +407,15 @@ TEST_F(CheckTest, TextFormsAndLongPaths) {
        {{0, K::TextConverted,
          "the file is UTF-8 (it starts with its byte order mark): the uninstaller reads it converted to the ANSI "
          "code page 1252"}}},
+      {"UTF-8 without a mark", "[CopyFile]\r\nItem1=C:\\Caf\xC3\xA9\r\n" + kComm,
+       {{0, K::TextConverted,
+         "the file is UTF-8 (it has no byte order mark, and its text is well-formed UTF-8 with characters beyond "
+         "ASCII): the uninstaller reads it converted to the ANSI code page 1252"}}},
+      {"UTF-8 without a mark, with a character the ANSI code page lacks",
+       "[CopyFile]\r\nItem1=C:\\\xE4\xB8\xAD\r\n" + kComm,
+       {{0, K::TextNotConverted, "the file is UTF-8 (it has no byte order mark, and its text is well-formed UTF-8 "
+                                 "with characters beyond ASCII), and holds characters that the ANSI code page 1252 "
+                                 "has no form for"}}},
       {"UTF-16, its lines where an editor shows them", utf16("[CopyFile]\r\nItem0=C:\\a\r\n" + kComm),
        {{0, K::TextConverted, "UTF-16 little endian"}, {2, K::ItemNumberNotPositive, nullptr}}},
       {"UTF-16 with a character the ANSI code page lacks",

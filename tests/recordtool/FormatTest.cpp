@@ -36,14 +36,15 @@ TEST(FormatTest, MessyButValidRecordBecomesCanonical) {
   // lines of one item apart, an item made by its suffixed line, wrong count
   // lines, line ends of every kind the reader takes, no last line end.
   const std::string messy =
-      "\r\n[Comm]\r\n  AppName = Demo  \r\nGUID=DemoApp\r\n"
+      "\r\n[Comm]\r\n  AppName = Demo  \r\nGUID=DemoApp\r\nUnInstallFolder=C:\\Apps\\Demo\\Uninstall\r\n"
+      "DescPath=C:\\Apps\\Demo\r\n"
       "[RegItem]\rItem1_Data=1.0\rItem1=value,HKEY_LOCAL_MACHINE,Software\\Demo,Version\rItem1_DataType=0\r"
       "[CopyFile]\n\rItem1=C:\\Apps\\Demo\\demo.exe\n\rItem2=C:\\Apps\\Demo\\demo.dll\r\n\tItem1_Uninstall=0\r\n"
       "Item2_RegType=1\r\nCount=9\r\n\r\n"
       "[CreateDir]\r\nItem1 = C:\\Apps\\Demo\r\n"
       "[CopyFile]\r\nItem1_FileGroup=Main\r\nItem1_ModifyDate=2007-5-21 9:30:0\r\nItem2_Uninstall=0\r\n"
       "[ShellObj]\r\nItem1=Shortcut,C:\\Menu\\Demo\\Demo.lnk\r\n"
-      "[Comm]\r\nUnInstallFolder=C:\\Apps\\Demo\\Uninstall\r\nDescPath=C:\\Apps\\Demo\r\nSetupType=2";
+      "[Comm]\r\nSetupType=2";
   const std::string canonical =
       "[CopyFile]\r\nItem1=C:\\Apps\\Demo\\demo.exe\r\nItem1_Uninstall=0\r\nItem1_FileGroup=Main\r\n"
       "Item1_ModifyDate=2007-5-21 9:30:0\r\nItem2=C:\\Apps\\Demo\\demo.dll\r\nItem2_RegType=1\r\n"
@@ -160,6 +161,46 @@ TEST(FormatTest, RefusesWhatTheRecordFileCannotCarryAsCheckSays) {
     EXPECT_EQ(lines[i], notWritable[i].first);
     EXPECT_EQ(0u, notWritable[i].second.find(expected[i])) << notWritable[i].second;
   }
+}
+
+// Format reads the record as the uninstaller does. One the uninstaller
+// refuses is not written anew as a record it would read whole: its lines
+// that one reader missed would be lost for good. One it reads whole is
+// written with the values the uninstaller takes: a DescPath in quotes, which
+// the profile reader takes off, is written without them.
+TEST(FormatTest, WritesWhatTheUninstallerReadsAndNothingItRefuses) {
+  ScratchDir dir("fmt");
+  const std::string comm = "UnInstallFolder=C:\\U\r\nAppName=Demo\r\nCompent=\r\nFileGroup=\r\nSetupType=0\r\n";
+  const struct {
+    const char* label;
+    std::string bytes;
+    const char* err;  // a piece of what it says
+  } cases[] = {
+      {"a header the profile reader reads otherwise",
+       "[CopyFile ]\r\nItem1=C:\\a.txt\r\n[Comm]\r\nGUID=G\r\nDescPath=C:\\D\r\n" + comm,
+       "the uninstaller would remove nothing: "},
+      {"a quoted GUID", "[Comm]\r\nGUID=\"G\"\r\nDescPath=C:\\D\r\n" + comm,
+       "cannot be read whole: [Comm] GUID reads \"\"G\"\" to the record reader and \"G\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string in = dir / "in.qxf";
+    std::string out = dir / "out.qxf";
+    WriteFileBytes(in, c.bytes);
+    auto run = RunTool({"format", in, out});
+    EXPECT_EQ(2, run.exitCode);
+    EXPECT_NE(std::string::npos, run.err.find(c.err)) << run.err;
+    EXPECT_FALSE(PathExists(out));
+  }
+
+  std::string in = dir / "quoted.qxf";
+  std::string out = dir / "unquoted.qxf";
+  WriteFileBytes(in, "[Comm]\r\nGUID=G\r\nDescPath=\"C:\\D\"\r\n" + comm);
+  auto run = RunTool({"format", in, out});
+  EXPECT_EQ(0, run.exitCode) << run.out << run.err;
+  const std::string written = ReadFileBytes(out);
+  EXPECT_NE(std::string::npos, written.find("\r\nDescPath=C:\\D\r\n")) << written;
+  EXPECT_NE(std::string::npos, written.find("\r\nUnInstallFolder=C:\\U\r\n")) << written;
 }
 
 TEST(FormatTest, ExitStatusTwoWhenItCannotReadOrWrite) {

@@ -65,6 +65,7 @@ class StampTest : public ::testing::Test {
     RegSetDword(HKEY_CURRENT_USER, key, "All", 0xFFFFFFFF);
     RegSetDword(HKEY_CURRENT_USER, key, "Big", 3000000000u);
     RegSetRaw(HKEY_CURRENT_USER, key, "Path", REG_EXPAND_SZ, std::string("%TEMP%", 7));
+    RegSetRaw(HKEY_CURRENT_USER, key, "List", REG_MULTI_SZ, std::string("a\0b\0\0", 5));
     RegSetString(HKEY_CURRENT_USER, key, "Blank", "dark ");
     RegSetString(HKEY_CURRENT_USER, key, "", "default");
   }
@@ -118,8 +119,10 @@ TEST_F(StampTest, StampsWhatTheRulesCompareAndNamesWhatItCannot) {
        "value Gone: the key holds no such value"},
       {"a key that does not open", "Value,HKEY_CURRENT_USER," + m_reg.Path() + "\\Missing,X\r\n_Uninstall=3\r\n",
        nullptr, nullptr, nullptr, "the key does not open"},
-      {"an expandable string", hkcu + "Path\r\n_DataType=0\r\n_Data=x\r\n_Uninstall=3\r\n", nullptr, "0", "x",
-       "the value is a REG_EXPAND_SZ, neither a string (REG_SZ) nor a number (REG_DWORD)"},
+      {"an expandable string, as stored", hkcu + "Path\r\n_DataType=0\r\n_Data=x\r\n_Uninstall=3\r\n", nullptr, "0",
+       "%TEMP%", ""},
+      {"a multi-string", hkcu + "List\r\n_DataType=0\r\n_Data=x\r\n_Uninstall=3\r\n", nullptr, "0", "x",
+       "the value is a REG_MULTI_SZ, neither a string (REG_SZ or REG_EXPAND_SZ) nor a number (REG_DWORD)"},
       {"text the record file cannot carry", hkcu + "Blank\r\n_Uninstall=3\r\n", nullptr, nullptr, nullptr,
        "the value is a string, but its Data starts with a blank or ends with white space"},
       {"a key with a value test", "Key,HKEY_CURRENT_USER,Software,X\r\n_Uninstall=3\r\n", nullptr, nullptr, nullptr,
@@ -138,7 +141,7 @@ TEST_F(StampTest, StampsWhatTheRulesCompareAndNamesWhatItCannot) {
   auto run = RunTool({"stamp", record, "--out", stamped});
   EXPECT_EQ(1, run.exitCode) << run.out << run.err;
   EXPECT_EQ(original, ReadFileBytes(record));
-  EXPECT_EQ(0u, run.out.find("stamped 3 files and 5 registry values into " + stamped + "\r\n")) << run.out;
+  EXPECT_EQ(0u, run.out.find("stamped 3 files and 6 registry values into " + stamped + "\r\n")) << run.out;
   EXPECT_NE(std::string::npos, run.out.find("7 of the items the uninstaller compares keep what they had")) << run.out;
   EXPECT_NE(std::string::npos, run.out.find("3 other files and registry items are left as they were")) << run.out;
 
@@ -191,7 +194,7 @@ TEST_F(StampTest, StampsWhatTheRulesCompareAndNamesWhatItCannot) {
     }
   }
   EXPECT_EQ((std::vector<int>{1, 2, 3}), unchangedFiles);
-  EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 12}), unchangedValues);
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 8, 13}), unchangedValues);
 }
 
 TEST_F(StampTest, ExitStatuses) {

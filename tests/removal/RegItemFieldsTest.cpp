@@ -23,6 +23,10 @@ std::vector<std::string> Texts(const std::vector<RegReading>& readings) {
   return out;
 }
 
+// One split at each comma, once the writer's closing comma (after a comma
+// or white space) is dropped. A last comma after anything else may be the
+// one before an empty Name, as installers write a default value, or a
+// closing one: the splits of both readings.
 TEST(PathAndNameSplitsTest, OneAtEachCommaAfterTheClosingOneIsDropped) {
   const struct {
     const char* text;
@@ -30,7 +34,10 @@ TEST(PathAndNameSplitsTest, OneAtEachCommaAfterTheClosingOneIsDropped) {
   } cases[] = {
       {"Software\\Acme, Inc.,Size", {"Software\\Acme| Inc.,Size", "Software\\Acme, Inc.|Size"}},
       {"Software\\Acme, Inc.,,", {"Software\\Acme| Inc.,", "Software\\Acme, Inc.|"}},
-      {"a,b,c,", {"a|b,c", "a,b|c"}},
+      {"Software\\Acme, Inc.,",
+       {"Software\\Acme| Inc.,", "Software\\Acme, Inc.|", "Software\\Acme| Inc."}},
+      {"a,b,c,", {"a|b,c,", "a,b|c,", "a,b,c|", "a|b,c", "a,b|c"}},
+      {"a,b ,", {"a|b "}},
       {",a,b", {"|a,b", ",a|b"}},
       {"a,b", {"a|b"}},
   };
@@ -70,6 +77,10 @@ TEST(ReadRegItemFieldsTest, SettledOnlyWhereOneReadingNamesSomething) {
        {"\\App|a,b"}},
       {"the key's default value, with its closing comma", "Value", "\\Acme, Inc.,,", {"\\Acme, Inc.|"},
        RegFieldsReading::Resolved, {"\\Acme, Inc.|"}},
+      {"the key's default value, as installers write it", "Value", "\\Acme, Inc.,", {"\\Acme, Inc.|"},
+       RegFieldsReading::Resolved, {"\\Acme, Inc.|"}},
+      {"a value of the shorter key's name, as the record was read before", "Value", "\\Acme, Inc.,",
+       {"\\Acme| Inc."}, RegFieldsReading::Resolved, {"\\Acme| Inc."}},
       {"a key below a vendor's name", "Key", "\\Acme, Inc.,App", {"\\Acme, Inc.\\App"}, RegFieldsReading::Resolved,
        {"\\Acme, Inc.|App"}},
       {"a key reading without a Name names nothing", "Key", "\\Acme, Inc.,,", {"\\Acme, Inc."},

@@ -346,7 +346,7 @@ TEST(CRegistryKeyTest, QueryString) {
       {"no bytes at all", REG_SZ, std::string(), TRUE, ""},
       {"no terminating NUL", REG_SZ, std::string("abc", 3), TRUE, "abc"},
       {"NUL inside", REG_SZ, std::string("ab\0cd", 6), TRUE, "ab"},
-      {"expandable text", REG_EXPAND_SZ, std::string("abc", 4), FALSE, ""},
+      {"expandable text, as stored", REG_EXPAND_SZ, std::string("%TEMP%\\x", 9), TRUE, "%TEMP%\\x"},
       {"multi-string", REG_MULTI_SZ, std::string("abc\0\0", 5), FALSE, ""},
       {"number", REG_DWORD, std::string("\x01\x00\x00\x00", 4), FALSE, ""},
   };

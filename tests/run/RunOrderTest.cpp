@@ -326,9 +326,11 @@ TEST_F(RunOrderTest, KeysThatStayAgainstTheRulesAreFailures) {
 }
 
 // A record whose reading fails part of the way removes nothing: its last
-// items may have lost the lines that keep them.
+// items may have lost the lines that keep them. (The byte 0x80 starts no
+// UTF-8 character: the text's form is known from its first block, and the
+// reading fails while the lines are read.)
 TEST_F(RunOrderTest, ARecordReadOnlyInPartRemovesNothing) {
-  std::string record = "[Comm]\r\nGUID=UninstallTest-PartRead\r\n[CopyFile]\r\n";
+  std::string record = "[Comm]\r\nCompent=\x80\r\nGUID=UninstallTest-PartRead\r\n[CopyFile]\r\n";
   std::vector<std::string> paths;
   for (int i = 1; record.size() < 150 * 1024; ++i) {
     paths.push_back(m_dir / ("f" + std::to_string(i) + ".txt"));

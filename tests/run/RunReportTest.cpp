@@ -7,6 +7,7 @@
 
 #include "TestMachine.h"
 #include "TestSupport.h"
+#include "run/CleanupLines.h"
 #include "run/LineText.h"
 #include "run/OutcomeText.h"
 #include "run/RunReport.h"
@@ -252,6 +253,82 @@ TEST(StayedListTest, TheDescPathFolderIsShownByItsPath) {
   for (const CReportLine& line : report.Lines()) {
     if (line.kind == ItemKind::DescFolder) {
       EXPECT_EQ("DescPath C:\\Acme\\Docs", LineItemName(line).Str());
+    }
+  }
+}
+
+// One row per thing in the list of what stayed: the application's folder
+// recorded as a created folder and as the DescPath, in two spellings, and a
+// key the record names twice, each show once, with the reason that needs
+// the user most.
+TEST(StayedListTest, OneRowPerThing) {
+  CUninstallInfo info;
+  CRunReport report;
+  report.Begin(info);
+  const CString folder("C:\\Program Files (x86)\\Sample Notes");
+  const CString spelled("C:\\PROGRAM FILES (X86)\\Sample Notes");
+  CItemOutcome created = CItemOutcome::Of(ItemSection::CreateDir, 1, ItemKind::Directory);
+  created.path = &folder;
+  created.result = RemovalResult::Of(Outcome::NotEmpty);
+  report.OnItemDone(created);
+  CItemOutcome desc = CItemOutcome::Of(ItemSection::Comm, 0, ItemKind::DescFolder);
+  desc.recorded = &spelled;
+  desc.path = &spelled;
+  desc.result = RemovalResult::Of(Outcome::NotEmpty);
+  report.OnItemDone(desc);
+  CRegItemFields fields;
+  fields.type = "Key";
+  fields.root = "HKEY_CURRENT_USER";
+  fields.path = "Software";
+  fields.name = "Sample Notes";
+  for (int number : {1, 2}) {
+    CItemOutcome key = CItemOutcome::Of(ItemSection::RegItem, number, ItemKind::Key);
+    key.fields = &fields;
+    key.result = number == 1 ? RemovalResult::Of(Outcome::NotEmpty) : RemovalResult::Of(Outcome::Failed, 5);
+    report.OnItemDone(key);
+  }
+
+  const CStayedList stayed = StayedItems(report.Lines());
+  ASSERT_EQ(2u, stayed.size());
+  EXPECT_EQ(folder, stayed[0].m_strItem);
+  EXPECT_EQ("key HKEY_CURRENT_USER\\Software\\Sample Notes", stayed[1].m_strItem.Str());
+  EXPECT_EQ(StayKind::Failed, stayed[1].m_kind);
+  EXPECT_EQ("not removed: no write access to its key: it stays", "not removed: " + stayed[1].m_strReason.Str());
+}
+
+// The program's own file, moved to a folder at its volume's root where it
+// could be neither scheduled for deletion nor moved back, stays for good: the
+// log says so, the list of what stayed names it, and the exit code is not 0.
+TEST(StrandedProgramTest, IsAnItemThatCouldNotBeRemoved) {
+  CUninstallInfo info;
+  info.m_bReadWhole = TRUE;
+  CRunReport report;
+  report.Begin(info);
+  report.KeepEveryLine(true);
+  ScratchDir dir("stranded");
+  const CString folder = (dir / "Uninst").c_str();
+  const CString movedTo("D:\\UnInstall-12-0000abcd\\strQXTemp.exe");
+  CCleanupLines lines(OwnMachine(), report.HandedOver(), report);
+  lines.Ran(folder, movedTo, true, ERROR_ACCESS_DENIED);
+
+  const CRunSummary summary = report.Summary();
+  EXPECT_EQ(1, summary.failed);
+  EXPECT_EQ(1, summary.ExitCode());
+  const CStayedList stayed = StayedItems(report.Lines());
+  ASSERT_EQ(1u, stayed.size());
+  EXPECT_EQ(movedTo, stayed[0].m_strItem);
+  EXPECT_EQ(StayKind::Failed, stayed[0].m_kind);
+  EXPECT_EQ("the uninstaller moved its own program here to leave the uninstall folder, and it could be neither "
+            "scheduled for deletion at the next restart (error 5: Access denied) nor moved back: it stays until it "
+            "is deleted by hand",
+            stayed[0].m_strReason.Str());
+  EXPECT_EQ("The uninstaller's own program stays here: delete it yourself", stayed[0].m_strPlainReason.Str());
+  for (const CReportLine& line : report.Lines()) {
+    if (line.kind == ItemKind::UninstallFolder) {
+      EXPECT_NE(std::string::npos,
+                DescribeCleanup(*line.cleanup).Str().find(
+                    "the uninstaller left it as D:\\UnInstall-12-0000abcd\\strQXTemp.exe, which could be neither "
+                    "scheduled for deletion nor moved back: it stays there"));
     }
   }
 }
